@@ -1,0 +1,76 @@
+# Source this file: it starts a virtual X display and prepares a Wine prefix
+# in which Windows programs run without any dialog, then exports what Wine
+# needs. Call vxmr_wine_cleanup (or let the EXIT trap do it) to end both.
+#   VXMR_WINE_PREFIX  prefix folder (default: build/wine-prefix)
+#   VXMR_WIN_VERSION  Windows version Wine reports (default: its own, 6.1)
+
+_vxmr_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# One LANG per prefix: code page 1252 for the process, CJK faces through
+# FontSubstitutes. The program never relies on the process's code page.
+export LANG=C LC_ALL=C
+export WINEPREFIX="${VXMR_WINE_PREFIX:-$_vxmr_root/build/wine-prefix}"
+
+vxmr_start_display() {
+  if [[ -n "${VXMR_DISPLAY_STARTED:-}" ]]; then return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  VXMR_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    if xdpyinfo >/dev/null 2>&1; then VXMR_DISPLAY_STARTED=1; return 0; fi
+    sleep 0.1
+  done
+  echo "wine-env: Xvfb did not start on $DISPLAY" >&2
+  return 1
+}
+
+_vxmr_write_reg() {
+  # regedit reads UTF-16 files, which carry the Chinese face names intact.
+  local reg="$WINEPREFIX/vxmr-setup.reg"
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=""\r\n"Auto"="1"\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+    local face
+    for face in SimSun 宋体 SimHei 黑体 "Microsoft YaHei" 微软雅黑 NSimSun 新宋体; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+    printf '\r\n'
+    if [[ -n "${VXMR_WIN_VERSION:-}" ]]; then
+      printf '[HKEY_CURRENT_USER\\Software\\Wine]\r\n"Version"="%s"\r\n\r\n' "$VXMR_WIN_VERSION"
+    fi
+  } | iconv -f UTF-8 -t UTF-16 > "$reg"
+  wine regedit /S "$reg" >/dev/null 2>&1
+  wineserver -w
+}
+
+vxmr_prepare_prefix() {
+  local stamp="$WINEPREFIX/.vxmr-ready-${VXMR_WIN_VERSION:-default}"
+  if [[ -f "$stamp" ]]; then return 0; fi
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  _vxmr_write_reg
+  rm -f "$WINEPREFIX"/.vxmr-ready-*
+  touch "$stamp"
+}
+
+vxmr_wine_cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "${VXMR_XVFB_PID:-}" ]]; then
+    kill "$VXMR_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$VXMR_XVFB_PID" 2>/dev/null || true
+    unset VXMR_XVFB_PID VXMR_DISPLAY_STARTED
+  fi
+}
+
+vxmr_start_display && vxmr_prepare_prefix
