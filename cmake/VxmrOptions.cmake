@@ -22,12 +22,15 @@ if(VXMR_TSAN)
 endif()
 
 # Helper: portable library from the sources of one folder. On Windows the
-# _win.cpp files join it; natively they are left out.
+# _win.cpp files join it, natively the _posix.cpp ones (the same interface
+# over the host's facilities, so that portable code is tested natively).
 function(vxmr_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;WIN_SOURCES;DEPS;WIN_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;WIN_SOURCES;POSIX_SOURCES;DEPS;WIN_LIBS" ${ARGN})
   set(srcs ${ARG_SOURCES})
   if(VXMR_WINDOWS)
     list(APPEND srcs ${ARG_WIN_SOURCES})
+  else()
+    list(APPEND srcs ${ARG_POSIX_SOURCES})
   endif()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC vxmr_options ${ARG_DEPS})

@@ -1,0 +1,152 @@
+#include "app/settings.h"
+
+#include <climits>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "app/globals.h"
+#include "app/profile.h"
+#include "app/text_codec.h"
+
+namespace vxmr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file holds a handful of short lines; anything this large is not
+// ours, and reading it whole would only waste memory.
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
+
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+enum class Encoding { kCp936, kUtf8, kForeign };
+
+Encoding encoding_of(std::string_view file) {
+  if (file.substr(0, 3) == kUtf8Signature) return Encoding::kUtf8;
+  if (file.size() >= 2 && ((file[0] == '\xFF' && file[1] == '\xFE') || (file[0] == '\xFE' && file[1] == '\xFF'))) {
+    return Encoding::kForeign;  // UTF-16: never written by this program
+  }
+  return Encoding::kCp936;
+}
+
+std::optional<std::string> encode(std::string_view utf8, Encoding enc) {
+  if (enc == Encoding::kUtf8) return std::string(utf8);
+  return utf8_to_cp936(utf8);
+}
+
+std::optional<std::string> decode(std::string_view text, Encoding enc) {
+  if (enc == Encoding::kUtf8) return std::string(text);
+  return cp936_to_utf8(text);
+}
+
+// The file's bytes; "" when it does not exist; nothing when it exists but
+// cannot be read.
+std::optional<std::string> load(const fs::path& path) {
+  std::error_code ec;
+  auto status = fs::status(path, ec);
+  if (fs::status_known(status) && !fs::exists(status)) return std::string();
+  if (ec || !fs::is_regular_file(status)) return std::nullopt;
+  auto size = fs::file_size(path, ec);
+  if (ec || size > kMaxSettingsFileBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(size_t(size), '\0');
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  if (in.gcount() != std::streamsize(bytes.size())) return std::nullopt;
+  return bytes;
+}
+
+bool writable(const fs::path& path) {
+  std::error_code ec;
+  auto status = fs::status(path, ec);
+  if (!fs::exists(status)) return true;
+  return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+// Writes a sibling file and renames it over the settings file, so that a
+// reader on another thread sees the old file or the new one, never half.
+bool replace_file(const fs::path& path, std::string_view bytes) {
+  fs::path temp = path;
+  temp += ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SettingsFile::read(std::string_view key, std::string_view fallback) const {
+  auto file = load(path_);
+  if (!file) return std::string(fallback);
+  Encoding enc = encoding_of(*file);
+  if (enc == Encoding::kForeign) return std::string(fallback);
+  auto section = encode(kSettingsSection, enc);
+  auto encoded_key = encode(key, enc);
+  if (!section || !encoded_key) return std::string(fallback);
+  std::string_view body = *file;
+  if (enc == Encoding::kUtf8) body.remove_prefix(kUtf8Signature.size());
+  auto value = profile::get(body, *section, *encoded_key);
+  if (!value) return std::string(fallback);
+  // A hand-edited value that is not valid text still converts to a number
+  // the same way; keep its bytes rather than lose them.
+  return decode(*value, enc).value_or(*value);
+}
+
+bool SettingsFile::write(std::string_view key, std::string_view value) const {
+  auto file = load(path_);
+  if (!file || !writable(path_)) return false;
+  Encoding enc = encoding_of(*file);
+  if (enc == Encoding::kForeign) return false;
+  auto section = encode(kSettingsSection, enc);
+  auto encoded_key = encode(key, enc);
+  auto encoded_value = encode(value, enc);
+  if (!section || !encoded_key || !encoded_value) return false;
+  std::string_view body = *file;
+  if (enc == Encoding::kUtf8) body.remove_prefix(kUtf8Signature.size());
+  auto updated = profile::put(body, *section, *encoded_key, *encoded_value);
+  if (!updated) return false;
+  if (enc == Encoding::kUtf8) updated->insert(0, kUtf8Signature);
+  return replace_file(path_, *updated);
+}
+
+int setting_to_int(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;  // saturate, never 1 by wrap-around
+  }
+  return int(negative ? -value : value);
+}
+
+SettingsFile program_settings() { return SettingsFile(program_dir() / std::string(kSettingsFileName)); }
+
+std::string read_setting(std::string_view key) { return program_settings().read(key); }
+
+void write_setting(std::string_view key, std::string_view value) { program_settings().write(key, value); }
+
+}  // namespace vxmr::app

@@ -1,0 +1,149 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "app/globals.h"
+
+namespace vxmr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void spit(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vxmr-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(ini(), fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path ini() const { return dir_ / "vxmr.ini"; }
+  fs::path dir_;
+};
+
+// "日常任务" and "一键升级" in code page 936, as earlier versions wrote them.
+constexpr std::string_view kDailyCp936 = "\xC8\xD5\xB3\xA3\xC8\xCE\xCE\xF1";
+constexpr std::string_view kOneKeyCp936 = "\xD2\xBB\xBC\xFC\xC9\xFD\xBC\xB6";
+
+TEST_F(SettingsTest, WritesCodePage936ByteForByte) {
+  SettingsFile s(ini());
+  ASSERT_TRUE(s.write(setting_key::kDailyQuest, "1"));
+  EXPECT_EQ(slurp(ini()), "[option]\r\n" + std::string(kDailyCp936) + "=1\r\n");
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "1");
+}
+
+TEST_F(SettingsTest, ReadsAFileAnEarlierVersionWrote) {
+  spit(ini(), "[option]\r\n" + std::string(kOneKeyCp936) + "=1\r\n" + std::string(kDailyCp936) + "=0\r\n");
+  SettingsFile s(ini());
+  EXPECT_EQ(s.read(setting_key::kOneKeyLevel), "1");
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "0");
+  EXPECT_EQ(s.read(setting_key::kTreasureHunt), "0");  // missing key: the default
+  ASSERT_TRUE(s.write(setting_key::kDailyQuest, "1"));
+  EXPECT_EQ(slurp(ini()), "[option]\r\n" + std::string(kOneKeyCp936) + "=1\r\n" + std::string(kDailyCp936) + "=1\r\n");
+}
+
+TEST_F(SettingsTest, MissingFileReadsDefaultAndWriteCreatesIt) {
+  SettingsFile s(ini());
+  EXPECT_EQ(s.read(setting_key::kUpgradeSkills), "0");
+  EXPECT_EQ(s.read(setting_key::kUpgradeSkills, "x"), "x");
+  EXPECT_FALSE(fs::exists(ini()));
+  ASSERT_TRUE(s.write(setting_key::kUpgradeSkills, "1"));
+  EXPECT_EQ(s.read(setting_key::kUpgradeSkills), "1");
+}
+
+TEST_F(SettingsTest, FileDeletedWhileRunningComesBackWithTheClickedKeyOnly) {
+  SettingsFile s(ini());
+  s.write(setting_key::kInstallTime, "1700000000");
+  s.write(setting_key::kDailyQuest, "1");
+  fs::remove(ini());
+  ASSERT_TRUE(s.write(setting_key::kTreasureHunt, "1"));
+  EXPECT_EQ(s.read(setting_key::kTreasureHunt), "1");
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "0");
+  EXPECT_EQ(s.read(setting_key::kInstallTime), "0");
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsLeftWholeAndTheWriteReportsIt) {
+  SettingsFile s(ini());
+  ASSERT_TRUE(s.write(setting_key::kDailyQuest, "1"));
+  const std::string before = slurp(ini());
+  fs::permissions(ini(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_FALSE(s.write(setting_key::kDailyQuest, "0"));
+  EXPECT_EQ(slurp(ini()), before);
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "1");
+  EXPECT_FALSE(fs::exists(dir_ / "vxmr.ini.new"));
+}
+
+TEST_F(SettingsTest, UnwritableFolderRefusesTheWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(SettingsFile(ini()).write(setting_key::kDailyQuest, "1"));
+}
+
+TEST_F(SettingsTest, Utf8SignatureFileKeepsItsEncoding) {
+  spit(ini(), "\xEF\xBB\xBF[option]\r\n日常任务=1\r\n");
+  SettingsFile s(ini());
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "1");
+  ASSERT_TRUE(s.write(setting_key::kTreasureHunt, "1"));
+  EXPECT_EQ(slurp(ini()), "\xEF\xBB\xBF[option]\r\n日常任务=1\r\n广寒宫寻宝=1\r\n");
+}
+
+TEST_F(SettingsTest, ForeignOrHugeFilesAreNeverOverwritten) {
+  const std::string utf16 = std::string("\xFF\xFE[\0o\0", 6);
+  spit(ini(), utf16);
+  SettingsFile s(ini());
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "0");
+  EXPECT_FALSE(s.write(setting_key::kDailyQuest, "1"));
+  EXPECT_EQ(slurp(ini()), utf16);
+
+  spit(ini(), std::string((1 << 20) + 1, 'x'));
+  EXPECT_FALSE(s.write(setting_key::kDailyQuest, "1"));
+  EXPECT_EQ(fs::file_size(ini()), (1u << 20) + 1);
+}
+
+TEST(SettingToInt, ConvertsLikeEveryReader) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {
+      {"1", 1},   {"0", 0},     {"", 0},        {"2", 2},   {"yes", 0},   {"true", 0}, {" 1", 1},
+      {"+1", 1},  {"-1", -1},   {"1abc", 1},    {"01", 1},  {"1.0", 1},   {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1}, {"4294967297", 2147483647},  // never 1 by wrap-around
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(setting_to_int(c.text), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(setting_is_on(c.text), c.want == 1) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(SettingsTest, ProcessSettingsLiveBesideTheProgram) {
+  set_program_dir(dir_);
+  write_setting(setting_key::kDailyQuest, "1");
+  EXPECT_EQ(read_setting(setting_key::kDailyQuest), "1");
+  EXPECT_TRUE(fs::exists(dir_ / "vxmr.ini"));
+  set_program_dir({});
+}
+
+}  // namespace
+}  // namespace vxmr::app
