@@ -45,6 +45,8 @@ _vxmr_write_reg() {
       printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
     done
     printf '\r\n'
+    # No window manager runs on the virtual display: Wine draws the frames.
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n\r\n'
     if [[ -n "${VXMR_WIN_VERSION:-}" ]]; then
       printf '[HKEY_CURRENT_USER\\Software\\Wine]\r\n"Version"="%s"\r\n\r\n' "$VXMR_WIN_VERSION"
     fi
@@ -54,7 +56,7 @@ _vxmr_write_reg() {
 }
 
 vxmr_prepare_prefix() {
-  local stamp="$WINEPREFIX/.vxmr-ready-${VXMR_WIN_VERSION:-default}"
+  local stamp="$WINEPREFIX/.vxmr-ready-2-${VXMR_WIN_VERSION:-default}"
   if [[ -f "$stamp" ]]; then return 0; fi
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1

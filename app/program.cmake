@@ -1,0 +1,15 @@
+# vxmr.exe and the folder it runs from: build/<preset>/bin holds the program,
+# source/ (reference images and dictionary) and vxmr.ico beside it.
+add_executable(vxmr WIN32
+  main_win.cpp
+  main_window_win.cpp
+  startup_win.cpp
+  links_win.cpp
+  ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
+target_link_libraries(vxmr PRIVATE vxmr_appcore user32 gdi32 shell32 comctl32)
+target_link_options(vxmr PRIVATE -municode)
+
+add_custom_command(TARGET vxmr POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/vxmr.ico ${VXMR_BIN_DIR}/vxmr.ico
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/source ${VXMR_BIN_DIR}/source
+  VERBATIM)

@@ -1,0 +1,126 @@
+// Start-up and shut-down of the assistant, in their fixed order.
+#include <windows.h>
+
+#include <thread>
+
+#include "app/clock_scale.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/shell_win.h"
+#include "app/task_boxes.h"
+
+namespace vxmr::app {
+namespace {
+
+std::filesystem::path own_folder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);  // long path: try again with room
+  }
+  return std::filesystem::path(buffer).parent_path();
+}
+
+LocalDateTime local_now() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+void dock_main_window(HWND window, const ScreenMetrics& m) {
+  const LayoutRect r = assistant_dock_rect(m);
+  MoveWindow(window, r.left, r.top, r.width, r.height, TRUE);
+}
+
+void restore_task_boxes() {
+  const SettingsFile settings = program_settings();
+  for (const RestoredBox& rb : kRestoredBoxes) {
+    if (setting_is_on(settings.read(rb.key))) CheckDlgButton(main_window(), rb.box, BST_CHECKED);
+  }
+}
+
+bool checked(ControlId id) { return IsDlgButtonChecked(main_window(), id) == BST_CHECKED; }
+
+void on_task_box_clicked(ControlId box) {
+  if (auto key = own_key_of(box)) {
+    apply_own_key_rule(*key, checked(box), write_setting);
+  } else if (has_shared_key(box)) {
+    apply_shared_key_rule(checked(box), checked(选择框_一键50级), checked(选择框_主线任务), write_setting);
+  }
+}
+
+void exit_cleanup() {
+  set_program_dir({});
+}
+
+}  // namespace
+
+int classify_os_version() { return classify_os_version(static_cast<std::uint32_t>(GetVersion())); }
+
+int get_taskbar_height(int screen_height) {
+  RECT work{0, 0, 0, 0};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return taskbar_height_from(screen_height, work.bottom);
+}
+
+void place_browser() {
+  const LayoutRect r = browser_dock_rect(screen_metrics());
+  MoveWindow(reinterpret_cast<HWND>(browser_window.load()), r.left, r.top, r.width, r.height, FALSE);
+}
+
+void on_window_created(HWND window) {
+  // 1. Where the program lives: every file is addressed from here.
+  set_program_dir(own_folder());
+  // 2. Which image set the engine will use.
+  os_version_code = classify_os_version();
+  // (3. The screen-automation component is part of the program: nothing to
+  // register.)
+  // 4. Screen metrics.
+  ScreenMetrics m = screen_metrics();
+  m.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  m.screen_width = GetSystemMetrics(SM_CXSCREEN);
+  m.taskbar_height = get_taskbar_height(m.screen_height);
+  set_screen_metrics(m);
+  // 5. Dock at the right screen edge, from the top down to a bottom task bar.
+  dock_main_window(window, m);
+  // 6. Task choices as the settings file has them.
+  restore_task_boxes();
+  // 7. First-run stamp.
+  first_run_stamp(program_settings(), local_now());
+  // 9. Give the browser time to come to the front, then take whatever
+  // window is in front for the browser and dock it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
+  browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
+  place_browser();
+}
+
+void on_window_destroyed(HWND) {}
+
+void on_control_command(HWND, ControlId id, int notification) {
+  switch (id) {
+    case 选择框_一键50级:
+    case 选择框_主线任务:
+    case 选择框_日常任务:
+    case 选择框_广寒宫寻宝:
+    case 选择框_升级技能:
+      if (notification == BN_CLICKED) on_task_box_clicked(id);
+      break;
+    case 超级链接框_新服:
+      if (notification == STN_CLICKED) open_link(deployment().ad_link);
+      break;
+    case 超级链接框1:
+      if (notification == STN_CLICKED) open_link(vendor_site_address(deployment()));
+      break;
+    default:
+      break;
+  }
+}
+
+void register_exit_cleanup() { std::atexit(exit_cleanup); }
+
+}  // namespace vxmr::app

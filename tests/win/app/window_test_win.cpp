@@ -1,0 +1,164 @@
+// vxmr.exe as a user meets it: started in a folder of its own beside a
+// stand-in browser, read back through Win32 from this process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "app/text_codec.h"
+#include "app/wide_win.h"
+#include "app/window_layout.h"
+#include "tests/win/support/win_test_support.h"
+
+namespace vxmr::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using wintest::Child;
+
+struct Screen {
+  int width, height, taskbar;
+};
+
+Screen screen() {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  return {GetSystemMetrics(SM_CXSCREEN), h, h - work.bottom};
+}
+
+std::string cp936(std::string_view utf8) { return utf8_to_cp936(utf8).value(); }
+
+std::string ini_line(std::string_view key, std::string_view value) {
+  return cp936(key) + "=" + std::string(value) + "\r\n";
+}
+
+// A top-level window of this process that stands in for the browser.
+HWND make_browser_stand_in() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VxmrTestBrowser";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, wc.lpszClassName, L"browser stand-in", WS_OVERLAPPEDWINDOW, 300, 300, 400, 300,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetForegroundWindow(w);
+  return w;
+}
+
+std::string rect_text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+class AssistantWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = wintest::fresh_dir(L"window");
+    fs::copy_file(wintest::bin_dir() / L"vxmr.exe", dir_ / L"vxmr.exe");
+  }
+  void launch() {
+    ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"", {L"VXMR_CLOCK_SCALE=0.5"}));
+    const std::wstring title = widen(kWindowTitle);
+    ASSERT_TRUE(wintest::wait_until(
+        [&] {
+          main_ = wintest::find_top_window(child_.pid(), title);
+          return main_ && IsWindowVisible(main_);
+        },
+        20s))
+        << "the assistant window did not open";
+  }
+  std::string ini() const { return wintest::read_file(dir_ / L"vxmr.ini"); }
+  bool checked(ControlId id) const { return SendMessageW(GetDlgItem(main_, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void click(ControlId id) { SendMessageW(GetDlgItem(main_, id), BM_CLICK, 0, 0); }
+
+  fs::path dir_;
+  Child child_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(AssistantWindow, OpensDockedWithEveryControlAndDocksTheBrowser) {
+  wintest::write_file(dir_ / L"vxmr.ini", "[option]\r\n" + ini_line(setting_key::kOneKeyLevel, "1") +
+                                              ini_line(setting_key::kDailyQuest, "2") +
+                                              ini_line(setting_key::kTreasureHunt, "1") +
+                                              ini_line(setting_key::kUpgradeSkills, ""));
+  HWND browser = make_browser_stand_in();
+  launch();
+  const Screen s = screen();
+
+  const RECT want_browser{-20, 0, -20 + s.width - 160, s.height - s.taskbar};
+  wintest::wait_until([&] { return rect_text(wintest::window_rect(browser)) == rect_text(want_browser); }, 5s);
+  const RECT got_browser = wintest::window_rect(browser);
+  EXPECT_EQ(rect_text(got_browser), rect_text(want_browser)) << "browser stand-in docking";
+
+  const RECT want_main{s.width - 180, 0, s.width, s.height - s.taskbar};
+  EXPECT_EQ(rect_text(wintest::window_rect(main_)), rect_text(want_main)) << "assistant docking";
+  EXPECT_EQ(wintest::window_text(main_), widen(kWindowTitle));
+
+  for (const ControlSpec& spec : control_layout(deployment())) {
+    HWND c = GetDlgItem(main_, spec.id);
+    ASSERT_NE(c, nullptr) << spec.name;
+    const bool is_button = spec.kind == ControlKind::kGroupBox || spec.kind == ControlKind::kCheckBox ||
+                           spec.kind == ControlKind::kButton;
+    EXPECT_EQ(_wcsicmp(wintest::class_name(c).c_str(), is_button ? L"Button" : L"Static"), 0) << spec.name;
+    const RECT r = wintest::rect_in_parent(c);
+    const RECT want{spec.rect.left, spec.rect.top, spec.rect.left + spec.rect.width, spec.rect.top + spec.rect.height};
+    EXPECT_EQ(rect_text(r), rect_text(want)) << spec.name;
+    EXPECT_EQ(wintest::window_text(c), widen(spec.caption)) << spec.name;
+  }
+
+  // Restored from the file: only "1" checks a box; 主线任务 has no key of its own.
+  EXPECT_TRUE(checked(选择框_一键50级));
+  EXPECT_FALSE(checked(选择框_主线任务));
+  EXPECT_FALSE(checked(选择框_日常任务));
+  EXPECT_TRUE(checked(选择框_广寒宫寻宝));
+  EXPECT_FALSE(checked(选择框_升级技能));
+  // And the first start stamped the file.
+  EXPECT_NE(ini().find(cp936(setting_key::kInstallTime) + "="), std::string::npos);
+  EXPECT_EQ(ini().find(ini_line(setting_key::kInstallTime, "0")), std::string::npos);
+
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(child_.wait_exit(10s), 0u) << "closing the window ends the process with exit code 0";
+  DestroyWindow(browser);
+}
+
+TEST_F(AssistantWindow, TaskBoxClicksWriteTheSettingsFileAtOnce) {
+  HWND browser = make_browser_stand_in();
+  launch();
+  const std::string one_key = cp936(setting_key::kOneKeyLevel);
+
+  click(选择框_主线任务);
+  EXPECT_NE(ini().find(ini_line(setting_key::kOneKeyLevel, "1")), std::string::npos) << "main quest alone";
+  click(选择框_一键50级);
+  click(选择框_一键50级);  // both were checked: unchecking one writes nothing
+  EXPECT_NE(ini().find(ini_line(setting_key::kOneKeyLevel, "1")), std::string::npos);
+  click(选择框_主线任务);  // the last one: "0"
+  EXPECT_NE(ini().find(ini_line(setting_key::kOneKeyLevel, "0")), std::string::npos);
+
+  click(选择框_日常任务);
+  EXPECT_NE(ini().find(ini_line(setting_key::kDailyQuest, "1")), std::string::npos);
+  click(选择框_日常任务);
+  EXPECT_NE(ini().find(ini_line(setting_key::kDailyQuest, "0")), std::string::npos);
+
+  // A read-only file: the click goes unnoticed, the box still toggles.
+  const std::string before = ini();
+  SetFileAttributesW((dir_ / L"vxmr.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+  click(选择框_升级技能);
+  EXPECT_TRUE(checked(选择框_升级技能));
+  EXPECT_EQ(ini(), before);
+  SetFileAttributesW((dir_ / L"vxmr.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // Deleted while running: the next click re-creates it with that key alone.
+  DeleteFileW((dir_ / L"vxmr.ini").c_str());
+  click(选择框_广寒宫寻宝);
+  EXPECT_EQ(ini(), "[option]\r\n" + ini_line(setting_key::kTreasureHunt, "1"));
+
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(child_.wait_exit(10s), 0u);
+  DestroyWindow(browser);
+}
+
+}  // namespace
+}  // namespace vxmr::app
