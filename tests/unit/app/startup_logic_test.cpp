@@ -89,3 +89,22 @@ TEST_F(FirstRunStamp, EmptyValueIsNotStampedAndUnwritableFileStaysZero) {
 
 }  // namespace
 }  // namespace vxmr::app
+
+#include "app/clock_scale.h"
+
+namespace vxmr {
+namespace {
+
+TEST(ClockScale, ParsesOnlySaneFactors) {
+  struct Case {
+    const char* text;
+    double want;
+  } cases[] = {
+      {nullptr, 1.0}, {"", 1.0}, {"0.05", 0.05}, {"1", 1.0}, {"2.5", 2.5},
+      {"0", 1.0}, {"-1", 1.0}, {"abc", 1.0}, {"0.5x", 1.0}, {"nan", 1.0}, {"inf", 1.0}, {"1e9", 1.0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(parse_clock_scale(c.text), c.want) << (c.text ? c.text : "null");
+}
+
+}  // namespace
+}  // namespace vxmr
