@@ -1,0 +1,43 @@
+#include "sim/death.h"
+
+#include <algorithm>
+
+namespace vxmr::sim {
+namespace {
+constexpr int kRevive = 1;
+}
+
+Death::Death(const std::vector<Ms>& times) : times_(times) { std::sort(times_.begin(), times_.end()); }
+
+std::optional<Ms> Death::next_due() const {
+  if (next_ < times_.size()) return times_[next_];
+  return std::nullopt;
+}
+
+void Death::tick(const Context& ctx) {
+  while (next_ < times_.size() && times_[next_] <= ctx.now) {
+    ++next_;
+    if (dead_) continue;
+    dead_ = true;
+    ctx.emit(ev("died"));
+    ctx.emit(ev("window_opened").with("window", "revive"));
+  }
+}
+
+void Death::collect(Ui& ui, const Context& ctx) const {
+  if (!dead_) return;
+  const Rect& r = ctx.layout->revive;
+  ui.panel(Layer::Dialog, r, "阵亡", "revive");
+  ui.label(Layer::Dialog, "你被击败了", palette(ctx.look).text, {r.x + 20, r.y + 36});
+  const Rect b = button_rect(ctx.look, Skin::Revive, "回城复活", {0, 0});
+  ui.button(Layer::Dialog, "huichengfuhuo", {r.x + (r.w - b.w) / 2, r.bottom() - b.h - 14}, {Owner::Death, kRevive});
+}
+
+void Death::on_click(int code, const Context& ctx) {
+  if (code != kRevive || !dead_) return;
+  dead_ = false;
+  ctx.emit(ev("window_closed").with("window", "revive"));
+  ctx.emit(ev("revived"));
+}
+
+}  // namespace vxmr::sim

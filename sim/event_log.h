@@ -1,0 +1,96 @@
+// The world's record of what it received and what happened in it, one event
+// per mouse message and per change of the world, written as JSON lines.
+//
+// Every event has "t" (world clock, ms) and "event" (its name). Names and
+// their fields:
+//   world_start      look, width, height, seed
+//   mouse            msg ("WM_MOUSEMOVE", "WM_LBUTTONDOWN", "WM_LBUTTONUP"), wparam, x, y
+//   click            x, y, target (name of what was hit, "" for the scene), blocked (true while dead)
+//   hover            x, y, target (the real pointer moved onto something else; -1, -1 when it left)
+//   quest_offered    quest ("daily" or "main"), id
+//   quest_accepted   quest, id
+//   quest_travel     quest, id, step (the entry was clicked; the character walks)
+//   quest_step       quest, id, step, of, button
+//   quest_done       quest, id
+//   window_opened    window (banner, join_panel, popup, potion_prompt, shop, bag, receipt,
+//                    revive, skill_panel), button (popup only)
+//   window_closed    window, button (popup only)
+//   treasure_open    id
+//   treasure_registered id
+//   treasure_joined  id
+//   ore_dig          ore, hits
+//   ore_gathered     ore, gathered, needed
+//   treasure_complete id
+//   treasure_left    id, complete
+//   treasure_done    id
+//   potions_low      potions
+//   potions_bought   count, potions
+//   died
+//   revived
+//   skills_available count
+//   skill_upgraded   skill, level, left
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vxmr::sim {
+
+using Ms = std::int64_t;
+
+using Field = std::variant<std::int64_t, std::string, bool>;
+
+struct Event {
+  Ms t = 0;
+  std::string name;
+  std::vector<std::pair<std::string, Field>> fields;
+
+  Event& with(std::string key, Field value) {
+    fields.emplace_back(std::move(key), std::move(value));
+    return *this;
+  }
+  const Field* find(std::string_view key) const;
+  // Convenience for tests and tools: the field as text / number, or a default.
+  std::string text(std::string_view key) const;
+  std::int64_t number(std::string_view key, std::int64_t fallback = -1) const;
+};
+
+// One JSON object on one line, keys in the order t, event, then the fields.
+std::string to_json(const Event& e);
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void record(const Event& e) = 0;
+};
+
+// Writes each event as a JSON line and flushes, so a log read while the game
+// runs is complete up to its last line.
+class JsonLinesSink : public EventSink {
+ public:
+  explicit JsonLinesSink(std::ostream& out) : out_(out) {}
+  void record(const Event& e) override;
+
+ private:
+  std::ostream& out_;
+};
+
+// Keeps the events in memory.
+class EventRecorder : public EventSink {
+ public:
+  void record(const Event& e) override { events_.push_back(e); }
+  const std::vector<Event>& events() const { return events_; }
+  void clear() { events_.clear(); }
+  // Names of the recorded events, optionally without the mouse and click ones.
+  std::vector<std::string> names(bool world_only = false) const;
+
+ private:
+  std::vector<Event> events_;
+};
+
+}  // namespace vxmr::sim

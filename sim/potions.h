@@ -1,0 +1,40 @@
+// Potions. At each planned time potions run low and the buy-potions prompt
+// shows ("购买药品" with its confirm-open button "确认打开"). Confirming opens
+// the shop (and, with two or more windows planned, the bag beside it); the
+// shop's buy button "购买" lies in the right quarter and, with three windows
+// planned, opens a receipt. Each window has its own close button; the windows
+// do not cover each other's close buttons, so they can be closed in any order.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "sim/flow.h"
+#include "sim/ui.h"
+
+namespace vxmr::sim {
+
+class Potions {
+ public:
+  explicit Potions(const std::vector<PotionPlan>& plans);
+
+  int count() const { return potions_; }
+  std::optional<Ms> next_due() const;
+  void tick(const Context& ctx);
+  void collect(Ui& ui, const Context& ctx) const;
+  void on_click(int code, const Context& ctx);
+
+ private:
+  void set_window(bool& open, bool want, const char* name, const Context& ctx);
+
+  std::vector<PotionPlan> plans_;
+  std::size_t next_ = 0;
+  int potions_ = 20;
+  int windows_ = 3;  // of the current purchase
+  bool prompt_ = false;
+  bool shop_ = false;
+  bool bag_ = false;
+  bool receipt_ = false;
+};
+
+}  // namespace vxmr::sim

@@ -1,0 +1,87 @@
+// What happens in the practice game and when, read from a small text file.
+//
+// One statement per line; '#' starts a comment; blank lines are ignored.
+// Times are milliseconds of the world clock, written as 1500, 1500ms, 2s or
+// 1m. Settings (each at most once):
+//   look plain|xp              which look is drawn (default plain)
+//   size W H                   game area in pixels, 960..1920 x 620..1200 (default 1000 650)
+//   seed N                     seed for random placement, noise and ore order (default 1)
+//   placement fixed|random     random moves every window and button within its area
+//   noise P                    P percent (0..100) of the scene's pixels get random colours
+//   travel T                   walk after a quest-entry click before its button shows (1500ms)
+//   dig T                      one dig on an ore (3000ms); five digs gather it
+//   respawn T                  a gathered ore's place fills again after T (4000ms)
+//   hover T                    pointer rest on the treasure icon before its join panel (1000ms)
+// Happenings (any number, key=value after the keyword):
+//   daily at=T steps=B,B,...   a daily quest offered at T; one pop-up button per step
+//                              (shiyong, zhuangbei, xianzailingqu, querengenggai)
+//   main at=T steps=B,B,...    a main quest; steps may also be wancheng, shiyong2, kaiqi,
+//                              jixu, huodezuoji, shenjiangboss
+//   treasure at=T [ores=N] [claim=on|off]
+//                              the treasure hunt opens at T; N ores finish it (3); claim
+//                              shows a "claim now" pop-up after each ore (on)
+//   potions at=T [windows=N]   potions run low at T; the shop stacks N windows, 1..3 (3)
+//   death at=T                 the character dies at T
+//   skills at=T upgrades=N     N skill upgrades become available at T
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/event_log.h"
+#include "sim/look.h"
+
+namespace vxmr::sim {
+
+enum class QuestKind { Daily, Main };
+std::string_view quest_kind_name(QuestKind kind);
+
+struct QuestPlan {
+  QuestKind kind = QuestKind::Daily;
+  Ms at = 0;
+  std::vector<std::string> steps;  // element name of each step's button
+};
+
+struct TreasurePlan {
+  Ms at = 0;
+  int ores = 3;
+  bool claim = true;
+};
+
+struct PotionPlan {
+  Ms at = 0;
+  int windows = 3;
+};
+
+struct SkillPlan {
+  Ms at = 0;
+  int upgrades = 0;
+};
+
+struct Scenario {
+  Look look = Look::Plain;
+  int width = 1000;
+  int height = 650;
+  std::uint64_t seed = 1;
+  bool random_placement = false;
+  int noise_percent = 0;
+  Ms travel_ms = 1500;
+  Ms dig_ms = 3000;
+  Ms respawn_ms = 4000;
+  Ms hover_ms = 1000;
+
+  std::vector<QuestPlan> quests;
+  std::vector<TreasurePlan> treasures;
+  std::vector<PotionPlan> potions;
+  std::vector<Ms> deaths;
+  std::vector<SkillPlan> skills;
+};
+
+// On failure returns nothing and sets *error (if given) to
+// "line N: what is wrong".
+std::optional<Scenario> parse_scenario(std::string_view text, std::string* error = nullptr);
+
+}  // namespace vxmr::sim

@@ -1,0 +1,44 @@
+// Skills and the become-stronger panel. The "变强" button is always in the
+// bottom bar and opens the panel: its heading "技能" (9b7d44) with the close
+// button to the right in the title bar, and, while upgrades are available,
+// the green hint "推荐升级". Clicking the hint lists the skills with an
+// upgrade button "升级" (9b7d44) on every skill that has an upgrade pending,
+// top to bottom, 36 px apart. Each upgrade click raises that skill by one
+// level.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "sim/flow.h"
+#include "sim/ui.h"
+
+namespace vxmr::sim {
+
+class Skills {
+ public:
+  explicit Skills(const std::vector<SkillPlan>& plans);
+
+  int pending() const;
+  std::optional<Ms> next_due() const;
+  void tick(const Context& ctx);
+  void collect(Ui& ui, const Context& ctx) const;
+  void on_click(int code, const Context& ctx);
+
+ private:
+  struct Skill {
+    const char* name;
+    int level;
+    int pending;
+  };
+
+  std::vector<SkillPlan> plans_;
+  std::size_t next_ = 0;
+  std::array<Skill, 5> skills_;
+  std::size_t deal_ = 0;  // next skill to receive an upgrade
+  bool open_ = false;
+  bool list_ = false;
+};
+
+}  // namespace vxmr::sim

@@ -1,0 +1,185 @@
+#include "sim/world.h"
+
+#include <algorithm>
+
+#include "sim/canvas.h"
+#include "sim/death.h"
+#include "sim/flow.h"
+#include "sim/potions.h"
+#include "sim/quests.h"
+#include "sim/scene.h"
+#include "sim/skills.h"
+#include "sim/treasure.h"
+#include "sim/ui.h"
+
+namespace vxmr::sim {
+
+// A Context built from the world's current state.
+struct World::Ctx : Context {
+  explicit Ctx(const World& w) {
+    now = w.now_;
+    look = w.scenario_.look;
+    layout = &w.layout_;
+    scenario = &w.scenario_;
+    dead = w.death_->dead();
+    in_treasure_area = w.treasure_->in_area();
+    sink = w.sink_;
+  }
+};
+
+World::World(const Scenario& scenario, EventSink* sink)
+    : scenario_(scenario),
+      layout_(make_layout(scenario.width, scenario.height, scenario.random_placement, scenario.seed)),
+      sink_(sink),
+      quests_(std::make_unique<Quests>(scenario.quests)),
+      treasure_(std::make_unique<Treasure>(scenario)),
+      potions_(std::make_unique<Potions>(scenario.potions)),
+      death_(std::make_unique<Death>(scenario.deaths)),
+      skills_(std::make_unique<Skills>(scenario.skills)),
+      scene_(render_scene(layout_, scenario.look, scenario.seed, scenario.noise_percent)) {
+  emit(ev("world_start")
+           .with("look", std::string(look_name(scenario.look)))
+           .with("width", scenario.width)
+           .with("height", scenario.height)
+           .with("seed", std::int64_t(scenario.seed)));
+  settle();
+}
+
+World::~World() = default;
+
+void World::emit(Event e) {
+  e.t = now_;
+  if (sink_) sink_->record(e);
+}
+
+std::optional<Ms> World::next_due() const {
+  std::optional<Ms> due;
+  for (std::optional<Ms> t : {quests_->next_due(), treasure_->next_due(), potions_->next_due(), death_->next_due(),
+                              skills_->next_due()})
+    if (t) due = due ? std::min(*due, *t) : *t;
+  return due;
+}
+
+// Runs everything due at or before now. Each tick consumes what is due, so
+// the loop ends; the bound only guards against a part that fails to.
+void World::settle() {
+  for (int guard = 0; guard < 10000; ++guard) {
+    const auto due = next_due();
+    if (!due || *due > now_) break;
+    const Ctx ctx(*this);
+    death_->tick(ctx);
+    potions_->tick(ctx);
+    skills_->tick(ctx);
+    treasure_->tick(ctx);
+    quests_->tick(ctx);
+  }
+  frame_stale_ = true;
+}
+
+void World::advance(Ms ms) {
+  const Ms target = now_ + std::max<Ms>(ms, 0);
+  for (;;) {
+    const auto due = next_due();
+    if (!due || *due > target) break;
+    now_ = std::max(now_, *due);
+    settle();
+  }
+  now_ = target;
+  settle();
+}
+
+Ui World::build_ui() const {
+  const Ctx ctx(*this);
+  Ui ui(scenario_.look);
+  collect_hud(ui, layout_, scenario_.look, potions_->count(), death_->dead());
+  quests_->collect(ui, ctx);
+  treasure_->collect(ui, ctx);
+  skills_->collect(ui, ctx);
+  potions_->collect(ui, ctx);
+  death_->collect(ui, ctx);
+  return ui;
+}
+
+namespace {
+const char* message_name(int msg) {
+  return msg == 0 ? "WM_MOUSEMOVE" : msg == 1 ? "WM_LBUTTONDOWN" : "WM_LBUTTONUP";
+}
+}  // namespace
+
+void World::mouse_move(int x, int y, std::uint32_t wparam) {
+  emit(ev("mouse").with("msg", message_name(0)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
+}
+
+void World::mouse_down(int x, int y, std::uint32_t wparam) {
+  emit(ev("mouse").with("msg", message_name(1)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
+  press_ = Point{x, y};
+}
+
+void World::mouse_up(int x, int y, std::uint32_t wparam) {
+  emit(ev("mouse").with("msg", message_name(2)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
+  if (!press_) return;  // an up without a down is no click
+  const Point down = *press_;
+  press_.reset();
+
+  const Ui ui = build_ui();
+  const Widget* hit = ui.hit_test({x, y});
+  if (hit != ui.hit_test(down)) return;  // pressed on one thing, released on another
+
+  const Action action = hit ? hit->action : Action{};
+  const bool blocked = death_->dead() && action.owner != Owner::Death && action.owner != Owner::None;
+  emit(ev("click").with("x", x).with("y", y).with("target", hit ? hit->name : std::string()).with("blocked", blocked));
+  if (blocked) return;
+
+  const Ctx ctx(*this);
+  switch (action.owner) {
+    case Owner::Quests: quests_->on_click(action.code, ctx); break;
+    case Owner::Treasure: treasure_->on_click(action.code, ctx); break;
+    case Owner::Potions: potions_->on_click(action.code, ctx); break;
+    case Owner::Death: death_->on_click(action.code, ctx); break;
+    case Owner::Skills: skills_->on_click(action.code, ctx); break;
+    case Owner::None: break;
+  }
+  // The interface may have changed under the resting pointer.
+  treasure_->on_hover(pointer_, Ctx(*this));
+  settle();
+}
+
+void World::click(int x, int y) {
+  mouse_move(x, y, 2);
+  mouse_down(x, y, 1);
+  mouse_up(x, y, 0);
+}
+
+void World::hover_at(std::optional<Point> p) {
+  pointer_ = p;
+  std::optional<std::string> target;  // nothing: the pointer is outside
+  if (p) {
+    const Ui ui = build_ui();
+    const Widget* hit = ui.hit_test(*p);
+    target = hit ? hit->name : std::string();
+  }
+  // Logged only when the pointer comes onto something else, since the
+  // window reports the pointer many times a second.
+  if (target != hover_target_) {
+    hover_target_ = target;
+    emit(ev("hover").with("x", p ? p->x : -1).with("y", p ? p->y : -1).with("target", target.value_or("")));
+  }
+  treasure_->on_hover(p, Ctx(*this));
+  settle();
+}
+
+void World::hover(int x, int y) { hover_at(Point{x, y}); }
+void World::hover_leave() { hover_at(std::nullopt); }
+
+const scan::Image& World::frame() {
+  if (frame_stale_) {
+    frame_ = scene_;
+    build_ui().draw(frame_);
+    frame_stale_ = false;
+  }
+  return frame_;
+}
+
+std::vector<ElementBox> World::visible_elements() const { return build_ui().elements(); }
+
+}  // namespace vxmr::sim

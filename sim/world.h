@@ -1,0 +1,107 @@
+// The practice game's world: its state, clock, input and look, with no tie
+// to any window system. The Win32 window (and the tests) drive it:
+//
+//   World world(scenario, &sink);     // sink gets every event (event_log.h)
+//   world.mouse_move(x, y, 2);        // WM_MOUSEMOVE as received, wParam as sent
+//   world.mouse_down(x, y, 1);        // WM_LBUTTONDOWN
+//   world.mouse_up(x, y, 0);          // WM_LBUTTONUP: a click acts here
+//   world.hover(x, y);                // where the real pointer is (GetCursorPos)
+//   world.advance(ms);                // the world clock moves on
+//   const scan::Image& f = world.frame();
+//
+// A click acts on button-up when button-down and button-up hit the same
+// thing; a posted click (move, down, up at one point) always does. Posted
+// WM_MOUSEMOVE messages are logged but do not move the real pointer: only
+// hover() does, as the window learns it from the cursor position.
+//
+// Everything timed (quest travel, the join panel after resting on the
+// treasure icon, digs, respawns, planned happenings) runs on the world clock,
+// which moves only in advance(); so a test decides exactly when what happens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/image.h"
+#include "sim/elements.h"
+#include "sim/event_log.h"
+#include "sim/layout.h"
+#include "sim/scenario.h"
+
+namespace vxmr::sim {
+
+class Quests;
+class Treasure;
+class Potions;
+class Death;
+class Skills;
+class Ui;
+
+class World {
+ public:
+  explicit World(const Scenario& scenario, EventSink* sink = nullptr);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  int width() const { return scenario_.width; }
+  int height() const { return scenario_.height; }
+  Look look() const { return scenario_.look; }
+  Ms now() const { return now_; }
+  const Scenario& scenario() const { return scenario_; }
+  const Layout& layout() const { return layout_; }
+
+  // Mouse messages, with the client point and wParam they carried.
+  void mouse_move(int x, int y, std::uint32_t wparam = 0);
+  void mouse_down(int x, int y, std::uint32_t wparam = 1);
+  void mouse_up(int x, int y, std::uint32_t wparam = 0);
+  // The three messages of one posted left click: move (wParam 2), down (1), up (0).
+  void click(int x, int y);
+
+  // The real pointer, in client coordinates; hover_leave() when it is outside.
+  void hover(int x, int y);
+  void hover_leave();
+
+  // Moves the clock on by ms (>= 0), running everything that falls due on
+  // the way in time order.
+  void advance(Ms ms);
+  // When something planned or timed happens next, if anything does.
+  std::optional<Ms> next_due() const;
+
+  // The current frame, width() x height(), BGRA.
+  const scan::Image& frame();
+  // The elements the assistant looks for that are on screen now and not
+  // covered by anything.
+  std::vector<ElementBox> visible_elements() const;
+
+ private:
+  struct Ctx;
+  void emit(Event e);
+  void settle();
+  Ui build_ui() const;
+  void hover_at(std::optional<Point> p);
+
+  Scenario scenario_;
+  Layout layout_;
+  EventSink* sink_;
+  Ms now_ = 0;
+
+  std::unique_ptr<Quests> quests_;
+  std::unique_ptr<Treasure> treasure_;
+  std::unique_ptr<Potions> potions_;
+  std::unique_ptr<Death> death_;
+  std::unique_ptr<Skills> skills_;
+
+  std::optional<Point> press_;
+  std::optional<Point> pointer_;
+  std::optional<std::string> hover_target_;  // nothing while the pointer is outside
+
+  scan::Image scene_;
+  scan::Image frame_;
+  bool frame_stale_ = true;
+};
+
+}  // namespace vxmr::sim
