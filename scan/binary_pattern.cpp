@@ -1,0 +1,140 @@
+#include "scan/binary_pattern.h"
+
+#include <cstring>
+
+#include "scan/kernels.h"
+#include "scan/spread_order.h"
+
+namespace vxmr::scan {
+
+BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin) {
+  BinaryPattern p;
+  if (width <= 0 || height <= 0) return p;
+  margin = margin > 0 ? kScreenBorder : 0;
+  p.width = width;
+  p.height = height;
+  p.margin = margin;
+  auto ink = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height && mask[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  };
+  std::vector<PixelOffset> in, rim;
+  for (int y = -margin; y < height + margin; ++y)
+    for (int x = -margin; x < width + margin; ++x) {
+      const PixelOffset at{std::int16_t(x + margin), std::int16_t(y + margin)};
+      if (ink(x, y)) {
+        in.push_back(at);
+        continue;
+      }
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = ink(x + dx, y + dy);
+      if (near) rim.push_back(at);
+    }
+  for (std::size_t i : spread_order(in.size())) p.ink.push_back(in[i]);
+  for (std::size_t i : spread_order(rim.size())) p.halo.push_back(rim[i]);
+  return p;
+}
+
+BinaryPattern make_binary_pattern(const ImageView& image, const ColourSpec& colour) {
+  if (image.empty()) return {};
+  std::vector<std::uint8_t> mask(std::size_t(image.width) * std::size_t(image.height));
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      mask[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] = matches(colour, image.at(x, y));
+  return make_binary_pattern(image.width, image.height, mask.data());
+}
+
+BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourSpec& colour) {
+  constexpr int b = kScreenBorder;
+  BinaryScreen s{area, ByteMap(area.width + 2 * b, area.height + 2 * b), ByteMap(area.width + 2 * b, area.height + 2 * b)};
+  // The inside, read straight into place; the border stays blank (not ink).
+  ByteMap inner(area.width, area.height);
+  build_colour_map(frame, area.x, area.y, colour.colour, colour.tolerance, true, inner);
+  for (int y = 0; y < s.ink.height(); ++y) {
+    std::uint8_t* a = s.ink.row(y);
+    if (y >= b && y < area.height + b) std::memcpy(a + b, inner.row(y - b), std::size_t(area.width));
+    std::uint8_t* n = s.not_ink.row(y);
+    for (int x = 0; x < s.ink.width(); ++x) n[x] = std::uint8_t(a[x] ^ 1);
+  }
+  return s;
+}
+
+BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity)
+    : p_(pattern), s_(screen), sim_(similarity) {
+  if (p_.empty() || !s_.area.fits(p_.width, p_.height)) return;
+  grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink.stride()};
+  const int n = p_.base_count();
+  early_limit_ = sim_ > 0 ? (1.0 - sim_) * n / sim_ + kSimilaritySlack : double(n) * 2 + 1;
+  // Filter: ink first (on a blank screen every ink pixel is a certain
+  // mismatch), then the rim; the map read is "not ink" for ink, "ink" for rim.
+  filter_.maps = {s_.not_ink.data(), s_.ink.data()};
+  const std::ptrdiff_t stride = s_.ink.stride();
+  // Map position of the grown box for region position (0, 0).
+  origin_ = std::ptrdiff_t(kScreenBorder - p_.margin) * (stride + 1);
+  for (const auto& o : p_.ink) {
+    if (filter_.steps.size() >= kMaxFilterSteps) break;
+    filter_.steps.push_back({0, origin_ + std::ptrdiff_t(o.y) * stride + o.x});
+  }
+  for (const auto& o : p_.halo) {
+    if (filter_.steps.size() >= kMaxFilterSteps) break;
+    filter_.steps.push_back({1, origin_ + std::ptrdiff_t(o.y) * stride + o.x});
+  }
+  filter_.budget = sim_ > 0 ? filter_budget((1.0 - sim_) * n / sim_ + kSimilaritySlack, filter_.steps.size()) : -1;
+}
+
+Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const {
+  int box = 0;
+  const int w = p_.width + 2 * p_.margin, h = p_.height + 2 * p_.margin;
+  const std::uint8_t* corner = s_.ink.data() + origin_ + std::ptrdiff_t(y) * s_.ink.stride() + x;
+  for (int r = 0; r < h; ++r) {
+    const std::uint8_t* row = corner + std::ptrdiff_t(r) * s_.ink.stride();
+    for (int c = 0; c < w; ++c) box += row[c];
+  }
+  const int ink = int(p_.ink.size()), halo = int(p_.halo.size());
+  // Disagreements: pattern ink without screen ink, plus screen ink anywhere
+  // in the box that is not on pattern ink.
+  const int mismatches = (ink - ink_hits) + (box - ink_hits);
+  const int counted = ink + halo + (box - ink_hits - halo_hits);
+  return {mismatches, counted};
+}
+
+bool BinarySearch::evaluate(int x, int y, Score* score) const {
+  const std::ptrdiff_t stride = s_.ink.stride();
+  const std::uint8_t* base = s_.ink.data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  int misses = 0, ink_hits = 0;
+  for (const auto& o : p_.ink) {
+    if (base[std::ptrdiff_t(o.y) * stride + o.x]) {
+      ++ink_hits;
+    } else if (++misses > early_limit_) {
+      *score = {misses, p_.base_count()};
+      return false;
+    }
+  }
+  int halo_hits = 0;
+  for (const auto& o : p_.halo) {
+    if (base[std::ptrdiff_t(o.y) * stride + o.x] && ++halo_hits + misses > early_limit_) {
+      *score = {misses + halo_hits, p_.base_count()};
+      return false;
+    }
+  }
+  *score = score_from(x, y, ink_hits, halo_hits);
+  return passes(*score, sim_);
+}
+
+Score BinarySearch::full_score(int x, int y) const {
+  const std::ptrdiff_t stride = s_.ink.stride();
+  const std::uint8_t* base = s_.ink.data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  int ink_hits = 0, halo_hits = 0;
+  for (const auto& o : p_.ink) ink_hits += base[std::ptrdiff_t(o.y) * stride + o.x];
+  for (const auto& o : p_.halo) halo_hits += base[std::ptrdiff_t(o.y) * stride + o.x];
+  return score_from(x, y, ink_hits, halo_hits);
+}
+
+void BinarySearch::scan(const std::function<bool(const Match&)>& on_match) const {
+  if (grid_.positions_x <= 0 || !(sim_ == sim_)) return;
+  scan_matches(grid_, filter_, *this, on_match);
+}
+
+Match BinarySearch::best() const { return best_position(grid_, *this); }
+
+}  // namespace vxmr::scan

@@ -1,0 +1,88 @@
+// Two-colour patterns: a dictionary glyph, or a reference image seen through a
+// colour text ("ink" = pixels of that colour), compared with the screen seen
+// through the same colour text.
+//
+// Which pixels count: the union of the pattern's ink, a one-pixel rim of
+// background around that ink, and the screen's ink inside the pattern's box.
+// A pixel agrees when both are ink or both are not. So a different character
+// of similar weight disagrees wherever either has a stroke the other lacks,
+// extra screen ink anywhere in the box counts against the match, and wide
+// blank margins (which agree trivially) do not dilute the score.
+//
+// A pattern may carry a margin of one pixel: the ring just outside its box is
+// then part of what is compared (rim, and screen ink there counts against the
+// match). Dictionary glyphs are trimmed to their ink and use it, so that "十"
+// is not found inside "王", whose bars lie just above and below the box.
+// Outside the search region the screen counts as blank.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scan/byte_map.h"
+#include "scan/colour_text.h"
+#include "scan/image.h"
+#include "scan/match_scan.h"
+#include "scan/search_types.h"
+
+namespace vxmr::scan {
+
+struct PixelOffset {
+  std::int16_t x = 0, y = 0;
+};
+
+struct BinaryPattern {
+  int width = 0;   // the box; a match position is its top-left corner
+  int height = 0;
+  int margin = 0;  // 0 or 1: ring around the box that is compared too
+  // Offsets from the top-left of the box grown by the margin (never negative).
+  std::vector<PixelOffset> ink;   // in spread order
+  std::vector<PixelOffset> halo;  // non-ink pixels 8-adjacent to ink, in spread order
+
+  bool empty() const { return ink.empty(); }
+  int base_count() const { return int(ink.size() + halo.size()); }
+};
+
+// From a width x height mask (non-zero = ink), rows top to bottom.
+BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin = 0);
+// From an image: ink where the pixel matches the colour text.
+BinaryPattern make_binary_pattern(const ImageView& image, const ColourSpec& colour);
+
+// The screen inside the clipped region, seen through one colour text, with a
+// border of kScreenBorder blank pixels around it (room for pattern margins).
+constexpr int kScreenBorder = 1;
+struct BinaryScreen {
+  Area area;
+  ByteMap ink;      // 1 where the frame pixel matches; map (x + 1, y + 1) is region (x, y)
+  ByteMap not_ink;  // 1 where it does not
+};
+
+BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourSpec& colour);
+
+// Scans one pattern over one screen (the shared scan of match_scan.h); match
+// positions are region-local.
+class BinarySearch final : public PositionEvaluator {
+ public:
+  BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity);
+
+  bool evaluate(int x, int y, Score* score) const override;
+  Score full_score(int x, int y) const override;
+  void scan(const std::function<bool(const Match&)>& on_match) const;
+  Match best() const;
+
+ private:
+  Score score_from(int x, int y, int ink_hits, int halo_hits) const;
+
+  const BinaryPattern& p_;
+  const BinaryScreen& s_;
+  double sim_;
+  ScanGrid grid_;
+  PositionFilter filter_;
+  // Early exit: any passing position has mismatches * sim <= (1 - sim) * base_count,
+  // because the screen ink outside ink and rim adds as much to the count as to
+  // the mismatches. Partial mismatch counts above this bound cannot pass.
+  double early_limit_ = 0;
+  std::ptrdiff_t origin_ = 0;
+};
+
+}  // namespace vxmr::scan

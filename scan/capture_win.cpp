@@ -1,0 +1,205 @@
+#include "scan/capture_win.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace vxmr::scan {
+namespace {
+
+// A colour no game draws with this alpha: what is still this colour after
+// PrintWindow was not drawn.
+constexpr std::uint32_t kCanary = 0x5A01FE02u;
+constexpr UINT kRenderFullContent = 0x00000002;  // PW_RENDERFULLCONTENT
+
+// Frames larger than any screen are refused rather than allocated.
+constexpr int kMaxFrameSide = 16384;
+
+// A 32-bit top-down DIB selected into a memory DC; released in reverse order.
+class DibCanvas {
+ public:
+  DibCanvas(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_) return;
+    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!bitmap_) return;
+    old_ = SelectObject(dc_, bitmap_);
+    width_ = width;
+    height_ = height;
+  }
+  ~DibCanvas() {
+    if (old_) SelectObject(dc_, old_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+  }
+  DibCanvas(const DibCanvas&) = delete;
+  DibCanvas& operator=(const DibCanvas&) = delete;
+
+  bool ok() const { return bits_ != nullptr && old_ != nullptr; }
+  HDC dc() const { return dc_; }
+  std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(bits_); }
+  std::size_t count() const { return std::size_t(width_) * std::size_t(height_); }
+
+  void fill(std::uint32_t v) { std::fill_n(pixels(), count(), v); }
+  bool untouched() const {
+    const std::uint32_t* p = pixels();
+    return std::all_of(p, p + count(), [](std::uint32_t v) { return v == kCanary; });
+  }
+  void copy_to(Image& frame) const {
+    frame = Image(width_, height_);
+    const std::uint32_t* src = pixels();
+    for (int y = 0; y < height_; ++y) {
+      Argb* dst = frame.row(y);
+      for (int x = 0; x < width_; ++x) dst[x] = src[std::size_t(y) * width_ + x] | 0xff000000u;
+    }
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  void* bits_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+bool copy_from_dc(HDC source, int x, int y, int width, int height, Image& frame) {
+  DibCanvas canvas(width, height);
+  if (!canvas.ok()) return false;
+  if (!BitBlt(canvas.dc(), 0, 0, width, height, source, x, y, SRCCOPY | CAPTUREBLT)) return false;
+  canvas.copy_to(frame);
+  return true;
+}
+
+bool copy_from_screen(const RECT& r, Image& frame) {
+  HDC screen = GetDC(nullptr);
+  if (!screen) return false;
+  const bool ok = copy_from_dc(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, frame);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+bool copy_from_window_dc(HWND window, int width, int height, Image& frame) {
+  HDC dc = GetWindowDC(window);
+  if (!dc) return false;
+  const bool ok = copy_from_dc(dc, 0, 0, width, height, frame);
+  ReleaseDC(window, dc);
+  return ok;
+}
+
+// The part of a background capture that needs the window's own thread. It
+// runs on a thread of its own so that a hung window cannot hold the caller:
+// the job owns everything it touches, and a caller that gave up simply drops
+// its share.
+struct PrintJob {
+  HWND window;
+  int width, height;
+  std::mutex mu;
+  std::condition_variable cv;
+  bool finished = false;
+  bool answered = false;  // the window's thread answered at all
+  bool drew = false;      // and drew into the bitmap
+  Image frame;
+};
+
+// Windows whose previous job has not come back yet: asking again would only
+// add another waiting thread.
+std::mutex g_stuck_mu;
+std::set<HWND> g_stuck;
+
+void run_print_job(const std::shared_ptr<PrintJob>& job) {
+  DWORD_PTR ignored = 0;
+  const bool answered =
+      SendMessageTimeoutW(job->window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                          UINT(kHungWindowBound.count()), &ignored) != 0;
+  bool drew = false;
+  Image frame;
+  if (answered) {
+    DibCanvas canvas(job->width, job->height);
+    if (canvas.ok()) {
+      canvas.fill(kCanary);
+      if (PrintWindow(job->window, canvas.dc(), kRenderFullContent) && !canvas.untouched()) {
+        canvas.copy_to(frame);
+        drew = true;
+      }
+    }
+  }
+  {
+    std::lock_guard lock(g_stuck_mu);
+    g_stuck.erase(job->window);
+  }
+  std::lock_guard lock(job->mu);
+  job->answered = answered;
+  job->drew = drew;
+  job->frame = std::move(frame);
+  job->finished = true;
+  job->cv.notify_all();
+}
+
+enum class PrintOutcome { kDrew, kDrewNothing, kNoAnswer };
+
+PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
+  {
+    std::lock_guard lock(g_stuck_mu);
+    if (!g_stuck.insert(window).second) return PrintOutcome::kNoAnswer;
+  }
+  auto job = std::make_shared<PrintJob>();
+  job->window = window;
+  job->width = width;
+  job->height = height;
+  try {
+    std::thread([job] { run_print_job(job); }).detach();
+  } catch (...) {
+    std::lock_guard lock(g_stuck_mu);
+    g_stuck.erase(window);
+    return PrintOutcome::kNoAnswer;
+  }
+  std::unique_lock lock(job->mu);
+  if (!job->cv.wait_for(lock, kHungWindowBound * 2, [&] { return job->finished; })) return PrintOutcome::kNoAnswer;
+  if (!job->answered) return PrintOutcome::kNoAnswer;
+  if (!job->drew) return PrintOutcome::kDrewNothing;
+  frame = std::move(job->frame);
+  return PrintOutcome::kDrew;
+}
+
+}  // namespace
+
+bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
+  if (report) *report = {};
+  RECT r{};
+  if (!window || !IsWindow(window) || !GetWindowRect(window, &r)) return false;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+
+  switch (mode) {
+    case CaptureMode::kScreen:
+      return copy_from_screen(r, frame);
+    case CaptureMode::kWindowDc:
+      return copy_from_window_dc(window, width, height, frame);
+    case CaptureMode::kBackground:
+      switch (print_window(window, width, height, frame)) {
+        case PrintOutcome::kDrew:
+          return true;
+        case PrintOutcome::kNoAnswer:
+          return false;
+        case PrintOutcome::kDrewNothing:
+          if (report) report->fell_back_to_screen = true;
+          // The window may have moved while it was asked.
+          if (!GetWindowRect(window, &r)) return false;
+          return copy_from_screen(r, frame);
+      }
+  }
+  return false;
+}
+
+}  // namespace vxmr::scan

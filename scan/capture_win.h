@@ -1,0 +1,38 @@
+// Capturing a window's pixels into a frame, on Windows.
+//
+//   kBackground ("dx2"): the window draws itself into our bitmap
+//     (PrintWindow with full content), which sees the game while the browser
+//     is covered or fully transparent. Some systems answer that call without
+//     drawing anything; the bitmap is filled with a canary colour first, and
+//     a capture that left it untouched falls back to the screen.
+//   kWindowDc ("gdi"): a copy from the window's own device context.
+//   kScreen ("normal"): a copy of the screen at the window's rectangle.
+//
+// The frame covers the window's outer rectangle: frame (0, 0) is the window's
+// top-left corner. A window that is gone or does not answer within
+// kHungWindowBound gives no frame, and the caller is never blocked longer.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+
+#include "scan/image.h"
+
+namespace vxmr::scan {
+
+enum class CaptureMode { kBackground, kWindowDc, kScreen };
+
+// How long a capture may wait for the window's own thread (drawing into our
+// bitmap needs it). A game that has not answered by then is hung or gone; the
+// search reports nothing rather than stall the routine.
+constexpr std::chrono::milliseconds kHungWindowBound{500};
+
+struct CaptureReport {
+  bool fell_back_to_screen = false;  // the window drew nothing; the screen was copied
+};
+
+// True and the frame filled when the window could be captured.
+bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
+
+}  // namespace vxmr::scan

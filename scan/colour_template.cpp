@@ -1,0 +1,103 @@
+#include "scan/colour_template.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "scan/colour_text.h"
+#include "scan/match_scan.h"
+#include "scan/search_types.h"
+#include "scan/spread_order.h"
+
+namespace vxmr::scan {
+namespace {
+
+constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
+// A filter class covers reference colours within this radius of its centre; the
+// frame test widens by the same amount, so the filter never rejects a match.
+constexpr int kClassRadius = 12;
+constexpr Argb kClassTol = Argb(kPixelTolerance + kClassRadius) * 0x010101u;
+constexpr std::size_t kMaxClasses = 3;
+constexpr std::size_t kCentreCandidates = 24;
+
+bool corners_share(const ImageView& im, Argb* bg) {
+  const Argb c = im.at(0, 0);
+  const Argb others[] = {im.at(im.width - 1, 0), im.at(0, im.height - 1), im.at(im.width - 1, im.height - 1)};
+  for (Argb o : others)
+    if (!channels_within(o, c, kTol)) return false;
+  *bg = rgb_of(c);
+  return true;
+}
+
+void choose_classes(ColourTemplate& t) {
+  std::unordered_map<Argb, int> freq;
+  for (const auto& p : t.counted) ++freq[p.colour];
+  std::vector<std::pair<int, Argb>> by_count;
+  for (auto [c, n] : freq) by_count.push_back({n, c});
+  std::sort(by_count.begin(), by_count.end(), [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  if (by_count.size() > kCentreCandidates) by_count.resize(kCentreCandidates);
+
+  constexpr Argb kRadius = Argb(kClassRadius) * 0x010101u;
+  std::vector<int> cls(t.counted.size(), -1);
+  while (t.classes.size() < kMaxClasses) {
+    int best_cover = 0;
+    Argb best_centre = 0;
+    for (auto [n, centre] : by_count) {
+      int cover = 0;
+      for (std::size_t i = 0; i < t.counted.size(); ++i)
+        if (cls[i] < 0 && channels_within(t.counted[i].colour, centre, kRadius)) ++cover;
+      if (cover > best_cover) best_cover = cover, best_centre = centre;
+    }
+    if (best_cover == 0) break;
+    const auto k = std::uint8_t(t.classes.size());
+    t.classes.push_back({best_centre, kClassTol});
+    for (std::size_t i = 0; i < t.counted.size(); ++i)
+      if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) cls[i] = k;
+  }
+  for (std::size_t i = 0; i < t.counted.size() && t.filter_pixels.size() < kMaxFilterSteps; ++i)
+    if (cls[i] >= 0) t.filter_pixels.push_back({std::uint8_t(cls[i]), t.counted[i].x, t.counted[i].y});
+}
+
+}  // namespace
+
+ColourTemplate prepare_colour_template(const ImageView& im) {
+  ColourTemplate t;
+  if (im.empty()) return t;
+  t.width = im.width;
+  t.height = im.height;
+  std::vector<std::uint8_t> fg(std::size_t(im.width) * std::size_t(im.height), 1);
+  auto idx = [&](int x, int y) { return std::size_t(y) * std::size_t(im.width) + std::size_t(x); };
+  bool any_fg = false;
+  if (corners_share(im, &t.background)) {
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x) {
+        fg[idx(x, y)] = !channels_within(im.at(x, y), t.background, kTol);
+        any_fg |= fg[idx(x, y)] != 0;
+      }
+    t.background_excluded = any_fg;
+  }
+  std::vector<TemplatePixel> pixels;
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) {
+      bool count = true;
+      if (t.background_excluded && !fg[idx(x, y)]) {
+        count = false;  // background: counts only as the rim next to foreground
+        for (int dy = -1; dy <= 1 && !count; ++dy)
+          for (int dx = -1; dx <= 1 && !count; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < im.width && ny < im.height && fg[idx(nx, ny)]) count = true;
+          }
+      }
+      if (count) pixels.push_back({std::int16_t(x), std::int16_t(y), rgb_of(im.at(x, y))});
+    }
+  for (std::size_t i : spread_order(pixels.size())) t.counted.push_back(pixels[i]);
+  choose_classes(t);
+  return t;
+}
+
+std::vector<std::uint8_t> counted_mask(const ColourTemplate& t) {
+  std::vector<std::uint8_t> m(std::size_t(t.width) * std::size_t(t.height), 0);
+  for (const auto& p : t.counted) m[std::size_t(p.y) * std::size_t(t.width) + std::size_t(p.x)] = 1;
+  return m;
+}
+
+}  // namespace vxmr::scan

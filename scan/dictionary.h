@@ -1,0 +1,86 @@
+// The text dictionary: named two-colour glyph bitmaps, in a text file of our own.
+//
+// File format (UTF-8, LF or CRLF line ends, an optional UTF-8 BOM):
+//
+//   vxmr-dict 1 utf-8
+//   ; comment lines start with ';' (between entries); blank lines are ignored
+//   entry 5 3 二
+//   #####
+//   .....
+//   #####
+//
+// The first line names the format, its version and the encoding of the entry
+// names. Each entry is a line "entry WIDTH HEIGHT NAME" (NAME is the rest of
+// the line, UTF-8, may contain spaces) followed by exactly HEIGHT rows of WIDTH
+// characters, '#' for ink and '.' for background. One row per line keeps diffs
+// readable and lets a glyph be checked by eye.
+//
+// Loading is forgiving per entry and strict per file: a wrong first line
+// refuses the file; a bad entry is skipped with its line number and reason,
+// and the loader resumes at the next "entry" line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/binary_pattern.h"
+
+namespace vxmr::scan {
+
+constexpr std::string_view kDictionaryHeader = "vxmr-dict 1 utf-8";
+// A glyph is a word of a few characters in the game's UI font, some tens of
+// pixels at most; larger sizes are likely malformed and would only cost memory.
+constexpr int kGlyphMaxWidth = 512;
+constexpr int kGlyphMaxHeight = 128;
+constexpr std::size_t kDictionaryMaxEntries = 10000;
+constexpr std::uintmax_t kDictionaryMaxFileBytes = 16u << 20;
+
+struct Glyph {
+  std::string name;  // UTF-8
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;  // width * height, 1 = ink, rows top to bottom
+  BinaryPattern pattern;          // derived from ink
+};
+
+Glyph make_glyph(std::string name, int width, int height, std::vector<std::uint8_t> ink);
+
+class Dictionary {
+ public:
+  const Glyph* find(std::string_view name) const;
+  // Adds the entry, or replaces the one of the same name in place.
+  void put(Glyph g);
+  bool remove(std::string_view name);
+  const std::vector<Glyph>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  std::vector<Glyph> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+struct DictionaryIssue {
+  int line = 0;  // 1-based line of the entry header (or of the problem)
+  std::string reason;
+};
+
+struct DictionaryLoad {
+  Dictionary dictionary;
+  std::vector<DictionaryIssue> skipped;  // entries left out, with reasons
+  std::string error;                     // non-empty: the whole file was refused
+
+  bool ok() const { return error.empty(); }
+};
+
+DictionaryLoad parse_dictionary(std::string_view text);
+std::string format_dictionary(const Dictionary& d);
+
+DictionaryLoad load_dictionary_file(const std::filesystem::path& path);
+// Empty string on success, else the reason.
+std::string save_dictionary_file(const std::filesystem::path& path, const Dictionary& d);
+
+}  // namespace vxmr::scan

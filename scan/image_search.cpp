@@ -1,0 +1,168 @@
+#include "scan/image_search.h"
+
+#include <cmath>
+#include <optional>
+
+#include "scan/binary_pattern.h"
+#include "scan/byte_map.h"
+#include "scan/colour_text.h"
+#include "scan/kernels.h"
+#include "scan/match_scan.h"
+
+namespace vxmr::scan {
+namespace {
+
+constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
+
+// Exact check of a colour template at region-local positions.
+class ColourSearch final : public PositionEvaluator {
+ public:
+  ColourSearch(const ImageView& frame, const Area& area, const ColourTemplate& t, double sim)
+      : frame_(frame), area_(area), t_(t), sim_(sim) {
+    if (t_.counted.empty() || !area_.fits(t_.width, t_.height)) return;
+    grid_.positions_x = area_.width - t_.width + 1;
+    grid_.positions_y = area_.height - t_.height + 1;
+    allowance_ = mismatch_allowance(sim_, int(t_.counted.size()));
+  }
+
+  bool searchable() const { return grid_.positions_x > 0; }
+
+  // The filter's maps cover the region: one "certain mismatch" map per class.
+  void build_filter() {
+    filter_.budget = filter_budget(allowance_, t_.filter_pixels.size());
+    if (filter_.budget < 0) return;
+    maps_.reserve(t_.classes.size());
+    for (const auto& c : t_.classes) {
+      maps_.emplace_back(area_.width, area_.height);
+      build_colour_map(frame_, area_.x, area_.y, c.centre, c.tolerance, false, maps_.back());
+      filter_.maps.push_back(maps_.back().data());
+    }
+    grid_.map_stride = maps_.front().stride();
+    for (const auto& p : t_.filter_pixels)
+      filter_.steps.push_back({p.cls, std::ptrdiff_t(p.y) * grid_.map_stride + p.x});
+  }
+
+  bool evaluate(int x, int y, Score* score) const override {
+    const std::uint8_t* origin = frame_.data + std::ptrdiff_t(area_.y + y) * frame_.stride + std::ptrdiff_t(area_.x + x) * 4;
+    int miss = 0;
+    for (const auto& p : t_.counted) {
+      const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
+      if (!channels_within(f, p.colour, kTol) && ++miss > allowance_) {
+        *score = {miss, int(t_.counted.size())};
+        return false;
+      }
+    }
+    *score = {miss, int(t_.counted.size())};
+    return passes(*score, sim_);
+  }
+
+  Score full_score(int x, int y) const override {
+    int miss = 0;
+    for (const auto& p : t_.counted)
+      miss += !channels_within(frame_.at(area_.x + x + p.x, area_.y + y + p.y), p.colour, kTol);
+    return {miss, int(t_.counted.size())};
+  }
+
+  const ScanGrid& grid() const { return grid_; }
+  const PositionFilter& filter() const { return filter_; }
+
+ private:
+  const ImageView& frame_;
+  Area area_;
+  const ColourTemplate& t_;
+  double sim_;
+  double allowance_ = 0;
+  ScanGrid grid_;
+  PositionFilter filter_;
+  std::vector<ByteMap> maps_;
+};
+
+double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
+
+std::optional<FindResult> first_match(const PositionEvaluator& e, const ScanGrid& g, const PositionFilter& f,
+                                      const Area& area, int index) {
+  std::optional<FindResult> r;
+  scan_matches(g, f, e, [&](const Match& m) {
+    r = FindResult{index, area.x + m.x, area.y + m.y};
+    return false;
+  });
+  return r;
+}
+
+}  // namespace
+
+std::shared_ptr<const PreparedImage> prepare_image(Image image) {
+  auto p = std::make_shared<PreparedImage>();
+  p->colour = prepare_colour_template(image.view());
+  p->image = std::move(image);
+  return p;
+}
+
+FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                      std::string_view delta_colour, double similarity, int /*direction*/) {
+  if (frame.empty() || std::isnan(similarity)) return {};
+  similarity = clamp_similarity(similarity);
+  const Area area = clip_region(region, frame.width, frame.height);
+  if (area.width <= 0) return {};
+
+  if (delta_colour.empty()) {
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+      if (!templates[i]) continue;
+      ColourSearch search(frame, area, templates[i]->colour, similarity);
+      if (!search.searchable()) continue;
+      search.build_filter();
+      if (auto r = first_match(search, search.grid(), search.filter(), area, int(i))) return *r;
+    }
+    return {};
+  }
+
+  const auto colour = parse_colour_text(delta_colour);
+  if (!colour) return {};
+  std::optional<BinaryScreen> screen;  // built once, only if some template fits
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
+    const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
+    if (pattern.empty()) continue;
+    if (!screen) screen = make_binary_screen(frame, area, *colour);
+    BinarySearch search(pattern, *screen, similarity);
+    std::optional<FindResult> r;
+    search.scan([&](const Match& m) {
+      r = FindResult{int(i), area.x + m.x, area.y + m.y};
+      return false;
+    });
+    if (r) return *r;
+  }
+  return {};
+}
+
+NearMiss closest_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                       std::string_view delta_colour) {
+  NearMiss best;
+  if (frame.empty()) return best;
+  const Area area = clip_region(region, frame.width, frame.height);
+  if (area.width <= 0) return best;
+  std::optional<ColourSpec> colour;
+  if (!delta_colour.empty() && !(colour = parse_colour_text(delta_colour))) return best;
+  std::optional<BinaryScreen> screen;
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    if (!templates[i]) continue;
+    Match m{-1, -1, {}};
+    if (!colour) {
+      ColourSearch search(frame, area, templates[i]->colour, 1.0);
+      if (!search.searchable()) continue;
+      m = best_position(search.grid(), search);
+    } else {
+      if (!area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
+      const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
+      if (pattern.empty()) continue;
+      if (!screen) screen = make_binary_screen(frame, area, *colour);
+      m = BinarySearch(pattern, *screen, 1.0).best();
+    }
+    if (m.x < 0) continue;
+    const double s = similarity_of(m.score);
+    if (best.index < 0 || s > best.similarity) best = {int(i), area.x + m.x, area.y + m.y, s};
+  }
+  return best;
+}
+
+}  // namespace vxmr::scan

@@ -1,0 +1,55 @@
+// Image search: where on the frame does one of a list of reference images appear.
+//
+// find_image(frame, region, templates, delta colour, similarity, direction):
+//  - region: clipped to the frame (see Region); a region that is empty after
+//    clipping or smaller than a reference image finds nothing for that image.
+//  - templates: tried in list order; the first that is found is reported with
+//    its list index. A null entry (a missing or unreadable file) is never found.
+//  - delta colour "": each counted pixel (see colour_template.h) agrees when
+//    every channel is within kPixelTolerance (16) of the reference pixel.
+//  - delta colour "RRGGBB-DDDDDD": reference and frame are both seen through
+//    the colour (pixels within D of C are "ink") and compared as two-colour
+//    patterns (see binary_pattern.h): the coloured caption decides, the
+//    background does not. A reference image with no pixel of that colour, or
+//    a malformed colour text, finds nothing.
+//  - similarity: the share of counted pixels that must agree (0.9 in the game);
+//    above 1 is taken as 1, NaN finds nothing.
+//  - direction: 0, reading order; the only order the program uses, and what
+//    any other value means too. Several matches: the first in reading order,
+//    at the best position of its cluster (see match_scan.h).
+//  - result: the reference image's top-left corner in frame coordinates.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "scan/colour_template.h"
+#include "scan/image.h"
+#include "scan/search_types.h"
+
+namespace vxmr::scan {
+
+// A reference image ready to search; immutable once made, shared between threads.
+struct PreparedImage {
+  Image image;
+  ColourTemplate colour;
+};
+
+std::shared_ptr<const PreparedImage> prepare_image(Image image);
+
+FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                      std::string_view delta_colour, double similarity, int direction = 0);
+
+// How close the best position came, for reports when nothing was found.
+struct NearMiss {
+  int index = -1;  // -1: no position to compare at all
+  int x = -1, y = -1;
+  double similarity = 0;
+};
+
+// Over every position of every template (slow: no filter, no early exit).
+NearMiss closest_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                       std::string_view delta_colour);
+
+}  // namespace vxmr::scan

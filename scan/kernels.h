@@ -1,0 +1,38 @@
+// The two inner loops that decide search speed, with SSE2 and AVX2 versions
+// chosen at run time (the build targets plain x86-64, the game runs on
+// whatever the player has).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scan/byte_map.h"
+#include "scan/image.h"
+
+namespace vxmr::scan {
+
+// out(x, y) = 1 where frame pixel (x0 + x, y0 + y) lies within tol of centre in
+// every channel, else 0; `inside` false gives the complement. The map's size
+// is the size of the area read.
+void build_colour_map(const ImageView& frame, int x0, int y0, Argb centre, Argb tol, bool inside, ByteMap& out);
+
+// One position-filter step: add the byte at (position + offset) of map `map`.
+struct FilterStep {
+  std::uint16_t map = 0;
+  std::ptrdiff_t offset = 0;  // dy * stride + dx of the maps (all maps share one stride)
+};
+
+// For positions x in [0, count) of the row starting at byte `base` of every map,
+// sums the step bytes (saturating at 255) and sets keep[x] = 1 where the sum is
+// at most `budget` (0 <= budget < 255), else 0. Stops early per block once every
+// position of it is over budget.
+void filter_row(const std::uint8_t* const* maps, const FilterStep* steps, int step_count, int budget,
+                std::ptrdiff_t base, int count, std::uint8_t* keep);
+
+// Which instruction set the kernels use on this machine ("avx2", "sse2", "scalar").
+const char* kernel_isa();
+// Narrows the choice ("scalar", "sse2", "avx2", or "best"); false when this
+// machine cannot run it. For tests and benchmarks.
+bool set_kernel_isa(const char* name);
+
+}  // namespace vxmr::scan

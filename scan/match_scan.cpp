@@ -1,0 +1,80 @@
+#include "scan/match_scan.h"
+
+#include <cmath>
+
+namespace vxmr::scan {
+
+int filter_budget(double allowed_mismatches, std::size_t step_count) {
+  if (!(allowed_mismatches >= 0)) return 0;  // nothing may mismatch (also NaN: nothing passes anyway)
+  const double b = std::floor(allowed_mismatches);
+  // A filter of n steps can count at most n mismatches: it rejects only if n > budget.
+  if (b >= double(kMaxFilterSteps) || b >= double(step_count)) return -1;
+  return int(b);
+}
+
+namespace {
+
+bool earlier(int x1, int y1, int x2, int y2) { return y1 < y2 || (y1 == y2 && x1 < x2); }
+
+// Flood over 8-connected passing positions from a passing seed; returns the best.
+Match resolve_cluster(const ScanGrid& g, const PositionEvaluator& eval, int sx, int sy, Score seed,
+                      std::vector<std::uint8_t>& visited) {
+  Match best{sx, sy, seed};
+  std::vector<std::pair<int, int>> todo{{sx, sy}};
+  visited[std::size_t(sy) * std::size_t(g.positions_x) + std::size_t(sx)] = 1;
+  while (!todo.empty()) {
+    auto [cx, cy] = todo.back();
+    todo.pop_back();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = cx + dx, y = cy + dy;
+        if (x < 0 || y < 0 || x >= g.positions_x || y >= g.positions_y) continue;
+        std::uint8_t& v = visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)];
+        if (v) continue;
+        v = 1;  // failing positions too: they would fail again in the main scan
+        Score s;
+        if (!eval.evaluate(x, y, &s)) continue;
+        todo.push_back({x, y});
+        if (more_similar(s, best.score) ||
+            (!more_similar(best.score, s) && earlier(x, y, best.x, best.y)))
+          best = {x, y, s};
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void scan_matches(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval,
+                  const std::function<bool(const Match&)>& on_match) {
+  if (g.positions_x <= 0 || g.positions_y <= 0) return;
+  const bool filtered = filter.budget >= 0 && !filter.steps.empty();
+  std::vector<std::uint8_t> keep(std::size_t(g.positions_x) + 64, 1);
+  std::vector<std::uint8_t> visited;  // allocated at the first match only
+  for (int y = 0; y < g.positions_y; ++y) {
+    if (filtered)
+      filter_row(filter.maps.data(), filter.steps.data(), int(filter.steps.size()), filter.budget,
+                 std::ptrdiff_t(y) * g.map_stride, g.positions_x, keep.data());
+    for (int x = 0; x < g.positions_x; ++x) {
+      if (!keep[std::size_t(x)]) continue;
+      if (!visited.empty() && visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)]) continue;
+      Score s;
+      if (!eval.evaluate(x, y, &s)) continue;
+      if (visited.empty()) visited.assign(std::size_t(g.positions_x) * std::size_t(g.positions_y), 0);
+      if (!on_match(resolve_cluster(g, eval, x, y, s, visited))) return;
+    }
+  }
+}
+
+Match best_position(const ScanGrid& g, const PositionEvaluator& eval) {
+  Match best{-1, -1, Score{1, 1}};
+  for (int y = 0; y < g.positions_y; ++y)
+    for (int x = 0; x < g.positions_x; ++x) {
+      Score s = eval.full_score(x, y);
+      if (s.counted > 0 && (best.x < 0 || more_similar(s, best.score))) best = {x, y, s};
+    }
+  return best;
+}
+
+}  // namespace vxmr::scan

@@ -1,0 +1,70 @@
+// The scan every search shares: positions in reading order, a cheap filter
+// first, an exact check of what survives, and clusters resolved to their best
+// position.
+//
+// Around one true match several neighbouring positions usually pass as well
+// (a pixel off, the similarity drops a little). The matches are taken in the
+// order a reader meets them: the first passing position in reading order (top
+// row first, then left to right) starts a match, the passing positions
+// 8-connected to it belong to the same match, and the match is reported at its
+// best-scoring position (ties: the earliest in reading order). Later passing
+// positions that are not part of an earlier match start the next one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "scan/kernels.h"
+#include "scan/search_types.h"
+
+namespace vxmr::scan {
+
+// Exact check of one position (region-local coordinates of the pattern's top-left).
+class PositionEvaluator {
+ public:
+  virtual ~PositionEvaluator() = default;
+  // True when the position passes; then *score is exact. May give up early on
+  // a failing position, leaving *score partial.
+  virtual bool evaluate(int x, int y, Score* score) const = 0;
+  // The exact score even when it fails (slow; for near-miss reports).
+  virtual Score full_score(int x, int y) const = 0;
+};
+
+// The filter: maps sharing one stride and the steps that read them. A position
+// survives when its summed step bytes (each 1 = a certain mismatch) stay within
+// budget. budget < 0: no filter, every position goes to the exact check.
+struct PositionFilter {
+  std::vector<const std::uint8_t*> maps;
+  std::vector<FilterStep> steps;
+  int budget = -1;
+};
+
+struct ScanGrid {
+  int positions_x = 0;  // region width - pattern width + 1
+  int positions_y = 0;
+  std::ptrdiff_t map_stride = 0;
+};
+
+struct Match {
+  int x = 0, y = 0;  // region-local
+  Score score;
+};
+
+// Calls on_match for each match in reading order until it returns false.
+void scan_matches(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval,
+                  const std::function<bool(const Match&)>& on_match);
+
+// The best-scoring position over the whole grid, pass or not (ties: reading order).
+// For telling a user how close a failed search came; visits every position.
+Match best_position(const ScanGrid& grid, const PositionEvaluator& eval);
+
+// Largest number of certain mismatches a filter may count before the position
+// must fail, or -1 when the filter cannot reject anything at that budget.
+int filter_budget(double allowed_mismatches, std::size_t step_count);
+
+// Maximum filter steps: the counters are bytes and saturate at 255.
+constexpr std::size_t kMaxFilterSteps = 254;
+
+}  // namespace vxmr::scan

@@ -1,0 +1,101 @@
+#include "scan/template_cache.h"
+
+#include <thread>
+
+#include "scan/bmp.h"
+#include "scan/file_path.h"
+
+namespace vxmr::scan {
+namespace {
+
+struct FileState {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type mtime{};
+};
+
+FileState stat_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  FileState s;
+  s.size = std::filesystem::file_size(p, ec);
+  if (ec) return {};
+  s.mtime = std::filesystem::last_write_time(p, ec);
+  if (ec) return {};
+  s.exists = true;
+  return s;
+}
+
+// How long a caller tries for the table lock before going uncached: far
+// longer than any holder needs unless that holder has been suspended.
+constexpr int kLockAttempts = 200;
+
+}  // namespace
+
+std::unique_lock<std::mutex> TemplateCache::lock_briefly() {
+  std::unique_lock<std::mutex> lk(mu_, std::try_to_lock);
+  for (int i = 0; !lk.owns_lock() && i < kLockAttempts; ++i) {
+    std::this_thread::yield();
+    lk.try_lock();
+  }
+  return lk;
+}
+
+TemplateCache::Entry TemplateCache::load(const std::filesystem::path& file) {
+  Entry e;
+  const FileState st = stat_file(file);
+  e.exists = st.exists;
+  e.size = st.size;
+  e.mtime = st.mtime;
+  e.checked = Clock::now();
+  if (!st.exists) return e;
+  loads_.fetch_add(1, std::memory_order_relaxed);
+  BmpDecode d = read_bmp_file(file);
+  if (d.ok()) e.image = prepare_image(std::move(d.image));
+  return e;
+}
+
+std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::path& folder, std::string_view file_name) {
+  if (file_name.empty()) return nullptr;
+  const std::filesystem::path file = folder / utf8_path(file_name);
+  const Clock::time_point now = Clock::now();
+
+  std::shared_ptr<const PreparedImage> cached;
+  bool known = false;
+  FileState seen;
+  {
+    auto lk = lock_briefly();
+    if (!lk.owns_lock()) return load(file).image;
+    auto it = table_.find(file);
+    if (it != table_.end()) {
+      if (now - it->second.checked < recheck_) return it->second.image;
+      known = true;
+      cached = it->second.image;
+      seen = {it->second.exists, it->second.size, it->second.mtime};
+    }
+  }
+  if (known) {
+    const FileState st = stat_file(file);
+    if (st.exists == seen.exists && st.size == seen.size && st.mtime == seen.mtime) {
+      auto lk = lock_briefly();
+      if (lk.owns_lock()) {
+        auto it = table_.find(file);
+        if (it != table_.end() && it->second.image == cached) it->second.checked = now;
+      }
+      return cached;
+    }
+  }
+  // Loaded outside the lock: two threads may both load a new file once; the
+  // later insert wins, and both results are equally good.
+  Entry e = load(file);
+  std::shared_ptr<const PreparedImage> image = e.image;
+  auto lk = lock_briefly();
+  if (lk.owns_lock()) table_[file] = std::move(e);
+  return image;
+}
+
+void TemplateCache::clear() {
+  std::lock_guard<std::mutex> lk(mu_);
+  table_.clear();
+}
+
+}  // namespace vxmr::scan

@@ -1,0 +1,101 @@
+#include "scan/text_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "scan/binary_pattern.h"
+#include "scan/colour_text.h"
+#include "scan/utf8.h"
+
+namespace vxmr::scan {
+namespace {
+
+// The glyphs a text is made of: its own entry, or one entry per character.
+std::vector<const Glyph*> glyphs_for(const Dictionary& d, std::string_view text) {
+  if (const Glyph* g = d.find(text)) return {g};
+  const auto chars = utf8_characters(text);
+  if (chars.size() < 2) return {};
+  std::vector<const Glyph*> out;
+  for (auto c : chars) {
+    const Glyph* g = d.find(c);
+    if (!g) return {};
+    out.push_back(g);
+  }
+  return out;
+}
+
+bool earlier(int x1, int y1, int x2, int y2) { return y1 < y2 || (y1 == y2 && x1 < x2); }
+
+// The best passing position of `search` among pattern top-left corners with
+// x in [x_lo, x_hi] and y in [y_lo, y_hi] (region-local), if any.
+std::optional<Match> best_in_window(const BinarySearch& search, const BinaryPattern& p, const Area& area, int x_lo,
+                                    int x_hi, int y_lo, int y_hi) {
+  x_lo = std::max(x_lo, 0);
+  y_lo = std::max(y_lo, 0);
+  x_hi = std::min(x_hi, area.width - p.width);
+  y_hi = std::min(y_hi, area.height - p.height);
+  std::optional<Match> best;
+  for (int y = y_lo; y <= y_hi; ++y)
+    for (int x = x_lo; x <= x_hi; ++x) {
+      Score s;
+      if (!search.evaluate(x, y, &s)) continue;
+      if (!best || more_similar(s, best->score) || (!more_similar(best->score, s) && earlier(x, y, best->x, best->y)))
+        best = Match{x, y, s};
+    }
+  return best;
+}
+
+}  // namespace
+
+FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
+                     std::string_view colour_text, double similarity) {
+  if (frame.empty() || std::isnan(similarity)) return {};
+  similarity = std::min(similarity, 1.0);
+  const auto colour = parse_colour_text(colour_text);
+  if (!colour) return {};
+  const auto glyphs = glyphs_for(dictionary, text);
+  if (glyphs.empty()) return {};
+  const Area area = clip_region(region, frame.width, frame.height);
+  if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
+
+  const BinaryScreen screen = make_binary_screen(frame, area, *colour);
+  std::vector<BinarySearch> searches;
+  searches.reserve(glyphs.size());
+  for (const Glyph* g : glyphs) searches.emplace_back(g->pattern, screen, similarity);
+
+  FindResult result;
+  searches[0].scan([&](const Match& first) {
+    int right = first.x + glyphs[0]->width, top = first.y;
+    int prev_y = first.y, prev_h = glyphs[0]->height;
+    for (std::size_t k = 1; k < glyphs.size(); ++k) {
+      const BinaryPattern& p = glyphs[k]->pattern;
+      const int gap = kMaxComposeGap(std::max(prev_h, p.height));
+      const auto m = best_in_window(searches[k], p, area, right, right + gap, prev_y - p.height + 1,
+                                    prev_y + prev_h - 1);
+      if (!m) return true;  // this start does not continue into the text; try the next one
+      right = m->x + p.width;
+      top = std::min(top, m->y);
+      prev_y = m->y, prev_h = p.height;
+    }
+    result = {0, area.x + first.x, area.y + top};
+    return false;
+  });
+  return result;
+}
+
+TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,
+                          std::string_view text, std::string_view colour_text) {
+  TextNearMiss out;
+  const auto colour = parse_colour_text(colour_text);
+  const auto glyphs = glyphs_for(dictionary, text);
+  if (frame.empty() || !colour || glyphs.empty()) return out;
+  const Area area = clip_region(region, frame.width, frame.height);
+  if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return out;
+  const BinaryScreen screen = make_binary_screen(frame, area, *colour);
+  const Match m = BinarySearch(glyphs[0]->pattern, screen, 1.0).best();
+  if (m.x < 0) return out;
+  return {true, glyphs[0]->name, area.x + m.x, area.y + m.y, similarity_of(m.score)};
+}
+
+}  // namespace vxmr::scan

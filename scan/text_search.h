@@ -1,0 +1,47 @@
+// Text search: where on the frame is a dictionary text drawn in a colour.
+//
+// find_text(frame, region, dictionary, text, colour text, similarity):
+//  - the region (clipped as for images) is seen through the colour text: ink
+//    where a pixel is within the tolerance of the colour;
+//  - the entry named `text` is compared as a two-colour pattern (see
+//    binary_pattern.h) at the same similarity rule and in the same reading
+//    order, cluster for cluster, as images;
+//  - a text without an entry of its own, whose characters all have
+//    single-character entries, is found as those characters side by side:
+//    left to right, each box starting 0 to kMaxComposeGap(h) pixels after the
+//    previous one ends and overlapping it vertically, each character passing
+//    the similarity on its own (the best position within that window is taken);
+//  - result index 0 and the top-left corner of the text's box (for a composed
+//    text, the box around all its characters); not found for a malformed
+//    colour text, an unknown text, or an empty region.
+#pragma once
+
+#include <string_view>
+
+#include "scan/dictionary.h"
+#include "scan/image.h"
+#include "scan/search_types.h"
+
+namespace vxmr::scan {
+
+// Widest gap between the ink boxes of neighbouring characters of a composed
+// text: half the taller one's height, at least 2 pixels. Ink boxes are tighter
+// than the font's advance, and narrow glyphs leave wide gaps.
+inline int kMaxComposeGap(int taller_height) { return taller_height / 2 > 2 ? taller_height / 2 : 2; }
+
+FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
+                     std::string_view colour_text, double similarity);
+
+struct TextNearMiss {
+  bool valid = false;
+  std::string entry;  // the entry measured (the text's, or its first character's)
+  int x = -1, y = -1;
+  double similarity = 0;
+};
+
+// The best position of the text's entry (or of its first character's entry)
+// anywhere in the region, pass or not. Slow; for reports.
+TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,
+                          std::string_view text, std::string_view colour_text);
+
+}  // namespace vxmr::scan

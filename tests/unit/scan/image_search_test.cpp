@@ -1,0 +1,357 @@
+// Image search against the naive oracle, and the rules that serve the game:
+// captions decide, reading order, best position of a cluster.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "scan/image_search.h"
+#include "scan/kernels.h"
+#include "scan_test_util.h"
+
+namespace vxmr::scan {
+namespace {
+
+using namespace test;
+
+FindResult search(const ImageView& frame, const Region& r, const std::vector<const Image*>& ts, std::string_view delta,
+                  double sim) {
+  std::vector<std::shared_ptr<const PreparedImage>> held;
+  std::vector<const PreparedImage*> list;
+  for (const Image* t : ts) {
+    held.push_back(t ? prepare_image(*t) : nullptr);
+    list.push_back(held.back().get());
+  }
+  return find_image(frame, r, list, delta, sim, 0);
+}
+
+FindResult oracle_delta(const Image& frame, const Region& r, const std::vector<const Image*>& ts, Argb c, int tol,
+                        double sim) {
+  int x0, y0, x1, y1;
+  clip(r, frame.width(), frame.height(), &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  const auto screen_all = mask_of(frame, c, tol, tol, tol);
+  const int sw = x1 - x0;
+  std::vector<int> screen(std::size_t(sw * (y1 - y0)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) screen[std::size_t((y - y0) * sw + x - x0)] = screen_all[std::size_t(y * frame.width() + x)];
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (!ts[i]) continue;
+    const auto ink = mask_of(*ts[i], c, tol, tol, tol);
+    bool any = false;
+    for (int v : ink) any |= v != 0;
+    if (!any) continue;
+    const int w = ts[i]->width(), h = ts[i]->height();
+    FindResult f = oracle_first_cluster(sw - w + 1, y1 - y0 - h + 1, sim,
+                                        [&](int px, int py) { return oracle_binary_score(ink, w, h, screen, sw, px, py); },
+                                        x0, y0, int(i));
+    if (f.found()) return f;
+  }
+  return {};
+}
+
+// A template: flat background (so corners agree) and a random foreground.
+Image random_template(std::mt19937& rng, int w, int h, const std::vector<Argb>& pal, bool flat_corners) {
+  Image t(w, h);
+  std::uniform_int_distribution<std::size_t> pick(0, pal.size() - 1);
+  std::bernoulli_distribution fg(0.4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t.set(x, y, flat_corners && !fg(rng) ? pal[0] : pal[pick(rng)]);
+  if (flat_corners) {
+    t.set(0, 0, pal[0]);
+    t.set(w - 1, 0, pal[0]);
+    t.set(0, h - 1, pal[0]);
+    t.set(w - 1, h - 1, pal[0]);
+  }
+  return t;
+}
+
+Image random_frame(std::mt19937& rng, int w, int h, const std::vector<Argb>& pal) {
+  Image f(w, h);
+  std::uniform_int_distribution<std::size_t> pick(0, pal.size() - 1);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) f.set(x, y, pal[pick(rng)]);
+  return f;
+}
+
+// Changes n counted pixels of a copy at (x0, y0) in the frame to a colour
+// far from everything, so the copy has exactly n mismatches.
+void spoil(Image& frame, const Image& t, int x0, int y0, int n) {
+  const auto counted = oracle_counted(t);
+  for (int i = 0, k = 0; i < t.width() * t.height() && k < n; ++i)
+    if (counted[std::size_t(i)]) frame.set(x0 + i % t.width(), y0 + i / t.width(), argb(0x55, 0xaa, 0x00)), ++k;
+}
+
+int counted_pixels(const Image& t) {
+  int n = 0;
+  for (int v : oracle_counted(t)) n += v;
+  return n;
+}
+
+class EachIsa : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!set_kernel_isa(GetParam())) GTEST_SKIP() << GetParam() << " not available here";
+  }
+  void TearDown() override { set_kernel_isa("best"); }
+};
+
+TEST_P(EachIsa, TableOfPlacementsAgreesWithOracle) {
+  const std::vector<Argb> pal = {kGrey, kRed, kBlue, kWhite};
+  struct Case {
+    const char* name;
+    int fw, fh, tw, th;
+    std::vector<std::pair<int, int>> at;  // copies pasted; {-1,-1}: none
+    Region region;
+    int pad;
+    double sim;
+    int spoiled;  // mismatches put into the first copy
+    bool expect_found;
+  };
+  const Case cases[] = {
+      {"top-left corner", 70, 40, 9, 7, {{0, 0}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
+      {"bottom-right corner", 70, 40, 9, 7, {{61, 33}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
+      {"right edge", 70, 40, 9, 7, {{61, 12}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
+      {"bottom edge", 70, 40, 9, 7, {{20, 33}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
+      {"one pixel template", 33, 20, 1, 1, {{17, 9}}, {0, 0, 33, 20}, 0, 1.0, 0, true},
+      {"template larger than region", 70, 40, 9, 7, {{10, 10}}, {10, 10, 18, 17}, 0, 0.9, 0, false},
+      {"template exactly the region", 70, 40, 9, 7, {{10, 10}}, {10, 10, 19, 17}, 0, 0.9, 0, true},
+      {"copy outside the region", 70, 40, 9, 7, {{50, 5}}, {0, 0, 40, 40}, 0, 0.9, 0, false},
+      {"copy cut by the region edge", 70, 40, 9, 7, {{35, 5}}, {0, 0, 40, 40}, 0, 0.9, 0, false},
+      {"stride larger than width", 70, 40, 9, 7, {{61, 20}}, {0, 0, 70, 40}, 13, 0.9, 0, true},
+      {"negative y1 and oversized x2", 70, 40, 9, 7, {{5, 0}}, {-3, -50, 500, 20}, 0, 0.9, 0, true},
+      {"empty region", 70, 40, 9, 7, {{5, 5}}, {30, 30, 30, 40}, 0, 0.9, 0, false},
+      {"region outside the frame", 70, 40, 9, 7, {{5, 5}}, {100, 0, 200, 40}, 0, 0.9, 0, false},
+      {"two copies: the upper one", 70, 40, 9, 7, {{50, 3}, {2, 20}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
+      {"wide template, whole row", 64, 20, 64, 5, {{0, 9}}, {0, 0, 64, 20}, 3, 0.9, 0, true},
+  };
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image t = random_template(rng, c.tw, c.th, pal, true);
+    Image frame = random_frame(rng, c.fw, c.fh, {kBlack, kGreen, argb(0x40, 0x40, 0x90)});
+    for (auto [x, y] : c.at) paste(frame, t, x, y);
+    const StridedFrame sf = strided(frame, c.pad, t.at(0, 0));
+    const FindResult got = search(sf.view, c.region, {&t}, "", c.sim);
+    EXPECT_EQ(got, oracle_find_image(frame, c.region, {&t}, c.sim));
+    EXPECT_EQ(got.found(), c.expect_found);
+  }
+}
+
+TEST_P(EachIsa, SimilarityJustAboveAndBelowThreshold) {
+  std::mt19937 rng(11);
+  const Image t = random_template(rng, 12, 10, {kGrey, kRed, kBlue, kWhite}, true);
+  const int n = counted_pixels(t);
+  const int allowed = n / 10;  // n is chosen not a multiple of 10 below
+  ASSERT_GT(allowed, 1);
+  struct Case {
+    int spoiled;
+    bool found;
+  } cases[] = {{0, true}, {allowed, true}, {allowed + 1, false}};
+  for (const Case& c : cases) {
+    Image frame(60, 40);
+    frame.fill(kBlack);
+    paste(frame, t, 23, 17);
+    spoil(frame, t, 23, 17, c.spoiled);
+    const FindResult got = search(frame.view(), {0, 0, 60, 40}, {&t}, "", 0.9);
+    SCOPED_TRACE(::testing::Message() << c.spoiled << " of " << n << " spoiled");
+    EXPECT_EQ(got.found(), c.found);
+    if (c.found) EXPECT_EQ(got, (FindResult{0, 23, 17}));
+  }
+}
+
+TEST_P(EachIsa, RandomCasesAgreeWithOracle) {
+  // Few colours everywhere, so that many positions nearly match and clusters form.
+  std::mt19937 rng(1234);
+  const std::vector<Argb> pal = {kGrey, kRed, kWhite};
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  const double sims[] = {0.55, 0.7, 0.8, 0.9, 1.0};
+  for (int trial = 0; trial < 250; ++trial) {
+    const int fw = 8 + d(rng) % 60, fh = 6 + d(rng) % 30;
+    const int tw = 1 + d(rng) % 10, th = 1 + d(rng) % 8;
+    Image t = random_template(rng, tw, th, pal, d(rng) % 4 != 0);
+    Image frame = random_frame(rng, fw, fh, pal);
+    for (int k = d(rng) % 3; k > 0; --k) paste(frame, t, d(rng) % fw - 2, d(rng) % fh - 2);
+    const Region r{d(rng) % 6 - 3, d(rng) % 6 - 3, fw - d(rng) % 6 + 3, fh - d(rng) % 6 + 3};
+    const double sim = sims[d(rng) % 5];
+    const bool use_delta = d(rng) % 3 == 0;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " frame " << fw << "x" << fh << " template " << tw << "x"
+                                      << th << " sim " << sim << (use_delta ? " delta ffffff-101010" : ""));
+    const StridedFrame sf = strided(frame, d(rng) % 3, kWhite);
+    if (use_delta) {
+      ASSERT_EQ(search(sf.view, r, {&t}, "ffffff-101010", sim), oracle_delta(frame, r, {&t}, kWhite, 16, sim));
+    } else {
+      ASSERT_EQ(search(sf.view, r, {&t}, "", sim), oracle_find_image(frame, r, {&t}, sim));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values("scalar", "sse2", "avx2"));
+
+TEST(FindImage, ListReportsFirstFileFoundAndSkipsMissingOnes) {
+  const Image a = from_art({".....", ".R.R.", ".....", ".RRR.", "....."});
+  const Image b = from_art({".....", ".BBB.", ".B...", ".BB..", "....."});
+  Image frame(30, 20);
+  frame.fill(kBlack);
+  paste(frame, b, 20, 3);
+  struct Case {
+    std::vector<const Image*> list;
+    FindResult want;
+  } cases[] = {
+      {{&a, &b}, {1, 20, 3}},
+      {{nullptr, &b}, {1, 20, 3}},
+      {{&b, &a}, {0, 20, 3}},
+      {{&a}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(search(frame.view(), {0, 0, 30, 20}, c.list, "", 0.9), c.want);
+}
+
+TEST(FindImage, RedBlueSwappedCopyIsNotFound) {
+  const Image f = from_art({"......", ".RRRR.", ".R....", ".RRR..", ".R....", "......"});
+  const Image swapped = from_art({"......", ".BBBB.", ".B....", ".BBB..", ".B....", "......"});
+  Image frame(20, 12);
+  frame.fill(kBlack);
+  paste(frame, swapped, 3, 2);
+  EXPECT_FALSE(search(frame.view(), {0, 0, 20, 12}, {&f}, "", 0.9).found());
+  paste(frame, f, 12, 5);
+  EXPECT_EQ(search(frame.view(), {0, 0, 20, 12}, {&f}, "", 0.9), (FindResult{0, 12, 5}));
+}
+
+// Two buttons of one style: same face and border, different captions. Plain
+// counting over all pixels would call them at least 90% alike.
+TEST(FindImage, CaptionsTellButtonsOfOneStyleApart) {
+  // A 45 x 9 button: black border, grey face, white caption from column 8.
+  auto button = [](const std::vector<std::string>& caption) {
+    std::vector<std::string> rows(9, "K" + std::string(43, '.') + "K");
+    rows.front() = rows.back() = std::string(45, 'K');
+    for (std::size_t y = 0; y < caption.size(); ++y)
+      for (std::size_t x = 0; x < caption[y].size(); ++x)
+        if (caption[y][x] == 'W') rows[y + 2][x + 8] = 'W';
+    return rows;
+  };
+  const auto ok = button({".WWW..W...W", "W...W.W..W.", "W...W.WWW..", "W...W.W..W.", ".WWW..W...W"});
+  const auto no = button({"W...W..WWW.", "WW..W.W...W", "W.W.W.W...W", "W..WW.W...W", "W...W..WWW."});
+  // The reference images are cut from inside the border, so their corners
+  // show the face, as a reference cut from a screenshot would.
+  auto inner = [](const Image& im) {
+    Image out(im.width() - 2, im.height() - 2);
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) out.set(x, y, im.at(x + 1, y + 1));
+    return out;
+  };
+  const Image full_ok = from_art(ok), full_no = from_art(no);
+  const Image button_ok = inner(full_ok), button_no = inner(full_no);
+  int same = 0;
+  for (int y = 0; y < button_ok.height(); ++y)
+    for (int x = 0; x < button_ok.width(); ++x) same += button_ok.at(x, y) == button_no.at(x, y);
+  ASSERT_GE(same, 0.9 * button_ok.width() * button_ok.height()) << "fixture: the faces must dominate a plain count";
+
+  Image frame(100, 40);
+  frame.fill(kBlack);
+  paste(frame, full_no, 5, 4);
+  EXPECT_FALSE(search(frame.view(), {0, 0, 100, 40}, {&button_ok}, "", 0.9).found());
+  paste(frame, full_ok, 50, 25);
+  EXPECT_EQ(search(frame.view(), {0, 0, 100, 40}, {&button_ok}, "", 0.9), (FindResult{0, 51, 26}));
+
+  // A blank patch of the caption's colour on the same face is no caption.
+  Image blank = full_ok;
+  for (int y = 2; y < 7; ++y)
+    for (int x = 8; x < 19; ++x) blank.set(x, y, kWhite);
+  Image frame2(60, 20);
+  frame2.fill(kBlack);
+  paste(frame2, blank, 10, 5);
+  EXPECT_FALSE(search(frame2.view(), {0, 0, 60, 20}, {&button_ok}, "", 0.9).found());
+}
+
+// A solid block on a flat face: one pixel off still passes at 0.75, so every
+// copy is a cluster of positions; each must be reported at its exact place,
+// copies in reading order.
+TEST(FindImage, ReadingOrderAndBestOfCluster) {
+  const Image block = from_art({"........", ".RRRRRR.", ".RRRRRR.", ".RRRRRR.", ".RRRRRR.", ".RRRRRR.", ".RRRRRR.", "........"});
+  Image frame(60, 40);
+  frame.fill(kGrey);
+  // Check the fixture: the neighbour above the true place also passes.
+  paste(frame, block, 30, 10);
+  const std::vector<const Image*> one{&block};
+  const FindResult oracle = oracle_find_image(frame, {0, 0, 60, 40}, one, 0.75);
+  EXPECT_EQ(oracle, (FindResult{0, 30, 10}));
+  {
+    Image shifted(60, 40);
+    shifted.fill(kGrey);
+    paste(shifted, block, 30, 11);
+    ASSERT_EQ(oracle_find_image(shifted, {0, 10, 60, 18}, one, 0.75), (FindResult{0, 30, 10}))
+        << "fixture: a position one pixel off must pass";
+  }
+  struct Case {
+    std::vector<std::pair<int, int>> copies;
+    FindResult want;
+  } cases[] = {
+      {{{30, 10}}, {0, 30, 10}},
+      {{{40, 12}, {5, 13}}, {0, 40, 12}},  // top-most first, even though it is further right
+      {{{40, 20}, {5, 20}}, {0, 5, 20}},   // same row: left-most first
+      {{{40, 20}, {5, 21}}, {0, 40, 20}},  // the lower one's cluster reaches row 20, the other's row 19
+  };
+  for (const auto& c : cases) {
+    Image f(60, 40);
+    f.fill(kGrey);
+    for (auto [x, y] : c.copies) paste(f, block, x, y);
+    EXPECT_EQ(search(f.view(), {0, 0, 60, 40}, one, "", 0.75), c.want);
+    EXPECT_EQ(oracle_find_image(f, {0, 0, 60, 40}, one, 0.75), c.want);
+  }
+}
+
+TEST(FindImage, DeltaColourComparesCaptionsNotBackgrounds) {
+  // Yellow caption on a brown face; on screen the same caption on another face.
+  const Image caption = from_art({"RRRRRRR", "RYYYRYR", "RY.RRYR", "RYYYRYR", "RRRRRRR"});
+  Image frame(40, 20);
+  frame.fill(kBlack);
+  const Image on_blue = from_art({"BBBBBBB", "BYYYBYB", "BY.BBYB", "BYYYBYB", "BBBBBBB"});
+  paste(frame, on_blue, 25, 9);
+  const std::vector<const Image*> one{&caption};
+  EXPECT_FALSE(search(frame.view(), {0, 0, 40, 20}, one, "", 0.9).found());
+  struct Case {
+    const char* delta;
+    FindResult want;
+  } cases[] = {
+      {"fffc00-000000", {0, 25, 9}},
+      {"FFFC00-020202", {0, 25, 9}},  // either case of hex digits
+      {"00ff00-000000", {}},          // no green in the reference: nothing to look for
+      {"fffc00-00000", {}},           // malformed colour texts find nothing
+      {"fffc00_000000", {}},
+      {"fffc00-000000 ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delta);
+    EXPECT_EQ(search(frame.view(), {0, 0, 40, 20}, one, c.delta, 0.9), c.want);
+  }
+  // Another caption in the same colour on the same face is not a match.
+  const Image other = from_art({"RRRRRRR", "RYRYRYR", "RRYRYRR", "RYRYRYR", "RRRRRRR"});
+  Image frame2(40, 20);
+  frame2.fill(kBlack);
+  paste(frame2, other, 3, 3);
+  EXPECT_FALSE(search(frame2.view(), {0, 0, 40, 20}, one, "fffc00-000000", 0.9).found());
+}
+
+TEST(FindImage, FormatsResult) {
+  EXPECT_EQ(format_find_result({}), "-1|-1|-1");
+  EXPECT_EQ(format_find_result({1, 300, 40}), "1|300|40");
+  EXPECT_EQ(format_find_result({0, 0, 0}), "0|0|0");
+}
+
+TEST(FindImage, NearMissReportsBestPosition) {
+  const Image t = from_art({".....", ".RRR.", ".R.R.", ".RRR.", "....."});
+  Image frame(30, 20);
+  frame.fill(kBlack);
+  paste(frame, t, 11, 6);
+  frame.set(12, 7, kBlue);
+  const std::vector<std::shared_ptr<const PreparedImage>> held{prepare_image(t)};
+  const std::vector<const PreparedImage*> list{held[0].get()};
+  const NearMiss m = closest_image(frame.view(), {0, 0, 30, 20}, list, "");
+  EXPECT_EQ(m.index, 0);
+  EXPECT_EQ(m.x, 11);
+  EXPECT_EQ(m.y, 6);
+  EXPECT_NEAR(m.similarity, 1.0 - 1.0 / counted_pixels(t), 1e-9);
+}
+
+}  // namespace
+}  // namespace vxmr::scan

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "scan/text_search.h"
+#include "scan_test_util.h"
+
+namespace vxmr::scan {
+namespace {
+
+using namespace test;
+
+Glyph glyph(const std::string& name, const std::vector<std::string>& rows) {
+  const int w = int(rows[0].size()), h = int(rows.size());
+  std::vector<std::uint8_t> ink(std::size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ink[std::size_t(y * w + x)] = rows[std::size_t(y)][std::size_t(x)] == '#';
+  return make_glyph(name, w, h, std::move(ink));
+}
+
+void draw(Image& frame, const Glyph& g, int x0, int y0, Argb colour) {
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.ink[std::size_t(y * g.width + x)]) frame.set(x0 + x, y0 + y, colour);
+}
+
+constexpr Argb kMarker = argb(0xff, 0x88, 0x88);
+
+const std::vector<std::string> kTu = {"...#...", "...#...", ".#####.", "...#...", "...#...", "...#...", "#######"};
+const std::vector<std::string> kShi = {"...#...", "#######", "...#...", "...#...", "...#...", "...#...", ".#####."};
+const std::vector<std::string> kShiZi = {"..#..", "..#..", "#####", "..#..", "..#.."};  // 十
+const std::vector<std::string> kEr = {".###.", ".....", ".....", "#####"};            // 二
+const std::vector<std::string> kWang = {"#####", "..#..", "..#..", "#####", "..#..", "..#..", "#####"};
+
+Image dark_frame(int w, int h) {
+  Image f(w, h);
+  f.fill(argb(0x20, 0x18, 0x10));
+  return f;
+}
+
+TEST(FindText, FindsEntryInItsColourOnly) {
+  Dictionary d;
+  d.put(glyph("土", kTu));
+  Image frame = dark_frame(60, 30);
+  draw(frame, *d.find("土"), 40, 12, kMarker);
+  draw(frame, *d.find("土"), 5, 3, argb(0x88, 0x88, 0xff));  // same shape, other colour
+  struct Case {
+    const char* colour;
+    FindResult want;
+  } cases[] = {
+      {"ff8888-000000", {0, 40, 12}},
+      {"fa8080-080808", {0, 40, 12}},
+      {"8888ff-000000", {0, 5, 3}},
+      {"00ff00-000000", {}},
+      {"ff8888", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    EXPECT_EQ(find_text(frame.view(), {0, 0, 60, 30}, d, "土", c.colour, 0.9), c.want);
+  }
+  EXPECT_FALSE(find_text(frame.view(), {0, 0, 60, 30}, d, "士", "ff8888-000000", 0.9).found()) << "no such entry";
+  EXPECT_FALSE(find_text(frame.view(), {0, 0, 44, 30}, d, "土", "ff8888-000000", 0.9).found()) << "cut by region";
+  EXPECT_EQ(find_text(frame.view(), {45, -5, 60, 30}, d, "土", "ff8888-000000", 0.9), FindResult{})
+      << "region starts inside the glyph";
+  EXPECT_EQ(find_text(frame.view(), {40, -5, 1000, 1000}, d, "土", "ff8888-000000", 0.9), (FindResult{0, 40, 12}));
+}
+
+// Characters of the same ink and size, strokes in other places: plain
+// counting over the box would call them much alike.
+TEST(FindText, SimilarCharactersDoNotMatch) {
+  Dictionary d;
+  d.put(glyph("土", kTu));
+  d.put(glyph("士", kShi));
+  d.put(glyph("十", kShiZi));
+  Image frame = dark_frame(60, 30);
+  draw(frame, *d.find("士"), 10, 10, kMarker);
+  draw(frame, glyph("王", kWang), 40, 10, kMarker);
+  EXPECT_FALSE(find_text(frame.view(), {0, 0, 30, 30}, d, "土", "ff8888-000000", 0.9).found());
+  EXPECT_EQ(find_text(frame.view(), {0, 0, 30, 30}, d, "士", "ff8888-000000", 0.9), (FindResult{0, 10, 10}));
+  // 十 is inside 王 (rows 1 to 5), but 王's bars touch the box from above and below.
+  EXPECT_FALSE(find_text(frame.view(), {30, 0, 60, 30}, d, "十", "ff8888-000000", 0.9).found());
+}
+
+TEST(FindText, ReadingOrderAmongCopies) {
+  Dictionary d;
+  d.put(glyph("二", kEr));
+  Image frame = dark_frame(80, 40);
+  draw(frame, *d.find("二"), 60, 20, kMarker);
+  draw(frame, *d.find("二"), 10, 21, kMarker);
+  draw(frame, *d.find("二"), 70, 2, kMarker);
+  EXPECT_EQ(find_text(frame.view(), {0, 0, 80, 40}, d, "二", "ff8888-000000", 0.9), (FindResult{0, 70, 2}));
+  EXPECT_EQ(find_text(frame.view(), {0, 5, 80, 40}, d, "二", "ff8888-000000", 0.9), (FindResult{0, 60, 20}));
+}
+
+TEST(FindText, ComposesTextFromSingleCharacters) {
+  Dictionary d;
+  d.put(glyph("二", kEr));
+  d.put(glyph("十", kShiZi));
+  const Glyph er = *d.find("二");  // copies: the dictionary grows below
+  const Glyph shi = *d.find("十");
+  struct Case {
+    const char* name;
+    int gap;          // pixels between the boxes
+    int shi_dy;       // vertical offset of 十 against 二
+    bool found;
+  } cases[] = {
+      {"touching", 0, 0, true},       {"gap 1", 1, 0, true},           {"gap 2", 2, 0, true},
+      {"gap too wide", 9, 0, false},  {"十 one pixel up", 1, -1, true}, {"十 below the line", 1, 6, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image frame = dark_frame(80, 30);
+    const int y = 10;
+    int x = 8;
+    int top = y;
+    for (int k = 0; k < 2; ++k) {
+      draw(frame, er, x, y, kMarker);
+      x += er.width + c.gap;
+      draw(frame, shi, x, y + c.shi_dy, kMarker);
+      top = std::min(top, y + c.shi_dy);
+      x += shi.width + c.gap;
+    }
+    const FindResult got = find_text(frame.view(), {0, 0, 80, 30}, d, "二十二十", "ff8888-000000", 0.9);
+    EXPECT_EQ(got.found(), c.found);
+    if (c.found) EXPECT_EQ(got, (FindResult{0, 8, top}));
+  }
+  // A whole entry wins over composing; an unknown character finds nothing.
+  d.put(glyph("二十二十", {"#"}));
+  Image frame = dark_frame(40, 20);
+  draw(frame, er, 3, 3, kMarker);
+  draw(frame, shi, 9, 3, kMarker);
+  frame.set(30, 15, kMarker);
+  EXPECT_EQ(find_text(frame.view(), {0, 0, 40, 20}, d, "二十二十", "ff8888-000000", 0.9), (FindResult{0, 30, 15}));
+  EXPECT_FALSE(find_text(frame.view(), {0, 0, 40, 20}, d, "二土", "ff8888-000000", 0.9).found());
+}
+
+// Random glyphs over random two-colour screens against the naive rule
+// (glyph and screen both padded by one blank pixel: the ring is compared).
+TEST(FindText, RandomCasesAgreeWithOracle) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int gw = 1 + d(rng) % 7, gh = 1 + d(rng) % 6;
+    std::vector<std::string> rows(std::size_t(gh), std::string(std::size_t(gw), '.'));
+    for (auto& r : rows)
+      for (char& ch : r) ch = d(rng) % 2 ? '#' : '.';
+    rows[0][0] = '#';
+    const Glyph g = glyph("g", rows);
+    Dictionary dict;
+    dict.put(g);
+    const int fw = gw + d(rng) % 30, fh = gh + d(rng) % 20;
+    Image frame = dark_frame(fw, fh);
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x)
+        if (d(rng) % 5 == 0) frame.set(x, y, kMarker);
+    for (int k = d(rng) % 3; k > 0; --k) draw(frame, g, d(rng) % (fw - gw + 1), d(rng) % (fh - gh + 1), kMarker);
+    const Region r{d(rng) % 4 - 2, d(rng) % 4 - 2, fw - d(rng) % 4 + 2, fh - d(rng) % 4 + 2};
+    const double sim = (d(rng) % 2) ? 0.9 : 0.7;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+
+    int x0, y0, x1, y1;
+    clip(r, fw, fh, &x0, &y0, &x1, &y1);
+    const int sw = x1 - x0 + 2, sh = y1 - y0 + 2;
+    std::vector<int> screen(std::size_t(sw * sh), 0);
+    const auto full = mask_of(frame, kMarker, 0, 0, 0);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) screen[std::size_t((y - y0 + 1) * sw + x - x0 + 1)] = full[std::size_t(y * fw + x)];
+    std::vector<int> ink(std::size_t((gw + 2) * (gh + 2)), 0);
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x) ink[std::size_t((y + 1) * (gw + 2) + x + 1)] = g.ink[std::size_t(y * gw + x)];
+    const FindResult want = oracle_first_cluster(
+        x1 - x0 - gw + 1, y1 - y0 - gh + 1, sim,
+        [&](int px, int py) { return oracle_binary_score(ink, gw + 2, gh + 2, screen, sw, px, py); }, x0, y0, 0);
+    ASSERT_EQ(find_text(frame.view(), r, dict, "g", "ff8888-000000", sim), want);
+  }
+}
+
+}  // namespace
+}  // namespace vxmr::scan
