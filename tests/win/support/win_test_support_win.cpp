@@ -82,7 +82,13 @@ BOOL CALLBACK find_proc(HWND w, LPARAM lp) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
   if (pid != a->pid) return TRUE;
-  if (!a->title->empty() && window_text(w) != *a->title) return TRUE;
+  if (!a->title->empty()) {
+    // GetWindowText sends nothing to a top-level window of another process,
+    // so a hung program cannot hold the search.
+    wchar_t text[512];
+    int n = GetWindowTextW(w, text, int(std::size(text)));
+    if (std::wstring(text, size_t(n > 0 ? n : 0)) != *a->title) return TRUE;
+  }
   a->found = w;
   return FALSE;
 }

@@ -1,0 +1,116 @@
+#include "engine/binding.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/globals.h"
+#include "app/startup_logic.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/plugin.h"
+
+namespace vxmr::engine {
+namespace {
+
+constexpr int kGamePointX = 500, kGamePointY = 500;      // inside the docked browser's page
+constexpr int kParkRightGap = 50, kParkBottomGap = 100;  // cursor parked away from the game
+constexpr std::string_view kXpSuffix = "_xp";
+constexpr std::string_view kBmpExtension = ".bmp";
+
+std::string utf8_of(const std::filesystem::path& p) {
+  auto u8 = p.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+std::string xp_name(std::string_view name) {
+  std::string out(name);
+  if (name.size() >= kBmpExtension.size() && name.substr(name.size() - kBmpExtension.size()) == kBmpExtension) {
+    out.insert(name.size() - kBmpExtension.size(), kXpSuffix);
+  } else if (!name.empty()) {
+    out.append(kXpSuffix);
+  }
+  return out;
+}
+
+std::optional<int> to_int(std::string_view s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+int window_width(WindowHandle window) {
+  WindowRect r{};
+  platform().window_rect(window, r);
+  return r.right - r.left;
+}
+
+int window_height(WindowHandle window) {
+  WindowRect r{};
+  platform().window_rect(window, r);
+  return r.bottom - r.top;
+}
+
+void refresh_game_size() {
+  game_width = window_width(game_window);
+  game_height = window_height(game_window);
+}
+
+int quest_tracker_left(int width) { return static_cast<int>(std::trunc(double(width) / 4.0 * 3.0)); }
+
+scan::Region full_region() { return {0, 0, game_width, game_height}; }
+
+scan::Region quest_tracker_region() {
+  const int w = game_width;
+  return {quest_tracker_left(w), 0, w, game_height};
+}
+
+std::string in_image_set(std::string_view file_list, bool plain) {
+  if (plain) return std::string(file_list);
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = file_list.find('|', start);
+    out += xp_name(file_list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) break;
+    out += '|';
+    start = bar + 1;
+  }
+  return out;
+}
+
+std::optional<Point> found_point(std::string_view r) {
+  if (r == "-1|-1|-1") return std::nullopt;
+  size_t a = r.find('|');
+  if (a == std::string_view::npos) return std::nullopt;
+  size_t b = r.find('|', a + 1);
+  if (b == std::string_view::npos || r.find('|', b + 1) != std::string_view::npos) return std::nullopt;
+  if (!to_int(r.substr(0, a))) return std::nullopt;
+  auto x = to_int(r.substr(a + 1, b - a - 1));
+  auto y = to_int(r.substr(b + 1));
+  if (!x || !y) return std::nullopt;
+  return Point{*x, *y};
+}
+
+void place_browser() {
+  const app::LayoutRect r = app::browser_dock_rect(app::screen_metrics());
+  platform().move_window(app::browser_window, r.left, r.top, r.width, r.height, false);
+}
+
+void run_binding_sequence() {
+  Plugin& p = plugin();
+  const auto source = app::program_dir() / "source";
+  p.set_resource_path(utf8_of(source));
+  p.load_dictionary(0, utf8_of(source / "text_lib.txt"));
+  move_cursor_to(0, kGamePointX, kGamePointY);
+  game_window = p.window_under_cursor();
+  app::browser_window = platform().root_owner(game_window);
+  place_browser();
+  const app::ScreenMetrics m = app::screen_metrics();
+  move_cursor_to(0, m.screen_width - kParkRightGap, m.screen_height - kParkBottomGap);
+  p.bind_window(game_window, "dx2", "windows", "windows", 0);
+}
+
+}  // namespace vxmr::engine

@@ -1,0 +1,72 @@
+// Safe points of the engine's worker threads.
+//
+// The task loop lets one routine act at a time and pauses the others; a stop
+// ends them all. Neither happens at an arbitrary instruction: a thread that
+// is frozen inside a capture, or while it holds a lock (the heap's, the
+// loader's, a cache's), wedges every other thread that needs the same lock.
+// So every search, click, cursor move and sleep of a worker first passes a
+// checkpoint: a paused worker waits there, making no search or click until
+// it is activated again, and then goes on exactly where it was; a stopped
+// worker leaves its routine from there (RoutineStopped unwinds to the thread
+// entry; routines hold nothing that needs cleaning up).
+//
+// Threads without a gate (the user-interface thread) pass every checkpoint.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace vxmr::engine {
+
+// Thrown by a checkpoint of a stopped worker; caught by its thread entry.
+struct RoutineStopped {};
+
+class Gate {
+ public:
+  // Blocks while paused; throws RoutineStopped once stopped.
+  void checkpoint();
+  // Waits until the deadline, waking at once on stop; passes checkpoints
+  // before and after. A pause during the wait does not stretch it: as with a
+  // suspended sleep, the time runs on and the worker waits at the checkpoint
+  // after it.
+  void sleep_until(std::chrono::steady_clock::time_point deadline);
+
+  // The task loop's two moves: a paused worker stays paused however often it
+  // is paused; activation leaves it running.
+  void pause();
+  void activate();
+  void stop();
+
+  bool paused() const;
+  bool stopped() const;
+  // How often this worker has waited at a checkpoint (tests).
+  std::uint64_t waits() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  bool paused_ = false;
+  bool stopped_ = false;
+  std::uint64_t waits_ = 0;
+};
+
+// The gate of the calling thread (null: none).
+Gate* current_gate();
+// Installs a gate for the calling thread for the lifetime of the object.
+class GateScope {
+ public:
+  explicit GateScope(Gate* g);
+  ~GateScope();
+  GateScope(const GateScope&) = delete;
+  GateScope& operator=(const GateScope&) = delete;
+
+ private:
+  Gate* previous_;
+};
+
+// The calling thread's checkpoint (nothing for threads without a gate).
+void checkpoint();
+
+}  // namespace vxmr::engine

@@ -1,0 +1,39 @@
+#include "engine/input.h"
+
+#include <cmath>
+
+#include "engine/checkpoint.h"
+#include "engine/platform.h"
+
+namespace vxmr::engine {
+
+std::intptr_t pack_point(int x, int y) {
+  const double packed = std::trunc(double(x) + double(y) * 65536.0);
+  // Keep the low 32 bits, as a 32-bit integer would.
+  const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(packed));
+  return static_cast<std::intptr_t>(static_cast<std::int32_t>(bits));
+}
+
+void click_at(WindowHandle window, int x, int y) {
+  checkpoint();  // a paused or stopped worker clicks nothing; a click is never split
+  Platform& p = platform();
+  if (window == 0) window = p.desktop_window();
+  const std::intptr_t point = pack_point(x, y);
+  p.post_message(window, kWmMouseMove, kClickMoveWParam, point);
+  p.post_message(window, kWmLButtonDown, kMkLButton, point);
+  p.post_message(window, kWmLButtonUp, 0, point);
+}
+
+void move_cursor_to(WindowHandle window, int x, int y) {
+  checkpoint();
+  Platform& p = platform();
+  if (window != 0) {
+    int ox = 0, oy = 0;
+    p.client_origin(window, ox, oy);
+    x += ox;
+    y += oy;
+  }
+  p.set_cursor_pos(x, y);
+}
+
+}  // namespace vxmr::engine

@@ -1,0 +1,32 @@
+// Mouse input without the user's mouse: clicks are posted straight into the
+// game window's message queue, so they also reach a browser that is covered
+// or fully transparent. Only move_cursor_to moves the real pointer.
+#pragma once
+
+#include <cstdint>
+
+#include "scan/window_handle.h"
+
+namespace vxmr::engine {
+
+inline constexpr unsigned kWmMouseMove = 0x0200;
+inline constexpr unsigned kWmLButtonDown = 0x0201;
+inline constexpr unsigned kWmLButtonUp = 0x0202;
+inline constexpr std::uintptr_t kMkLButton = 1;
+// The move that precedes a click carries 2, as the game has always received.
+inline constexpr std::uintptr_t kClickMoveWParam = 2;
+
+// x + y * 65536 in double precision, truncated toward zero to 32 bits: x in
+// the low word, y in the high word for the non-negative points routines use.
+std::intptr_t pack_point(int x, int y);
+
+// A left click at client point (x, y): exactly WM_MOUSEMOVE (wParam 2),
+// WM_LBUTTONDOWN (wParam MK_LBUTTON), WM_LBUTTONUP (wParam 0), posted in that
+// order without pause. Window 0 means the desktop window.
+void click_at(WindowHandle window, int x, int y);
+
+// Places the real cursor at (x, y): a client point of window, or a screen
+// point when window is 0.
+void move_cursor_to(WindowHandle window, int x, int y);
+
+}  // namespace vxmr::engine

@@ -1,0 +1,45 @@
+#include "engine/platform.h"
+
+#include <atomic>
+
+namespace vxmr::engine {
+
+Platform* default_platform();  // Win32 in the Windows build, none natively
+
+namespace {
+
+// A platform that has nothing: no windows, no pixels, no effect. Natively it
+// stands until a test installs its own.
+class NoPlatform final : public Platform {
+ public:
+  WindowHandle window_under_cursor() override { return 0; }
+  WindowHandle root_owner(WindowHandle) override { return 0; }
+  bool window_rect(WindowHandle, WindowRect&) override { return false; }
+  void move_window(WindowHandle, int, int, int, int, bool) override {}
+  bool capture(WindowHandle, DisplayMode, scan::Image&) override { return false; }
+  WindowHandle desktop_window() override { return 0; }
+  void post_message(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}
+  bool client_origin(WindowHandle, int&, int&) override { return false; }
+  void set_cursor_pos(int, int) override {}
+};
+
+std::atomic<Platform*>& current() {
+  static std::atomic<Platform*> p{nullptr};
+  return p;
+}
+
+}  // namespace
+
+Platform& platform() {
+  Platform* p = current().load(std::memory_order_acquire);
+  if (p) return *p;
+  static NoPlatform none;
+  Platform* d = default_platform();
+  Platform* expected = nullptr;
+  current().compare_exchange_strong(expected, d ? d : &none, std::memory_order_acq_rel);
+  return *current().load(std::memory_order_acquire);
+}
+
+Platform* set_platform(Platform* p) { return current().exchange(p, std::memory_order_acq_rel); }
+
+}  // namespace vxmr::engine

@@ -1,0 +1,48 @@
+// What the engine needs of the system: windows, their pixels, posted mouse
+// messages and the cursor. The Windows build installs the Win32 platform;
+// tests install one backed by the practice game's world, so routines run
+// natively against real pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "scan/image.h"
+#include "scan/window_handle.h"
+
+namespace vxmr::engine {
+
+struct WindowRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Display modes of a binding: "dx2" background capture, "gdi" the window's
+// device context, "normal" the screen.
+enum class DisplayMode { kBackground, kWindowDc, kScreen };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual WindowHandle window_under_cursor() = 0;
+  virtual WindowHandle root_owner(WindowHandle window) = 0;
+  // False (and r untouched) when the window is gone.
+  virtual bool window_rect(WindowHandle window, WindowRect& r) = 0;
+  virtual void move_window(WindowHandle window, int x, int y, int width, int height, bool repaint) = 0;
+  // The window's outer rectangle as a frame; false when it cannot be had
+  // (gone, hung) within a short bound.
+  virtual bool capture(WindowHandle window, DisplayMode mode, scan::Image& frame) = 0;
+
+  virtual WindowHandle desktop_window() = 0;
+  virtual void post_message(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+  // Screen position of the window's client origin; false when it is gone.
+  virtual bool client_origin(WindowHandle window, int& x, int& y) = 0;
+  virtual void set_cursor_pos(int x, int y) = 0;
+};
+
+// The process's platform. In the Windows build it starts as the Win32 one.
+Platform& platform();
+// Replaces it (tests); returns the previous one. Not for use while engine
+// threads run.
+Platform* set_platform(Platform* p);
+
+}  // namespace vxmr::engine

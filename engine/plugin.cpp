@@ -1,0 +1,86 @@
+#include "engine/plugin.h"
+
+#include <optional>
+
+#include "engine/checkpoint.h"
+
+namespace vxmr::engine {
+namespace {
+
+constexpr std::string_view kNotFound = "-1|-1|-1";
+
+std::optional<DisplayMode> display_mode(std::string_view name) {
+  if (name == "dx2") return DisplayMode::kBackground;
+  if (name == "gdi") return DisplayMode::kWindowDc;
+  if (name == "normal") return DisplayMode::kScreen;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Plugin::set_resource_path(std::string_view folder) { scanner_.set_resource_path(folder); }
+
+bool Plugin::load_dictionary(int slot, std::string_view file) {
+  return scanner_.load_dictionary(slot, file).ok();
+}
+
+WindowHandle Plugin::window_under_cursor() { return platform().window_under_cursor(); }
+
+bool Plugin::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
+                         std::string_view keypad, int mode) {
+  auto d = display_mode(display);
+  std::lock_guard lock(mu_);
+  if (!d || mouse != "windows" || keypad != "windows" || mode != 0) {
+    binding_ = {};
+    return false;
+  }
+  binding_ = {window, *d};
+  return window != 0;
+}
+
+Plugin::Binding Plugin::binding() const {
+  std::lock_guard lock(mu_);
+  return binding_;
+}
+
+WindowHandle Plugin::bound_window() const { return binding().window; }
+
+bool Plugin::capture(scan::Image& frame) const {
+  const Binding b = binding();
+  if (b.window == 0) return false;
+  return platform().capture(b.window, b.display, frame);
+}
+
+std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view files,
+                               std::string_view delta_colour, double similarity, int direction) {
+  checkpoint();
+  scan::Image frame;
+  if (!capture(frame)) return std::string(kNotFound);
+  return scan::format_find_result(
+      scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files, delta_colour, similarity, direction));
+}
+
+std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
+                              double similarity) {
+  checkpoint();
+  scan::Image frame;
+  if (!capture(frame)) return std::string(kNotFound);
+  return scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity));
+}
+
+void Plugin::unbind_window() {
+  std::lock_guard lock(mu_);
+  binding_ = {};
+}
+
+void Plugin::release_plugin() {
+  unbind_window();
+  scanner_.cache().clear();
+}
+
+Plugin& plugin() {
+  static Plugin the_plugin;
+  return the_plugin;
+}
+
+}  // namespace vxmr::engine

@@ -1,0 +1,60 @@
+// The screen-automation operations the program uses, under their names: one
+// object for the process, called from the user-interface thread, the task
+// loop and the routine threads at once.
+//
+// Each search captures the bound window afresh and searches that frame (see
+// scan/scanner.h for the search rules). Nothing here blocks on another
+// caller: the binding is copied under a short lock, captures and searches run
+// on the caller's own frame.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/platform.h"
+#include "scan/scanner.h"
+
+namespace vxmr::engine {
+
+class Plugin {
+ public:
+  void set_resource_path(std::string_view folder);
+  // Loads the dictionary file into a slot; false when the file was refused
+  // (the slot keeps what it had).
+  bool load_dictionary(int slot, std::string_view file);
+  WindowHandle window_under_cursor();
+  // display "dx2" | "gdi" | "normal"; mouse and keypad "windows" (clicks are
+  // click_at's: posted messages). False, and nothing bound, for other modes.
+  bool bind_window(WindowHandle window, std::string_view display, std::string_view mouse, std::string_view keypad,
+                   int mode);
+  // "index|x|y", or "-1|-1|-1" when nothing was found, nothing is bound or
+  // the window could not be captured.
+  std::string find_image(int x1, int y1, int x2, int y2, std::string_view files, std::string_view delta_colour,
+                         double similarity, int direction);
+  std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
+                        double similarity);
+  void unbind_window();
+  // Unbinds and forgets the cached reference images and dictionaries.
+  void release_plugin();
+
+  scan::Scanner& scanner() { return scanner_; }
+  WindowHandle bound_window() const;
+
+ private:
+  struct Binding {
+    WindowHandle window = 0;
+    DisplayMode display = DisplayMode::kBackground;
+  };
+  Binding binding() const;
+  bool capture(scan::Image& frame) const;
+
+  mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
+  Binding binding_;
+  scan::Scanner scanner_;
+};
+
+// The one object of the process.
+Plugin& plugin();
+
+}  // namespace vxmr::engine

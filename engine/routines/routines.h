@@ -1,0 +1,21 @@
+// The game routines, one file each; every step is a search followed by a
+// click at the found point plus the call site's offset, with sleeps where the
+// game needs time.
+#pragma once
+
+namespace vxmr::engine {
+
+inline constexpr int kQuestCycles = 10000;
+
+void daily_quest();
+void main_quest();
+void treasure_hunt();
+
+// The ore searched after ore number `cursor`: 1, 2, ..., 6, 1, ...
+int next_ore(int cursor);
+
+// The game redraws about 25 times a second; a search repeated sooner sees
+// the same pixels.
+inline constexpr int kGameFrameMs = 40;
+
+}  // namespace vxmr::engine

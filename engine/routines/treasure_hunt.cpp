@@ -1,0 +1,108 @@
+// One visit of the treasure-hunt event: open it from its banner, join, gather
+// ore by its coloured names in the right quarter until the completion text
+// shows there, leave the treasure area and close the banner.
+#include <array>
+#include <string>
+
+#include "app/globals.h"
+#include "engine/clock.h"
+#include "engine/game_ops.h"
+#include "engine/input.h"
+#include "engine/routines/routines.h"
+#include "engine/upkeep.h"
+
+namespace vxmr::engine {
+namespace {
+
+constexpr std::string_view kBanner = "guanghangongxunbaokaiqi.bmp";
+constexpr std::string_view kLargeJoin = "lijicanyuda.bmp";
+constexpr std::string_view kIcon = "guanghangongxunbao.bmp";
+constexpr std::string_view kJoin = "lijicanyu.bmp";
+constexpr std::string_view kLeave = "tuichubaozang.bmp";
+constexpr std::string_view kClose = "guanbi.bmp";
+constexpr std::string_view kPopups = "shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp";
+constexpr std::string_view kCloseColour = "9b7d44-000000";
+constexpr std::string_view kCompletionColour = "ffffff-000000";
+
+struct Ore {
+  std::string_view name;
+  std::string_view colour;
+};
+constexpr std::array<Ore, 6> kOres = {{
+    {"青铜矿", "ffd700-000000"},  // bronze ore
+    {"黄金矿", "ff9912-000000"},  // gold ore
+    {"水晶石", "00ff00-000000"},  // crystal stone
+    {"蓝水晶", "1e99ff-000000"},  // blue crystal
+    {"火焰石", "ff4500-000000"},  // flame stone
+    {"红宝石", "9933fa-000000"},  // ruby
+}};
+
+constexpr int kOreClicks = 5;
+constexpr int kOreClickPauseMs = 5000;
+
+}  // namespace
+
+int next_ore(int cursor) {
+  const int next = (cursor + 1) % int(kOres.size());
+  return next == 0 ? int(kOres.size()) : next;
+}
+
+void treasure_hunt() {
+  // 1-2
+  refresh_game_size();
+  const bool plain = uses_plain_set(app::os_version_code);
+  run_upkeep();
+
+  // 3-4: the banner opens the event; the large join button is looked for only then.
+  if (found(find_image_in(full_region(), in_image_set(kBanner, plain), ""))) {
+    click_found(find_image_in(full_region(), in_image_set(kLargeJoin, plain), ""));
+  }
+  pause_ms(2000);
+
+  // 5-6: the join button shows while the real pointer is over the icon.
+  if (auto icon = found_point(find_image_in(full_region(), in_image_set(kIcon, plain), ""))) {
+    move_cursor_to(game_window, icon->x + 5, icon->y + 5);
+  }
+  pause_ms(2000);
+
+  // 7-8
+  click_found(find_image_in(full_region(), in_image_set(kJoin, plain), ""), 5, 5);
+  pause_ms(3000);
+
+  // 9-10: gather until the completion text shows.
+  const std::string_view completion = in_text_set("二十二十", "二十xp", plain);
+  const std::string popups = in_image_set(kPopups, plain);
+  int ore_cursor = 0;
+  std::string last = find_text_in(full_region(), completion, kCompletionColour);
+  while (!found(last)) {
+    ore_cursor = next_ore(ore_cursor);
+    const Ore& ore = kOres[size_t(ore_cursor - 1)];
+    const std::string name = plain ? std::string(ore.name) : std::string(ore.name) + "xp";
+    const std::string ore_found = find_text_in(quest_tracker_region(), name, ore.colour);
+    if (auto at = found_point(ore_found)) {
+      for (int i = 0; i < kOreClicks; ++i) {
+        click_at(game_window, at->x + 5, at->y + 5);
+        pause_ms(kOreClickPauseMs);
+      }
+    }
+    const bool popup = click_found(find_image_in(full_region(), popups, ""), 5, 5).has_value();
+    last = find_text_in(quest_tracker_region(), completion, kCompletionColour);
+    if (!found(ore_found) && !popup && !found(last)) {
+      // Nothing on screen changed hands: searching again before the game
+      // draws its next frame would only see the same pixels.
+      pause_ms(kGameFrameMs);
+    }
+  }
+
+  // 11-12
+  click_found(find_image_in(full_region(), in_image_set(kLeave, plain), ""), 5, 5);
+  pause_ms(2000);
+
+  // 13: close the banner with the button in the band right of it.
+  if (auto banner = click_found(find_image_in(full_region(), in_image_set(kBanner, plain), ""))) {
+    const scan::Region band{banner->x, banner->y - 20, game_width, banner->y + 40};
+    click_found(find_image_in(band, in_image_set(kClose, plain), kCloseColour));
+  }
+}
+
+}  // namespace vxmr::engine

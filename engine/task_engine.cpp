@@ -1,0 +1,38 @@
+#include "engine/task_engine.h"
+
+#include "app/settings.h"
+#include "engine/binding.h"
+#include "engine/routines/routines.h"
+#include "engine/task_loop.h"
+
+namespace vxmr::engine {
+
+TaskThreads& task_threads() {
+  static TaskThreads threads({
+      [] { task_loop(task_threads()); },
+      [] { main_quest(); },
+      [] { daily_quest(); },
+      [] { treasure_hunt(); },
+  });
+  return threads;
+}
+
+void start_tasks() {
+  run_binding_sequence();
+  const bool main_on = app::setting_is_on(app::read_setting(app::setting_key::kOneKeyLevel));
+  const bool daily_on = app::setting_is_on(app::read_setting(app::setting_key::kDailyQuest));
+  const bool treasure_on = app::setting_is_on(app::read_setting(app::setting_key::kTreasureHunt));
+  task_threads().start(main_on, daily_on, treasure_on);
+}
+
+void stop_tasks() {
+  task_threads().stop_all(kStopBound);
+  place_browser();
+}
+
+std::uintptr_t task_loop_thread() { return task_threads().task_loop_handle(); }
+std::uintptr_t main_quest_thread() { return task_threads().handle(Routine::kMainQuest); }
+std::uintptr_t daily_quest_thread() { return task_threads().handle(Routine::kDailyQuest); }
+std::uintptr_t treasure_hunt_thread() { return task_threads().handle(Routine::kTreasureHunt); }
+
+}  // namespace vxmr::engine

@@ -1,0 +1,31 @@
+// Starting and stopping the automation: the binding of the game, the task
+// loop and one routine thread per task the settings enable.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "engine/task_threads.h"
+
+namespace vxmr::engine {
+
+// The process's worker threads.
+TaskThreads& task_threads();
+
+// Binds the game window (binding sequence), then starts the task loop and a
+// routine thread for each enabled task: "一键升级" main quest, "日常任务"
+// daily quests, "广寒宫寻宝" treasure hunt.
+void start_tasks();
+
+// Ends the routine threads and the task loop (their handles read 0 after),
+// waiting for them at most kStopBound, then docks the browser again. The
+// binding stays until the program closes.
+void stop_tasks();
+
+// The handle variables: 0 while there is no thread.
+std::uintptr_t task_loop_thread();
+std::uintptr_t main_quest_thread();
+std::uintptr_t daily_quest_thread();
+std::uintptr_t treasure_hunt_thread();
+
+}  // namespace vxmr::engine

@@ -1,0 +1,49 @@
+#include "engine/task_loop.h"
+
+#include <string>
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "engine/binding.h"
+#include "engine/clock.h"
+#include "engine/game_ops.h"
+
+namespace vxmr::engine {
+namespace {
+
+constexpr std::string_view kTreasureCue = "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp";
+constexpr std::string_view kMarkerColour = "ff8888-000000";
+
+bool option_on(std::string_view key) { return app::setting_is_on(app::read_setting(key)); }
+
+}  // namespace
+
+std::optional<Routine> choose_routine(const Cues& c, const Options& o) {
+  if (c.treasure && o.treasure) return Routine::kTreasureHunt;
+  if (c.daily && o.daily) return Routine::kDailyQuest;
+  if (c.main_quest && o.main_quest) return Routine::kMainQuest;
+  return std::nullopt;
+}
+
+void task_loop(TaskThreads& threads) {
+  refresh_game_size();
+  const bool plain = uses_plain_set(app::os_version_code);
+  const std::string treasure_cue = in_image_set(kTreasureCue, plain);
+  const std::string_view daily_marker = in_text_set("日", "日xp", plain);
+  const std::string_view main_marker = in_text_set("主", "主xp", plain);
+
+  for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
+    Cues cues;
+    cues.treasure = found(find_image_in(full_region(), treasure_cue, ""));
+    cues.daily = found(find_text_in(quest_tracker_region(), daily_marker, kMarkerColour));
+    cues.main_quest = found(find_text_in(quest_tracker_region(), main_marker, kMarkerColour));
+    Options options;
+    options.treasure = option_on(app::setting_key::kTreasureHunt);
+    options.daily = option_on(app::setting_key::kDailyQuest);
+    options.main_quest = option_on(app::setting_key::kOneKeyLevel);
+    if (auto r = choose_routine(cues, options)) threads.activate(*r);
+    pause_ms(kTaskLoopPauseMs);
+  }
+}
+
+}  // namespace vxmr::engine

@@ -1,0 +1,29 @@
+// The task loop: every 30 seconds it looks at the game screen, decides which
+// activity the game is showing, and lets exactly that routine run while the
+// others pause. It never clicks into the game itself.
+#pragma once
+
+#include <optional>
+
+#include "engine/task_threads.h"
+
+namespace vxmr::engine {
+
+inline constexpr int kTaskLoopCycles = 10000;
+inline constexpr int kTaskLoopPauseMs = 30000;
+
+struct Cues {
+  bool treasure = false, daily = false, main_quest = false;
+};
+struct Options {
+  bool treasure = false, daily = false, main_quest = false;
+};
+
+// First match wins: treasure cue with its option on, then daily, then main;
+// nothing when none qualifies.
+std::optional<Routine> choose_routine(const Cues& cues, const Options& options);
+
+// The thread body. Activates routines on `threads`.
+void task_loop(TaskThreads& threads);
+
+}  // namespace vxmr::engine

@@ -1,0 +1,108 @@
+#include "engine/task_threads.h"
+
+#include <array>
+#include <vector>
+
+namespace vxmr::engine {
+namespace {
+
+// Who is paused when a routine is activated, in order.
+std::array<Routine, 2> paused_with(Routine r) {
+  switch (r) {
+    case Routine::kTreasureHunt: return {Routine::kMainQuest, Routine::kDailyQuest};
+    case Routine::kDailyQuest: return {Routine::kMainQuest, Routine::kTreasureHunt};
+    case Routine::kMainQuest: return {Routine::kDailyQuest, Routine::kTreasureHunt};
+  }
+  return {Routine::kMainQuest, Routine::kDailyQuest};
+}
+
+}  // namespace
+
+std::shared_ptr<Worker>& TaskThreads::slot(Routine r) {
+  switch (r) {
+    case Routine::kTreasureHunt: return treasure_hunt_;
+    case Routine::kDailyQuest: return daily_quest_;
+    case Routine::kMainQuest: return main_quest_;
+  }
+  return main_quest_;
+}
+
+const std::shared_ptr<Worker>& TaskThreads::slot(Routine r) const {
+  return const_cast<TaskThreads*>(this)->slot(r);
+}
+
+const TaskThreads::Body& TaskThreads::body(Routine r) const {
+  switch (r) {
+    case Routine::kTreasureHunt: return bodies_.treasure_hunt;
+    case Routine::kDailyQuest: return bodies_.daily_quest;
+    case Routine::kMainQuest: return bodies_.main_quest;
+  }
+  return bodies_.main_quest;
+}
+
+void TaskThreads::start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on) {
+  std::lock_guard lock(mu_);
+  loop_ = std::make_shared<Worker>(bodies_.task_loop);
+  if (main_quest_on) main_quest_ = std::make_shared<Worker>(bodies_.main_quest);
+  if (daily_quest_on) daily_quest_ = std::make_shared<Worker>(bodies_.daily_quest);
+  if (treasure_hunt_on) treasure_hunt_ = std::make_shared<Worker>(bodies_.treasure_hunt);
+}
+
+void TaskThreads::activate(Routine r) {
+  std::lock_guard lock(mu_);
+  // A stop has begun (it stops every worker before it takes the slots): the
+  // loop must not bring a routine back.
+  if (Gate* g = current_gate(); g && g->stopped()) return;
+  auto& w = slot(r);
+  if (!w) {
+    w = std::make_shared<Worker>(body(r));
+  } else {
+    w->gate().activate();
+  }
+  for (Routine other : paused_with(r)) {
+    if (auto& o = slot(other)) o->gate().pause();
+  }
+}
+
+bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
+  std::vector<std::shared_ptr<Worker>> ending;
+  {
+    std::lock_guard lock(mu_);
+    for (auto* w : {&main_quest_, &daily_quest_, &treasure_hunt_, &loop_}) {
+      if (*w) {
+        (*w)->gate().stop();
+        ending.push_back(std::move(*w));
+        w->reset();
+      }
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  bool all = true;
+  for (auto& w : ending) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!w->stop_and_wait(left.count() > 0 ? left : std::chrono::milliseconds(0))) all = false;
+  }
+  return all;
+}
+
+std::uintptr_t TaskThreads::handle(Routine r) const {
+  std::lock_guard lock(mu_);
+  return slot(r) ? slot(r)->id() : 0;
+}
+
+std::uintptr_t TaskThreads::task_loop_handle() const {
+  std::lock_guard lock(mu_);
+  return loop_ ? loop_->id() : 0;
+}
+
+bool TaskThreads::paused(Routine r) const {
+  std::lock_guard lock(mu_);
+  return slot(r) && slot(r)->gate().paused();
+}
+
+bool TaskThreads::finished(Routine r) const {
+  std::lock_guard lock(mu_);
+  return slot(r) && slot(r)->finished();
+}
+
+}  // namespace vxmr::engine

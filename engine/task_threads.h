@@ -1,0 +1,63 @@
+// The engine's worker threads and their handles: the task loop and the three
+// routine threads. The start handler starts them, the task loop activates one
+// routine and pauses the others, the stop handler ends them all.
+//
+// A handle reads 0 while its routine has no thread since the last start or
+// stop; a routine whose body has returned keeps its handle (and is not
+// created again) until the next stop.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "engine/worker.h"
+
+namespace vxmr::engine {
+
+enum class Routine { kTreasureHunt, kDailyQuest, kMainQuest };
+
+class TaskThreads {
+ public:
+  using Body = std::function<void()>;
+  struct Bodies {
+    Body task_loop, main_quest, daily_quest, treasure_hunt;
+  };
+
+  explicit TaskThreads(Bodies bodies) : bodies_(std::move(bodies)) {}
+  ~TaskThreads() { stop_all(); }
+
+  // The thread part of a start: the task loop, then each enabled routine in
+  // the order main quest, daily quest, treasure hunt, one right after the
+  // other.
+  void start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on);
+
+  // Lets routine r run: created when it has no thread yet, else activated;
+  // then every other routine that has a thread is paused, in the fixed order
+  // of its row (treasure hunt: main, daily; daily: main, treasure; main:
+  // daily, treasure). Does nothing once the calling worker is stopping.
+  void activate(Routine r);
+
+  // Ends the routine threads and the task loop (main, daily, treasure, loop)
+  // and clears their handles. Waits for them at most `bound` in all; true
+  // when every one has ended by then.
+  bool stop_all(std::chrono::milliseconds bound = kStopBound);
+
+  std::uintptr_t handle(Routine r) const;
+  std::uintptr_t task_loop_handle() const;
+  bool paused(Routine r) const;   // false when it has no thread
+  bool finished(Routine r) const; // its body has returned
+
+ private:
+  std::shared_ptr<Worker>& slot(Routine r);
+  const std::shared_ptr<Worker>& slot(Routine r) const;
+  const Body& body(Routine r) const;
+
+  Bodies bodies_;
+  mutable std::mutex mu_;  // guards the four slots; held only to look at or swap them
+  std::shared_ptr<Worker> loop_, main_quest_, daily_quest_, treasure_hunt_;
+};
+
+}  // namespace vxmr::engine

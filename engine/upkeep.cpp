@@ -1,0 +1,15 @@
+#include "engine/upkeep.h"
+
+#include "app/settings.h"
+#include "engine/binding.h"
+
+namespace vxmr::engine {
+
+void run_upkeep() {
+  refresh_game_size();
+  buy_potions();
+  revive_in_town();
+  if (app::setting_is_on(app::read_setting(app::setting_key::kUpgradeSkills))) upgrade_skills();
+}
+
+}  // namespace vxmr::engine

@@ -1,0 +1,79 @@
+#include "engine/binding.h"
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "engine/plugin.h"
+#include "tests/support/fake_platform.h"
+
+namespace vxmr::engine {
+namespace {
+
+using testing::FakePlatform;
+
+TEST(Regions, QuestTrackerIsTheRightQuarter) {
+  struct Case {
+    int width, left;
+  } cases[] = {{1001, 750}, {1000, 750}, {1003, 752}, {4, 3}, {1, 0}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(quest_tracker_left(c.width), c.left) << c.width;
+}
+
+TEST(ImageSet, XpNamesGoBeforeTheExtensionOfEveryEntry) {
+  EXPECT_EQ(in_image_set("renwu.bmp", true), "renwu.bmp");
+  EXPECT_EQ(in_image_set("renwu.bmp", false), "renwu_xp.bmp");
+  EXPECT_EQ(in_image_set("shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp", false),
+            "shiyong_xp.bmp|zhuangbei_xp.bmp|xianzailingqu_xp.bmp|querengenggai_xp.bmp");
+  EXPECT_TRUE(uses_plain_set(5));
+  for (int code : {-1, 1, 2, 3, 4, 6}) EXPECT_FALSE(uses_plain_set(code)) << code;
+}
+
+TEST(FoundPoint, OnlyThreeIntegersAreAPoint) {
+  struct Case {
+    const char* result;
+    std::optional<Point> want;
+  } cases[] = {
+      {"0|300|40", Point{300, 40}},
+      {"2|-5|7", Point{-5, 7}},
+      {"-1|-1|-1", std::nullopt},
+      {"", std::nullopt},
+      {"1|2", std::nullopt},
+      {"1|2|3|4", std::nullopt},
+      {"a|2|3", std::nullopt},
+      {"0|2x|3", std::nullopt},
+      {"0||3", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found_point(c.result), c.want) << c.result;
+}
+
+TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
+  FakePlatform fake;
+  testing::ScopedPlatform scope(&fake);
+  constexpr WindowHandle kBrowser = 0x100, kGame = 0x200;
+  fake.add_window(kBrowser, {{0, 0, 800, 600}});
+  fake.add_window(kGame, {{8, 60, 1009, 710}, kBrowser});
+  fake.window_at = [&](int x, int y) { return x == 500 && y == 500 ? kGame : WindowHandle(0); };
+  app::set_screen_metrics({1280, 1024, 40, 96});
+
+  run_binding_sequence();
+
+  EXPECT_EQ(game_window.load(), kGame);
+  EXPECT_EQ(app::browser_window.load(), kBrowser);
+  EXPECT_EQ(fake.moves, (std::vector<FakePlatform::Move>{{kBrowser, -20, 0, 1120, 984}}));
+  EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
+  EXPECT_EQ(plugin().bound_window(), kGame);
+
+  refresh_game_size();
+  EXPECT_EQ(game_width.load(), 1001);
+  EXPECT_EQ(game_height.load(), 650);
+  EXPECT_EQ(quest_tracker_region().x1, 750);
+
+  // A window that is gone measures 0 x 0: every search region is empty.
+  fake.remove_window(kGame);
+  refresh_game_size();
+  EXPECT_EQ(game_width.load(), 0);
+  EXPECT_EQ(game_height.load(), 0);
+  plugin().release_plugin();
+}
+
+}  // namespace
+}  // namespace vxmr::engine

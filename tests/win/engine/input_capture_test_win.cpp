@@ -1,0 +1,196 @@
+// Clicks and captures across processes: this test starts itself again as a
+// target program that owns a window, records the mouse messages it receives
+// and paints a known picture.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/input.h"
+#include "engine/plugin.h"
+#include "scan/capture_win.h"
+#include "tests/win/support/win_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr wchar_t kTargetTitle[] = L"vxmr test target";
+constexpr int kTargetW = 200, kTargetH = 120;
+constexpr COLORREF kLeft = RGB(200, 30, 40), kRight = RGB(20, 60, 210), kSpot = RGB(30, 220, 90);
+constexpr RECT kSpotRect{5, 7, 15, 17};  // asymmetric: tells mirrored or shifted frames apart
+
+// ---- the target program -------------------------------------------------
+
+FILE* g_log = nullptr;
+
+LRESULT CALLBACK target_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      std::fprintf(g_log, "%04x %llu %08llx\n", m, static_cast<unsigned long long>(wp),
+                   static_cast<unsigned long long>(lp) & 0xffffffffull);
+      std::fflush(g_log);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      RECT left{0, 0, kTargetW / 2, kTargetH}, right{kTargetW / 2, 0, kTargetW, kTargetH};
+      HBRUSH b1 = CreateSolidBrush(kLeft), b2 = CreateSolidBrush(kRight), b3 = CreateSolidBrush(kSpot);
+      FillRect(dc, &left, b1);
+      FillRect(dc, &right, b2);
+      FillRect(dc, &kSpotRect, b3);
+      DeleteObject(b1);
+      DeleteObject(b2);
+      DeleteObject(b3);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+int run_target(const wchar_t* log_path, bool hang) {
+  g_log = _wfopen(log_path, L"wb");
+  if (!g_log) return 2;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = target_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VxmrTestTarget";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, kTargetTitle, WS_POPUP | WS_VISIBLE, 100, 100, kTargetW,
+                           kTargetH, nullptr, nullptr, wc.hInstance, nullptr);
+  UpdateWindow(w);
+  std::fprintf(g_log, "ready\n");
+  std::fflush(g_log);
+  if (hang) {
+    Sleep(15000);  // a game that stopped answering
+    return 0;
+  }
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  std::fclose(g_log);
+  return 0;
+}
+
+// ---- the tests ----------------------------------------------------------
+
+struct Target {
+  vxmr::wintest::Child child;
+  fs::path log;
+  HWND window = nullptr;
+};
+
+void start_target(Target& t, bool hang) {
+  t.log = vxmr::wintest::fresh_dir(hang ? L"hung-target" : L"target") / L"messages.txt";
+  wchar_t self[MAX_PATH * 4];
+  GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+  ASSERT_TRUE(t.child.start(self, std::wstring(hang ? L"--hung-target \"" : L"--target \"") + t.log.wstring() + L"\""));
+  ASSERT_TRUE(vxmr::wintest::wait_until(
+      [&] {
+        t.window = vxmr::wintest::find_top_window(t.child.pid(), kTargetTitle);
+        return t.window != nullptr && vxmr::wintest::read_file(t.log).find("ready") != std::string::npos;
+      },
+      15s));
+}
+
+std::string messages_after_ready(const fs::path& log) {
+  std::string s = vxmr::wintest::read_file(log);
+  auto p = s.find("ready\n");
+  return p == std::string::npos ? s : s.substr(p + 6);
+}
+
+TEST(ClickAt, TargetOfAnotherProcessReceivesExactlyThreeMessages) {
+  SetCursorPos(1270, 1010);  // the real pointer stays off the target
+  Target t;
+  start_target(t, false);
+  vxmr::engine::click_at(reinterpret_cast<vxmr::WindowHandle>(t.window), 100, 200);
+  const std::string want =
+      "0200 2 00c80064\n"
+      "0201 1 00c80064\n"
+      "0202 0 00c80064\n";
+  vxmr::wintest::wait_until([&] { return messages_after_ready(t.log).size() >= want.size(); }, 5s);
+  std::this_thread::sleep_for(200ms);  // anything more would arrive now
+  EXPECT_EQ(messages_after_ready(t.log), want);
+  PostMessageW(t.window, WM_CLOSE, 0, 0);
+}
+
+TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
+  SetCursorPos(1270, 1010);
+  Target t;
+  start_target(t, false);
+  std::this_thread::sleep_for(300ms);  // let it paint
+  vxmr::scan::Image frame;
+  vxmr::scan::CaptureReport report;
+  ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kBackground, frame, &report));
+  // Known difference: Wine answers PrintWindow across processes without
+  // drawing, so the background capture falls back to the screen there.
+  std::printf("background capture %s\n", report.fell_back_to_screen ? "fell back to the screen" : "drew itself");
+  ASSERT_EQ(frame.width(), kTargetW);
+  ASSERT_EQ(frame.height(), kTargetH);
+  auto rgb = [](COLORREF c) { return vxmr::scan::argb(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  struct Probe {
+    int x, y;
+    COLORREF want;
+  } probes[] = {{0, 0, kLeft},      {99, 119, kLeft}, {100, 0, kRight}, {199, 119, kRight},
+                {5, 7, kSpot},      {14, 16, kSpot},  {15, 17, kLeft},  {4, 7, kLeft}};
+  for (const auto& p : probes) {
+    EXPECT_EQ(frame.at(p.x, p.y), rgb(p.want)) << "at " << p.x << "," << p.y;
+  }
+
+  // Through the plugin's binding: a screen copy sees the same pixels.
+  vxmr::scan::Image screen_frame;
+  ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kScreen, screen_frame));
+  EXPECT_EQ(screen_frame.at(5, 7), rgb(kSpot));
+  PostMessageW(t.window, WM_CLOSE, 0, 0);
+}
+
+TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
+  Target hung;
+  start_target(hung, true);
+  auto t0 = std::chrono::steady_clock::now();
+  vxmr::scan::Image frame;
+  bool got = vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame);
+  auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_FALSE(got);
+  EXPECT_LT(took, 3s) << "a hung window must not hold the caller";
+  // Asking again while the first request is still waiting returns at once.
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+
+  // The plugin reports nothing found for it.
+  auto& plugin = vxmr::engine::plugin();
+  plugin.bind_window(reinterpret_cast<vxmr::WindowHandle>(hung.window), "dx2", "windows", "windows", 0);
+  EXPECT_EQ(plugin.find_image(0, 0, 200, 120, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+
+  TerminateProcess(hung.child.process(), 0);
+  hung.child.wait_exit(5s);
+  EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
+  EXPECT_EQ(plugin.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  plugin.unbind_window();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--target") return run_target(argv[2], false);
+  if (argc == 3 && std::wstring(argv[1]) == L"--hung-target") return run_target(argv[2], true);
+  int gargc = 1;
+  char arg0[] = "engine_win_tests";
+  char* gargv[] = {arg0, nullptr};
+  ::testing::InitGoogleTest(&gargc, gargv);
+  return RUN_ALL_TESTS();
+}
