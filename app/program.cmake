@@ -5,8 +5,9 @@ add_executable(vxmr WIN32
   main_window_win.cpp
   startup_win.cpp
   links_win.cpp
+  task_control_win.cpp
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
-target_link_libraries(vxmr PRIVATE vxmr_appcore user32 gdi32 shell32 comctl32)
+target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_appcore user32 gdi32 shell32 comctl32)
 target_link_options(vxmr PRIVATE -municode)
 
 add_custom_command(TARGET vxmr POST_BUILD

@@ -30,6 +30,13 @@ int get_taskbar_height(int screen_height);
 // GetVersion, classified.
 int classify_os_version();
 
+// The start button: starts the tasks while they are stopped, else stops them.
+void on_start_button();
+// Starts the tasks and shows the button as "停止任务" (also the background
+// button's way in).
+void start_tasks_from_ui();
+bool tasks_running();
+
 // Opens a web address with the system's handler for web addresses.
 void open_link(const std::string& address);
 

@@ -8,6 +8,9 @@
 #include "app/settings.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
+#include "engine/binding.h"
+#include "engine/plugin.h"
+#include "engine/task_engine.h"
 
 namespace vxmr::app {
 namespace {
@@ -55,6 +58,7 @@ void on_task_box_clicked(ControlId box) {
 }
 
 void exit_cleanup() {
+  engine::plugin().release_plugin();
   set_program_dir({});
 }
 
@@ -68,10 +72,7 @@ int get_taskbar_height(int screen_height) {
   return taskbar_height_from(screen_height, work.bottom);
 }
 
-void place_browser() {
-  const LayoutRect r = browser_dock_rect(screen_metrics());
-  MoveWindow(reinterpret_cast<HWND>(browser_window.load()), r.left, r.top, r.width, r.height, FALSE);
-}
+void place_browser() { engine::place_browser(); }
 
 void on_window_created(HWND window) {
   // 1. Where the program lives: every file is addressed from here.
@@ -97,9 +98,16 @@ void on_window_created(HWND window) {
   std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
+  // 12. First use of the screen-automation component; the answer is not needed.
+  engine::plugin().window_under_cursor();
 }
 
-void on_window_destroyed(HWND) {}
+void on_window_destroyed(HWND) {
+  engine::plugin().unbind_window();
+  // The workers end at their next safe point; the wait is bounded, so a
+  // worker stuck on a hung game cannot keep the window from closing.
+  engine::task_threads().stop_all(engine::kStopBound);
+}
 
 void on_control_command(HWND, ControlId id, int notification) {
   switch (id) {
@@ -109,6 +117,9 @@ void on_control_command(HWND, ControlId id, int notification) {
     case 选择框_广寒宫寻宝:
     case 选择框_升级技能:
       if (notification == BN_CLICKED) on_task_box_clicked(id);
+      break;
+    case 按钮_开始任务:
+      if (notification == BN_CLICKED) on_start_button();
       break;
     case 超级链接框_新服:
       if (notification == STN_CLICKED) open_link(deployment().ad_link);

@@ -1,0 +1,171 @@
+// The worker threads' bookkeeping and safe points, with real threads (also
+// run under ThreadSanitizer).
+#include "engine/task_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "tests/support/fake_platform.h"
+
+namespace vxmr::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A routine that counts its steps, each a short sleep through the engine.
+struct Counter {
+  std::atomic<int> steps{0};
+  TaskThreads::Body body() {
+    return [this] {
+      for (;;) {
+        steps.fetch_add(1);
+        pause_ms(2);
+      }
+    };
+  }
+};
+
+// True when the counter stands still over a while: the worker is held.
+bool held(const Counter& c) {
+  std::this_thread::sleep_for(30ms);  // let a running step reach its checkpoint
+  const int before = c.steps.load();
+  std::this_thread::sleep_for(60ms);
+  return c.steps.load() == before;
+}
+
+bool moving(const Counter& c) {
+  const int before = c.steps.load();
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(5ms);
+    if (c.steps.load() > before) return true;
+  }
+  return false;
+}
+
+struct Fixture {
+  Counter loop, main_quest, daily, treasure;
+  TaskThreads threads{{loop.body(), main_quest.body(), daily.body(), treasure.body()}};
+};
+
+TEST(TaskThreads, StartCreatesOnlyTheEnabledRoutines) {
+  Fixture f;
+  f.threads.start(false, true, false);
+  EXPECT_NE(f.threads.task_loop_handle(), 0u);
+  EXPECT_EQ(f.threads.handle(Routine::kMainQuest), 0u);
+  EXPECT_NE(f.threads.handle(Routine::kDailyQuest), 0u);
+  EXPECT_EQ(f.threads.handle(Routine::kTreasureHunt), 0u);
+  EXPECT_TRUE(moving(f.daily));
+  EXPECT_TRUE(moving(f.loop));
+  EXPECT_TRUE(f.threads.stop_all());
+  for (Routine r : {Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt}) {
+    EXPECT_EQ(f.threads.handle(r), 0u);
+  }
+  EXPECT_EQ(f.threads.task_loop_handle(), 0u);
+}
+
+TEST(TaskThreads, ActivationRunsOneAndPausesTheOthers) {
+  Fixture f;
+  f.threads.start(true, true, false);
+  ASSERT_TRUE(moving(f.main_quest));
+  ASSERT_TRUE(moving(f.daily));
+
+  // Treasure hunt had no thread: created; main and daily paused.
+  f.threads.activate(Routine::kTreasureHunt);
+  EXPECT_NE(f.threads.handle(Routine::kTreasureHunt), 0u);
+  EXPECT_TRUE(moving(f.treasure));
+  EXPECT_TRUE(f.threads.paused(Routine::kMainQuest));
+  EXPECT_TRUE(f.threads.paused(Routine::kDailyQuest));
+  EXPECT_TRUE(held(f.main_quest));
+  EXPECT_TRUE(held(f.daily));
+
+  // Daily again: it goes on where it was; a worker paused twice needs one activation.
+  f.threads.activate(Routine::kMainQuest);
+  f.threads.activate(Routine::kTreasureHunt);
+  f.threads.activate(Routine::kDailyQuest);
+  EXPECT_FALSE(f.threads.paused(Routine::kDailyQuest));
+  EXPECT_TRUE(moving(f.daily));
+  EXPECT_TRUE(f.threads.paused(Routine::kMainQuest));
+  EXPECT_TRUE(f.threads.paused(Routine::kTreasureHunt));
+  EXPECT_TRUE(held(f.treasure));
+  EXPECT_TRUE(moving(f.loop));  // the loop itself is never paused
+
+  // Stop while paused: ended like running ones, promptly.
+  const auto t0 = Clock::now();
+  EXPECT_TRUE(f.threads.stop_all());
+  EXPECT_LT(Clock::now() - t0, 500ms);
+}
+
+TEST(TaskThreads, AFinishedRoutineIsNotCreatedAgainUntilTheNextStart) {
+  std::atomic<int> runs{0};
+  TaskThreads threads{{[] { pause_ms(100000); }, [] {}, [&] { runs.fetch_add(1); }, [] {}}};
+  threads.start(false, true, false);
+  const auto h = threads.handle(Routine::kDailyQuest);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 200 && !threads.finished(Routine::kDailyQuest); ++i) std::this_thread::sleep_for(5ms);
+    return threads.finished(Routine::kDailyQuest);
+  }());
+  threads.activate(Routine::kDailyQuest);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_EQ(threads.handle(Routine::kDailyQuest), h);
+
+  threads.stop_all();
+  threads.start(false, true, false);
+  for (int i = 0; i < 200 && runs.load() < 2; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(runs.load(), 2);
+  threads.stop_all();
+}
+
+TEST(TaskThreads, StopWakesALongSleepAtOnce) {
+  std::atomic<bool> asleep{false};
+  TaskThreads threads{{[] { pause_ms(30000); }, [] {}, [] {}, [&] {
+                         asleep = true;
+                         pause_ms(5000);  // an ore click's pause
+                       }}};
+  threads.start(false, false, true);
+  while (!asleep) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(20ms);
+  const auto t0 = Clock::now();
+  EXPECT_TRUE(threads.stop_all());
+  EXPECT_LT(Clock::now() - t0, 500ms);
+}
+
+TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
+  testing::FakePlatform fake;
+  testing::ScopedPlatform scope(&fake);
+  std::atomic<int> clicks{0};
+  TaskThreads* self = nullptr;
+  TaskThreads threads{{[&] {
+                         // A loop that keeps activating the treasure hunt, also after the stop began.
+                         for (;;) {
+                           self->activate(Routine::kTreasureHunt);
+                           pause_ms(1);
+                         }
+                       },
+                       [&] {
+                         for (;;) {
+                           click_at(0x42, 1, 1);
+                           clicks.fetch_add(1);
+                         }
+                       },
+                       [] {}, [] { pause_ms(100000); }}};
+  self = &threads;
+  threads.start(true, false, false);
+  for (int i = 0; i < 200 && !threads.paused(Routine::kMainQuest); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(threads.paused(Routine::kMainQuest));
+  std::this_thread::sleep_for(20ms);
+  const int before = clicks.load();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(clicks.load(), before);
+  EXPECT_TRUE(threads.stop_all());
+  EXPECT_EQ(threads.handle(Routine::kTreasureHunt), 0u);
+  EXPECT_EQ(threads.task_loop_handle(), 0u);
+}
+
+}  // namespace
+}  // namespace vxmr::engine
