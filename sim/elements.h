@@ -23,7 +23,7 @@ struct ElementBox {
   std::string reference;  // this look's name: "renwu" / "renwu_xp", "日" / "日xp", "推荐升级" / "推升xp"
   ElementKind kind = ElementKind::Image;
   Rect rect;
-  scan::Argb colour = 0;  // caption, glyph or text colour (the colour the searches mask)
+  scan::Argb colour = 0;  // caption, glyph or text colour (what the searches mask); 0 for the icon
 };
 
 // Button elements: the caption and the skin each is drawn with. Text

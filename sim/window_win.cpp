@@ -1,0 +1,270 @@
+// vexmoor-sim.exe: the practice game in a browser-like window. The frame is
+// the browser's top-level window; the game area is a child window of it, so
+// that the window under a point inside the page is the game and its root
+// owner the browser, as with the real game.
+//
+//   vexmoor-sim.exe [--scenario FILE] [--log FILE] [--look plain|xp] [URL]
+//
+// The world's clock follows real time divided by VXMR_CLOCK_SCALE, so that a
+// scaled-down assistant and the game keep the same pace.
+#include <windows.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/clock_scale.h"
+#include "sim/event_log.h"
+#include "sim/scenario.h"
+#include "sim/world.h"
+
+namespace vxmr::sim {
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"VexmoorSimFrame";
+constexpr wchar_t kGameClass[] = L"VexmoorSimGame";
+constexpr int kAddressBarHeight = 28;
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 40;  // the game redraws about 25 times a second
+
+struct Options {
+  std::wstring scenario_file, log_file, url;
+  std::optional<Look> look;
+};
+
+struct Game {
+  std::unique_ptr<World> world;
+  std::ofstream log_stream;
+  std::unique_ptr<EventSink> sink;
+  HWND frame = nullptr, game = nullptr, address = nullptr;
+  std::chrono::steady_clock::time_point last_tick;
+  double carry_ms = 0;  // world time not yet given out (sub-millisecond rest)
+  std::optional<POINT> pointer;  // the real pointer over the game, last seen
+};
+
+Game g_game;
+
+std::string narrow(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::optional<Options> parse_args(std::wstring* error) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::wstring a = argv[i];
+    auto value = [&]() -> std::optional<std::wstring> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::wstring(argv[++i]);
+    };
+    if (a == L"--scenario" || a == L"--log" || a == L"--look") {
+      auto v = value();
+      if (!v) {
+        *error = a + L" needs a value";
+        LocalFree(argv);
+        return std::nullopt;
+      }
+      if (a == L"--scenario") o.scenario_file = *v;
+      if (a == L"--log") o.log_file = *v;
+      if (a == L"--look") {
+        if (*v == L"plain") o.look = Look::Plain;
+        else if (*v == L"xp") o.look = Look::Xp;
+        else {
+          *error = L"--look takes plain or xp";
+          LocalFree(argv);
+          return std::nullopt;
+        }
+      }
+    } else {
+      o.url = a;  // the start page a browser would have been given
+    }
+  }
+  LocalFree(argv);
+  return o;
+}
+
+std::optional<Scenario> load_scenario(const Options& o, std::wstring* error) {
+  std::string text;
+  if (!o.scenario_file.empty()) {
+    std::ifstream in(std::filesystem::path(o.scenario_file), std::ios::binary);
+    if (!in) {
+      *error = L"cannot read " + o.scenario_file;
+      return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  std::string why;
+  auto s = parse_scenario(text, &why);
+  if (!s) {
+    *error = o.scenario_file + L": " + std::wstring(why.begin(), why.end());
+    return std::nullopt;
+  }
+  if (o.look) s->look = *o.look;
+  return s;
+}
+
+void paint_game(HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  const scan::Image& f = g_game.world->frame();
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = f.width();
+  bi.bmiHeader.biHeight = -f.height();  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, DWORD(f.width()), DWORD(f.height()), 0, 0, 0, UINT(f.height()), f.bytes(), &bi,
+                    DIB_RGB_COLORS);
+  EndPaint(w, &ps);
+}
+
+// Where the real pointer is, in game coordinates, if it is over the game.
+std::optional<POINT> pointer_over_game() {
+  POINT p;
+  if (!GetCursorPos(&p) || WindowFromPoint(p) != g_game.game) return std::nullopt;
+  ScreenToClient(g_game.game, &p);
+  return p;
+}
+
+void tick() {
+  const auto now = std::chrono::steady_clock::now();
+  const double real_ms = std::chrono::duration<double, std::milli>(now - g_game.last_tick).count();
+  g_game.last_tick = now;
+  g_game.carry_ms += real_ms / clock_scale();
+  const auto whole = static_cast<Ms>(g_game.carry_ms);
+  g_game.carry_ms -= double(whole);
+
+  const auto pointer = pointer_over_game();
+  const bool moved = pointer.has_value() != g_game.pointer.has_value() ||
+                     (pointer && (pointer->x != g_game.pointer->x || pointer->y != g_game.pointer->y));
+  if (moved) {
+    if (pointer) g_game.world->hover(pointer->x, pointer->y);
+    else g_game.world->hover_leave();
+    g_game.pointer = pointer;
+  }
+  if (whole > 0) g_game.world->advance(whole);
+  InvalidateRect(g_game.game, nullptr, FALSE);
+}
+
+LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  switch (m) {
+    case WM_MOUSEMOVE:
+      g_game.world->mouse_move(x, y, std::uint32_t(wp));
+      return 0;
+    case WM_LBUTTONDOWN:
+      g_game.world->mouse_down(x, y, std::uint32_t(wp));
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP:
+      g_game.world->mouse_up(x, y, std::uint32_t(wp));
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      paint_game(w);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_TIMER:
+      if (wp == kTickTimer) tick();
+      return 0;
+    case WM_DESTROY:
+      KillTimer(w, kTickTimer);
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+int fail(const std::wstring& why) {
+  // Started from a script: say it on the error stream; started by hand: show it.
+  std::string s = "vexmoor-sim: " + narrow(why) + "\n";
+  DWORD written = 0;
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err && err != INVALID_HANDLE_VALUE && WriteFile(err, s.data(), DWORD(s.size()), &written, nullptr)) return 2;
+  MessageBoxW(nullptr, why.c_str(), L"vexmoor-sim", MB_ICONERROR);
+  return 2;
+}
+
+}  // namespace
+
+int run(HINSTANCE instance) {
+  std::wstring error;
+  auto options = parse_args(&error);
+  if (!options) return fail(error);
+  auto scenario = load_scenario(*options, &error);
+  if (!scenario) return fail(error);
+
+  if (!options->log_file.empty()) {
+    g_game.log_stream.open(std::filesystem::path(options->log_file), std::ios::binary | std::ios::trunc);
+    if (!g_game.log_stream) return fail(L"cannot write " + options->log_file);
+    g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
+  }
+  g_game.world = std::make_unique<World>(*scenario, g_game.sink.get());
+  if (g_game.sink && !options->url.empty()) {
+    g_game.sink->record(Event{0, "url_opened"}.with("url", narrow(options->url)));
+  }
+
+  WNDCLASSW fc{};
+  fc.lpfnWndProc = frame_proc;
+  fc.hInstance = instance;
+  fc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  fc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  fc.lpszClassName = kFrameClass;
+  RegisterClassW(&fc);
+  WNDCLASSW gc{};
+  gc.lpfnWndProc = game_proc;
+  gc.hInstance = instance;
+  gc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  gc.lpszClassName = kGameClass;
+  RegisterClassW(&gc);
+
+  const int width = g_game.world->width(), height = g_game.world->height();
+  RECT r{0, 0, width, height + kAddressBarHeight};
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  AdjustWindowRect(&r, style, FALSE);
+  const std::wstring title = L"Vexmoor 练习场";
+  g_game.frame = CreateWindowExW(0, kFrameClass, title.c_str(), style, 0, 0, r.right - r.left, r.bottom - r.top,
+                                 nullptr, nullptr, instance, nullptr);
+  if (!g_game.frame) return fail(L"cannot create the window");
+  g_game.address = CreateWindowExW(0, L"EDIT", options->url.empty() ? L"about:vexmoor" : options->url.c_str(),
+                                   WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width,
+                                   kAddressBarHeight, g_game.frame, nullptr, instance, nullptr);
+  g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, kAddressBarHeight, width, height,
+                                g_game.frame, nullptr, instance, nullptr);
+  ShowWindow(g_game.frame, SW_SHOWNORMAL);
+  SetForegroundWindow(g_game.frame);
+  g_game.last_tick = std::chrono::steady_clock::now();
+  SetTimer(g_game.frame, kTickTimer, kTickMs, nullptr);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  g_game.world.reset();
+  return 0;
+}
+
+}  // namespace vxmr::sim
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return vxmr::sim::run(instance); }
