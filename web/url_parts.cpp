@@ -48,13 +48,8 @@ std::optional<UrlParts> split_url(std::string_view url) {
   parts.host.reserve(authority.size());
   for (char c : authority) parts.host.push_back(ascii_lower(c));
 
-  if (rest.empty()) {
-    parts.object = "/";
-  } else if (rest.front() == '?') {
-    parts.object = "/" + std::string(rest);
-  } else {
-    parts.object = std::string(rest);
-  }
+  if (rest.empty() || rest.front() != '/') parts.object.push_back('/');
+  parts.object.append(rest);
   return parts;
 }
 
