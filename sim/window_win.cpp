@@ -12,6 +12,7 @@
 #include <windowsx.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
