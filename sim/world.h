@@ -30,6 +30,7 @@
 #include "sim/event_log.h"
 #include "sim/layout.h"
 #include "sim/scenario.h"
+#include "sim/ui.h"
 
 namespace vxmr::sim {
 
@@ -38,7 +39,6 @@ class Treasure;
 class Potions;
 class Death;
 class Skills;
-class Ui;
 
 class World {
  public:
@@ -76,12 +76,13 @@ class World {
   // The elements the assistant looks for that are on screen now and not
   // covered by anything.
   std::vector<ElementBox> visible_elements() const;
+  // The frame as widgets: what is drawn, what takes clicks, what is reported.
+  Ui build_ui() const;
 
  private:
   struct Ctx;
   void emit(Event e);
   void settle();
-  Ui build_ui() const;
   void hover_at(std::optional<Point> p);
 
   Scenario scenario_;

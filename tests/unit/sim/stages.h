@@ -105,8 +105,9 @@ inline std::vector<Stage> make_stages(const std::string& settings) {
   }
   add("prompt", {"goumaiyaopin", "querendakai"}, "potions at=0\n");
   {
-    World& w = add("shop", {"goumai", "guanbi"}, "potions at=0 windows=1\n");
+    World& w = add("shop", {"goumai", "guanbi"}, "potions at=0\n");
     click_element(w, "querendakai");
+    click_element(w, "goumai");  // the receipt opens over shop and bag
   }
   add("revive", {"huichengfuhuo"}, "death at=0\n");
   return out;
