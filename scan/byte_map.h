@@ -20,6 +20,14 @@ class ByteMap {
       : width_(width), height_(height), stride_(width + kByteMapSlack),
         bytes_(std::size_t(stride_) * std::size_t(height) + kByteMapSlack, 0) {}
 
+  // Takes a new size, keeping the allocation when it is large enough (scratch
+  // maps are reused from search to search). Contents are unspecified after.
+  void reshape(int width, int height) {
+    width_ = width, height_ = height, stride_ = width + kByteMapSlack;
+    const std::size_t need = std::size_t(stride_) * std::size_t(height) + kByteMapSlack;
+    if (bytes_.size() < need) bytes_.resize(need, 0);
+  }
+
   int width() const { return width_; }
   int height() const { return height_; }
   std::ptrdiff_t stride() const { return stride_; }

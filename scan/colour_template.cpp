@@ -28,6 +28,31 @@ bool corners_share(const ImageView& im, Argb* bg) {
   return true;
 }
 
+// The face: the colour (within the tolerance) that covers the most pixels
+// besides the corner colour, if it covers at least a third of the image.
+bool find_face(const ImageView& im, Argb corner, Argb* face) {
+  std::unordered_map<Argb, int> freq;
+  int total = 0;
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) {
+      const Argb p = rgb_of(im.at(x, y));
+      if (!channels_within(p, corner, kTol)) ++freq[p];
+      ++total;
+    }
+  std::vector<std::pair<int, Argb>> by_count;
+  for (auto [c, n] : freq) by_count.push_back({n, c});
+  std::sort(by_count.begin(), by_count.end(), [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  if (by_count.size() > kCentreCandidates) by_count.resize(kCentreCandidates);
+  int best = 0;
+  for (auto [n, c] : by_count) {
+    int cover = 0;
+    for (auto [p, k] : freq)
+      if (channels_within(p, c, kTol)) cover += k;
+    if (cover > best) best = cover, *face = c;
+  }
+  return best > 0 && 3 * best >= total;
+}
+
 void choose_classes(ColourTemplate& t) {
   std::unordered_map<Argb, int> freq;
   for (const auto& p : t.counted) ++freq[p.colour];
@@ -53,8 +78,34 @@ void choose_classes(ColourTemplate& t) {
     for (std::size_t i = 0; i < t.counted.size(); ++i)
       if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) cls[i] = k;
   }
-  for (std::size_t i = 0; i < t.counted.size() && t.filter_pixels.size() < kMaxFilterSteps; ++i)
-    if (cls[i] >= 0) t.filter_pixels.push_back({std::uint8_t(cls[i]), t.counted[i].x, t.counted[i].y});
+  // Runs of four same-class pixels along rows become one step each.
+  std::vector<int> grid(std::size_t(t.width) * std::size_t(t.height), -1);
+  for (std::size_t i = 0; i < t.counted.size(); ++i)
+    grid[std::size_t(t.counted[i].y) * std::size_t(t.width) + std::size_t(t.counted[i].x)] = cls[i];
+  std::vector<FilterUnit> runs, singles;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width;) {
+      const int k = grid[std::size_t(y) * std::size_t(t.width) + std::size_t(x)];
+      if (k < 0) {
+        ++x;
+        continue;
+      }
+      int n = 1;
+      while (n < kRun && x + n < t.width && grid[std::size_t(y) * std::size_t(t.width) + std::size_t(x + n)] == k) ++n;
+      if (n == kRun) {
+        runs.push_back({std::uint8_t(k), std::uint8_t(kRun), std::int16_t(x), std::int16_t(y)});
+        x += kRun;
+      } else {
+        singles.push_back({std::uint8_t(k), 1, std::int16_t(x), std::int16_t(y)});
+        ++x;
+      }
+    }
+  for (const auto* group : {&runs, &singles})
+    for (std::size_t i : spread_order(group->size())) {
+      if (t.filter_units.size() >= kMaxFilterSteps) break;
+      t.filter_units.push_back((*group)[i]);
+      t.filter_weight += (*group)[i].run;
+    }
 }
 
 }  // namespace
@@ -68,12 +119,23 @@ ColourTemplate prepare_colour_template(const ImageView& im) {
   auto idx = [&](int x, int y) { return std::size_t(y) * std::size_t(im.width) + std::size_t(x); };
   bool any_fg = false;
   if (corners_share(im, &t.background)) {
-    for (int y = 0; y < im.height; ++y)
-      for (int x = 0; x < im.width; ++x) {
-        fg[idx(x, y)] = !channels_within(im.at(x, y), t.background, kTol);
-        any_fg |= fg[idx(x, y)] != 0;
-      }
+    t.has_face = find_face(im, t.background, &t.face);
+    auto classify = [&] {
+      any_fg = false;
+      for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+          const Argb p = im.at(x, y);
+          fg[idx(x, y)] = !channels_within(p, t.background, kTol) && !(t.has_face && channels_within(p, t.face, kTol));
+          any_fg |= fg[idx(x, y)] != 0;
+        }
+    };
+    classify();
+    if (!any_fg && t.has_face) {  // frame and face only, no caption: the face is the foreground
+      t.has_face = false;
+      classify();
+    }
     t.background_excluded = any_fg;
+    if (!any_fg) t.has_face = false;
   }
   std::vector<TemplatePixel> pixels;
   for (int y = 0; y < im.height; ++y)

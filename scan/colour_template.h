@@ -1,13 +1,17 @@
 // A reference image prepared for searching without a delta colour.
 //
 // Which pixels count: when the four corners of the reference image share one
-// colour (within kPixelTolerance), that colour is its background, and only the
-// foreground (pixels not within the tolerance of it) and a one-pixel rim of
-// background around the foreground are compared. So two buttons of one style
-// differ in nearly all counted pixels when their captions differ, where plain
-// counting would let the shared face dominate and match at 0.9; and the rim
-// keeps a blank patch of the caption's colour from matching the caption. When
-// the corners disagree (or the image is all background) every pixel counts.
+// colour (within kPixelTolerance), that colour is background. So is the face:
+// the colour (within the tolerance) covering the most of the remaining
+// pixels, if it covers at least a third of the image; a button cut with its
+// frame has frame-coloured corners and a face of another colour. Only the
+// foreground (neither background colour) and a one-pixel rim of background
+// around it are compared. So two buttons of one style differ in nearly all
+// counted pixels when their captions differ, where plain counting would let
+// the shared face and frame dominate and match at 0.9; and the rim keeps a
+// blank patch of the caption's colour from matching the caption. When the
+// corners disagree, or nothing but background is left (a plain frame and
+// face: then the face is foreground), every such pixel counts as before.
 //
 // A counted pixel agrees when each channel of the screen pixel is within
 // kPixelTolerance of the reference pixel.
@@ -33,21 +37,30 @@ struct ColourClass {
   Argb tolerance = 0;
 };
 
-struct ClassPixel {
+// A filter step of the template: `run` (1 or 4) counted pixels of class `cls`
+// starting at (x, y) and going right.
+struct FilterUnit {
   std::uint8_t cls = 0;
+  std::uint8_t run = 1;
   std::int16_t x = 0, y = 0;
 };
+constexpr int kRun = 4;
 
 struct ColourTemplate {
   int width = 0;
   int height = 0;
   bool background_excluded = false;
-  Argb background = 0;
+  Argb background = 0;  // the corners' colour
+  bool has_face = false;
+  Argb face = 0;
   // Counted pixels, in checking order: spread over the image so that the early
   // ones are not all neighbours that agree or disagree together.
   std::vector<TemplatePixel> counted;
   std::vector<ColourClass> classes;
-  std::vector<ClassPixel> filter_pixels;  // at most kMaxFilterSteps, in checking order
+  // Runs of four first (a step counts four pixels at once), then single
+  // pixels, each group in spread order; at most kMaxFilterSteps.
+  std::vector<FilterUnit> filter_units;
+  int filter_weight = 0;  // pixels the units cover together
 };
 
 ColourTemplate prepare_colour_template(const ImageView& image);

@@ -1,5 +1,6 @@
 #include "scan/image_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,19 +28,34 @@ class ColourSearch final : public PositionEvaluator {
 
   bool searchable() const { return grid_.positions_x > 0; }
 
-  // The filter's maps cover the region: one "certain mismatch" map per class.
+  // The filter's maps cover the region: per class, a "certain mismatch" map
+  // and, if the template has runs of that class, its run-of-four sums.
   void build_filter() {
-    filter_.budget = filter_budget(allowance_, t_.filter_pixels.size());
+    filter_.budget = filter_budget(allowance_, std::size_t(t_.filter_weight));
     if (filter_.budget < 0) return;
-    maps_.reserve(t_.classes.size());
-    for (const auto& c : t_.classes) {
-      maps_.emplace_back(area_.width, area_.height);
-      build_colour_map(frame_, area_.x, area_.y, c.centre, c.tolerance, false, maps_.back());
-      filter_.maps.push_back(maps_.back().data());
+    const std::size_t classes = t_.classes.size();
+    std::vector<bool> runs(classes, false);
+    for (const auto& u : t_.filter_units) runs[u.cls] = runs[u.cls] || u.run > 1;
+    // Maps are per-thread scratch, reused across searches: fresh megabytes
+    // for every search would cost more in page faults than the search itself.
+    thread_local std::vector<ByteMap> scratch;
+    if (scratch.size() < 2 * classes) scratch.resize(2 * classes);
+    filter_.maps.assign(2 * classes, nullptr);
+    for (std::size_t k = 0; k < classes; ++k) {
+      ByteMap& single = scratch[2 * k];
+      single.reshape(area_.width, area_.height);
+      build_colour_map(frame_, area_.x, area_.y, t_.classes[k].centre, t_.classes[k].tolerance, false, single);
+      filter_.maps[2 * k] = single.data();
+      if (runs[k]) {
+        ByteMap& run = scratch[2 * k + 1];
+        run.reshape(area_.width, area_.height);
+        build_run4_map(single, run);
+        filter_.maps[2 * k + 1] = run.data();
+      }
     }
-    grid_.map_stride = maps_.front().stride();
-    for (const auto& p : t_.filter_pixels)
-      filter_.steps.push_back({p.cls, std::ptrdiff_t(p.y) * grid_.map_stride + p.x});
+    grid_.map_stride = scratch[0].stride();
+    for (const auto& u : t_.filter_units)
+      filter_.steps.push_back({std::uint16_t(2 * u.cls + (u.run > 1)), std::ptrdiff_t(u.y) * grid_.map_stride + u.x});
   }
 
   bool evaluate(int x, int y, Score* score) const override {
@@ -74,7 +90,6 @@ class ColourSearch final : public PositionEvaluator {
   double allowance_ = 0;
   ScanGrid grid_;
   PositionFilter filter_;
-  std::vector<ByteMap> maps_;
 };
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }

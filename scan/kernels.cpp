@@ -76,58 +76,63 @@ __attribute__((target("avx2"))) void colour_map_avx2(const Argb* src, int n, Arg
 
 // ---- position filter -------------------------------------------------------
 
-void filter_scalar(const std::uint8_t* const* maps, const FilterStep* steps, int step_count, int budget,
-                   std::ptrdiff_t base, int count, std::uint8_t* keep) {
-  for (int x = 0; x < count; ++x) {
-    int sum = 0;
-    for (int s = 0; s < step_count && sum <= budget; ++s) sum += maps[steps[s].map][base + x + steps[s].offset];
-    keep[x] = std::uint8_t(sum <= budget);
+std::uint32_t tail_mask(int count, int x) {
+  const int left = count - x;
+  return left >= 32 ? ~0u : (std::uint32_t(1) << left) - 1;
+}
+
+void filter_scalar(const std::uint8_t* const* step, int step_count, int budget, std::ptrdiff_t base, int count,
+                   std::uint32_t* keep) {
+  for (int x0 = 0; x0 < count; x0 += 32) {
+    std::uint32_t bits = 0;
+    for (int x = x0; x < count && x < x0 + 32; ++x) {
+      int sum = 0;
+      for (int s = 0; s < step_count && sum <= budget; ++s) sum += step[s][base + x];
+      if (sum <= budget) bits |= std::uint32_t(1) << (x - x0);
+    }
+    keep[x0 / 32] = bits;
   }
 }
 
 #if VXMR_X86
 // How many steps run between the checks for "whole block over budget": the
-// check costs about as much as two steps.
+// check costs about as much as two steps. No position can be over budget
+// before budget + 1 steps, so the first check comes there.
 constexpr int kCheckEvery = 8;
 
-void filter_sse2(const std::uint8_t* const* maps, const FilterStep* steps, int step_count, int budget,
-                 std::ptrdiff_t base, int count, std::uint8_t* keep) {
+void filter_sse2(const std::uint8_t* const* step, int step_count, int budget, std::ptrdiff_t base, int count,
+                 std::uint32_t* keep) {
   const __m128i vb = _mm_set1_epi8(char(budget)), zero = _mm_setzero_si128();
-  for (int x = 0; x < count; x += 16) {
-    __m128i acc = zero;
-    for (int s = 0; s < step_count;) {
-      const int end = s + kCheckEvery < step_count ? s + kCheckEvery : step_count;
-      for (; s < end; ++s) {
-        const std::uint8_t* p = maps[steps[s].map] + base + x + steps[s].offset;
-        acc = _mm_adds_epu8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  for (int x0 = 0; x0 < count; x0 += 32) {
+    std::uint32_t bits = 0;
+    for (int half = 0; half < 2; ++half) {
+      const int x = x0 + 16 * half;
+      if (x >= count) break;
+      __m128i acc = zero;
+      for (int s = 0, end = budget + 1; s < step_count; end = s + kCheckEvery) {
+        if (end > step_count) end = step_count;
+        for (; s < end; ++s) acc = _mm_adds_epu8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[s] + base + x)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(acc, vb), zero)) == 0) break;
       }
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(acc, vb), zero)) == 0) break;
+      bits |= std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(acc, vb), zero))) << (16 * half);
     }
-    __m128i k = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(acc, vb), zero), _mm_set1_epi8(1));
-    alignas(16) std::uint8_t tmp[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(tmp), k);
-    std::memcpy(keep + x, tmp, std::size_t(count - x < 16 ? count - x : 16));
+    keep[x0 / 32] = bits & tail_mask(count, x0);
   }
 }
 
-__attribute__((target("avx2"))) void filter_avx2(const std::uint8_t* const* maps, const FilterStep* steps,
-                                                 int step_count, int budget, std::ptrdiff_t base, int count,
-                                                 std::uint8_t* keep) {
+__attribute__((target("avx2"))) void filter_avx2(const std::uint8_t* const* step, int step_count, int budget,
+                                                 std::ptrdiff_t base, int count, std::uint32_t* keep) {
   const __m256i vb = _mm256_set1_epi8(char(budget)), zero = _mm256_setzero_si256();
   for (int x = 0; x < count; x += 32) {
     __m256i acc = zero;
-    for (int s = 0; s < step_count;) {
-      const int end = s + kCheckEvery < step_count ? s + kCheckEvery : step_count;
-      for (; s < end; ++s) {
-        const std::uint8_t* p = maps[steps[s].map] + base + x + steps[s].offset;
-        acc = _mm256_adds_epu8(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-      }
+    for (int s = 0, end = budget + 1; s < step_count; end = s + kCheckEvery) {
+      if (end > step_count) end = step_count;
+      for (; s < end; ++s)
+        acc = _mm256_adds_epu8(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(step[s] + base + x)));
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_subs_epu8(acc, vb), zero)) == 0) break;
     }
-    __m256i k = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_subs_epu8(acc, vb), zero), _mm256_set1_epi8(1));
-    alignas(32) std::uint8_t tmp[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(tmp), k);
-    std::memcpy(keep + x, tmp, std::size_t(count - x < 32 ? count - x : 32));
+    const auto bits = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_subs_epu8(acc, vb), zero)));
+    keep[x / 32] = bits & tail_mask(count, x);
   }
 }
 #endif
@@ -170,14 +175,25 @@ void build_colour_map(const ImageView& frame, int x0, int y0, Argb centre, Argb 
   }
 }
 
-void filter_row(const std::uint8_t* const* maps, const FilterStep* steps, int step_count, int budget,
-                std::ptrdiff_t base, int count, std::uint8_t* keep) {
+void filter_row(const std::uint8_t* const* step, int step_count, int budget, std::ptrdiff_t base, int count,
+                std::uint32_t* keep) {
   switch (isa()) {
 #if VXMR_X86
-    case Isa::kAvx2: filter_avx2(maps, steps, step_count, budget, base, count, keep); return;
-    case Isa::kSse2: filter_sse2(maps, steps, step_count, budget, base, count, keep); return;
+    case Isa::kAvx2: filter_avx2(step, step_count, budget, base, count, keep); return;
+    case Isa::kSse2: filter_sse2(step, step_count, budget, base, count, keep); return;
 #endif
-    default: filter_scalar(maps, steps, step_count, budget, base, count, keep); return;
+    default: filter_scalar(step, step_count, budget, base, count, keep); return;
+  }
+}
+
+void build_run4_map(const ByteMap& in, ByteMap& out) {
+  const int w = in.width();
+  for (int y = 0; y < in.height(); ++y) {
+    const std::uint8_t* a = in.row(y);
+    std::uint8_t* b = out.row(y);
+    // Plain loop: compilers vectorise it, and map bytes are 0/1 so no overflow.
+    for (int x = 0; x + 3 < w; ++x) b[x] = std::uint8_t(a[x] + a[x + 1] + a[x + 2] + a[x + 3]);
+    for (int x = w - 3 < 0 ? 0 : w - 3; x < w; ++x) b[x] = 0;
   }
 }
 

@@ -16,18 +16,23 @@ namespace vxmr::scan {
 // is the size of the area read.
 void build_colour_map(const ImageView& frame, int x0, int y0, Argb centre, Argb tol, bool inside, ByteMap& out);
 
+// out(x, y) = in(x, y) + ... + in(x + 3, y): the sum of a horizontal run of four.
+// Lets one filter step count four pixels. Bytes past the last full run are 0.
+void build_run4_map(const ByteMap& in, ByteMap& out);
+
 // One position-filter step: add the byte at (position + offset) of map `map`.
 struct FilterStep {
   std::uint16_t map = 0;
   std::ptrdiff_t offset = 0;  // dy * stride + dx of the maps (all maps share one stride)
 };
 
-// For positions x in [0, count) of the row starting at byte `base` of every map,
-// sums the step bytes (saturating at 255) and sets keep[x] = 1 where the sum is
-// at most `budget` (0 <= budget < 255), else 0. Stops early per block once every
-// position of it is over budget.
-void filter_row(const std::uint8_t* const* maps, const FilterStep* steps, int step_count, int budget,
-                std::ptrdiff_t base, int count, std::uint8_t* keep);
+// For positions x in [0, count) of a row, sums the bytes at step[s] + base + x
+// over the steps (saturating at 255), and sets bit x % 32 of keep[x / 32]
+// where the sum is at most `budget` (0 <= budget < 255); other bits, also
+// those past count, are 0. `step` holds each step's map pointer plus offset.
+// Stops early per block once every position of it is over budget.
+void filter_row(const std::uint8_t* const* step, int step_count, int budget, std::ptrdiff_t base, int count,
+                std::uint32_t* keep);
 
 // Which instruction set the kernels use on this machine ("avx2", "sse2", "scalar").
 const char* kernel_isa();

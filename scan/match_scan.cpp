@@ -1,14 +1,16 @@
 #include "scan/match_scan.h"
 
+#include <bit>
 #include <cmath>
 
 namespace vxmr::scan {
 
-int filter_budget(double allowed_mismatches, std::size_t step_count) {
+int filter_budget(double allowed_mismatches, std::size_t weight) {
   if (!(allowed_mismatches >= 0)) return 0;  // nothing may mismatch (also NaN: nothing passes anyway)
   const double b = std::floor(allowed_mismatches);
-  // A filter of n steps can count at most n mismatches: it rejects only if n > budget.
-  if (b >= double(kMaxFilterSteps) || b >= double(step_count)) return -1;
+  // Byte counters saturate at 255; and steps that count n pixels in all can
+  // only reject when n > budget.
+  if (b >= double(kMaxFilterSteps) || b >= double(weight)) return -1;
   return int(b);
 }
 
@@ -50,19 +52,25 @@ void scan_matches(const ScanGrid& g, const PositionFilter& filter, const Positio
                   const std::function<bool(const Match&)>& on_match) {
   if (g.positions_x <= 0 || g.positions_y <= 0) return;
   const bool filtered = filter.budget >= 0 && !filter.steps.empty();
-  std::vector<std::uint8_t> keep(std::size_t(g.positions_x) + 64, 1);
+  std::vector<const std::uint8_t*> step;  // each step's map and offset, resolved once
+  for (const FilterStep& s : filter.steps) step.push_back(filter.maps[s.map] + s.offset);
+  const int words = (g.positions_x + 31) / 32;
+  std::vector<std::uint32_t> keep(std::size_t(words), ~0u);
+  if (g.positions_x % 32) keep.back() = (std::uint32_t(1) << (g.positions_x % 32)) - 1;
   std::vector<std::uint8_t> visited;  // allocated at the first match only
   for (int y = 0; y < g.positions_y; ++y) {
     if (filtered)
-      filter_row(filter.maps.data(), filter.steps.data(), int(filter.steps.size()), filter.budget,
-                 std::ptrdiff_t(y) * g.map_stride, g.positions_x, keep.data());
-    for (int x = 0; x < g.positions_x; ++x) {
-      if (!keep[std::size_t(x)]) continue;
-      if (!visited.empty() && visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)]) continue;
-      Score s;
-      if (!eval.evaluate(x, y, &s)) continue;
-      if (visited.empty()) visited.assign(std::size_t(g.positions_x) * std::size_t(g.positions_y), 0);
-      if (!on_match(resolve_cluster(g, eval, x, y, s, visited))) return;
+      filter_row(step.data(), int(step.size()), filter.budget, std::ptrdiff_t(y) * g.map_stride, g.positions_x,
+                 keep.data());
+    for (int w = 0; w < words; ++w) {
+      for (std::uint32_t bits = keep[std::size_t(w)]; bits; bits &= bits - 1) {
+        const int x = 32 * w + std::countr_zero(bits);
+        if (!visited.empty() && visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)]) continue;
+        Score s;
+        if (!eval.evaluate(x, y, &s)) continue;
+        if (visited.empty()) visited.assign(std::size_t(g.positions_x) * std::size_t(g.positions_y), 0);
+        if (!on_match(resolve_cluster(g, eval, x, y, s, visited))) return;
+      }
     }
   }
 }

@@ -61,8 +61,9 @@ void scan_matches(const ScanGrid& grid, const PositionFilter& filter, const Posi
 Match best_position(const ScanGrid& grid, const PositionEvaluator& eval);
 
 // Largest number of certain mismatches a filter may count before the position
-// must fail, or -1 when the filter cannot reject anything at that budget.
-int filter_budget(double allowed_mismatches, std::size_t step_count);
+// must fail, or -1 when the filter cannot reject anything at that budget:
+// `weight` is how many pixels its steps count together.
+int filter_budget(double allowed_mismatches, std::size_t weight);
 
 // Maximum filter steps: the counters are bytes and saturate at 255.
 constexpr std::size_t kMaxFilterSteps = 254;

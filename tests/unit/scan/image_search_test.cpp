@@ -252,6 +252,10 @@ TEST(FindImage, CaptionsTellButtonsOfOneStyleApart) {
   EXPECT_FALSE(search(frame.view(), {0, 0, 100, 40}, {&button_ok}, "", 0.9).found());
   paste(frame, full_ok, 50, 25);
   EXPECT_EQ(search(frame.view(), {0, 0, 100, 40}, {&button_ok}, "", 0.9), (FindResult{0, 51, 26}));
+  // Cut with its frame, the corners show the frame and the face is the most
+  // common other colour: both are background, the caption still decides.
+  EXPECT_EQ(search(frame.view(), {0, 0, 100, 40}, {&full_ok}, "", 0.9), (FindResult{0, 50, 25}));
+  EXPECT_FALSE(search(frame.view(), {0, 0, 100, 25}, {&full_ok}, "", 0.9).found());
 
   // A blank patch of the caption's colour on the same face is no caption.
   Image blank = full_ok;

@@ -90,18 +90,35 @@ struct TempDir {
 
 // ---- oracles -----------------------------------------------------------------
 
-// Which template pixels count, restated: background = shared corner colour,
-// counted = foreground plus background pixels touching foreground (8-way);
-// all pixels when the corners differ or nothing is foreground.
+// Which template pixels count, restated: background = shared corner colour
+// and the face (the colour covering most other pixels, if at least a third of
+// all; ties: lower colour value); counted = foreground plus background pixels
+// touching foreground (8-way). Without foreground, the face is foreground; all
+// pixels count when the corners differ or nothing is foreground even then.
 inline std::vector<int> oracle_counted(const Image& t) {
   const int w = t.width(), h = t.height();
   std::vector<int> c(std::size_t(w * h), 1);
   const Argb bg = t.at(0, 0);
   if (!(near(t.at(w - 1, 0), bg, 16) && near(t.at(0, h - 1), bg, 16) && near(t.at(w - 1, h - 1), bg, 16))) return c;
+  bool has_face = false;
+  Argb face = 0;
+  int best = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const Argb cand = rgb_of(t.at(i % w, i / w));
+    if (near(cand, bg, 16)) continue;
+    int cover = 0;
+    for (int j = 0; j < w * h; ++j) cover += !near(t.at(j % w, j / w), bg, 16) && near(t.at(j % w, j / w), cand, 16);
+    if (cover > best || (cover == best && has_face && cand < face)) best = cover, face = cand, has_face = true;
+  }
+  has_face = has_face && 3 * best >= w * h;
   std::vector<int> fg(std::size_t(w * h));
   int nfg = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) nfg += fg[std::size_t(y * w + x)] = !near(t.at(x, y), bg, 16);
+  for (int pass = 0; pass < 2 && nfg == 0; ++pass) {
+    if (pass == 1) has_face = false;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        nfg += fg[std::size_t(y * w + x)] = !near(t.at(x, y), bg, 16) && !(has_face && near(t.at(x, y), face, 16));
+  }
   if (nfg == 0) return c;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
