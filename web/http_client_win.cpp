@@ -1,8 +1,9 @@
 // HTTP类 over WinInet. The request runs on a worker thread of its own so
 // that the caller can give up at the deadline: the worker owns everything a
 // pending WinInet call may still touch (the job, its buffers, a reference to
-// the loaded library), and the caller, on giving up, closes the handles --
-// which cancels what is pending on them -- and leaves.
+// the loaded library). The caller, on giving up, closes the handles, which
+// cancels a pending call on most systems (where it does not, the worker ends
+// by itself once the call returns), and leaves.
 #include <windows.h>
 #include <wininet.h>
 
@@ -154,6 +155,12 @@ void run(Job& job) {
   if (!job.keep(kRequest, request)) return;
   job.opened = true;
 
+  // Once the caller has closed the handles, none of them is used again:
+  // closed handle values are soon given to new handles. (A new request can
+  // start only after the caller returned, which is after this worker ended
+  // or kAbortGrace passed; the short step between a check and the call it
+  // guards is no real gap.)
+  if (job.is_abandoned()) return;
   // A failed send is not an error of its own: it shows as an empty body.
   api.send(request, job.headers.c_str(), DWORD(job.headers.size()), job.body.empty() ? nullptr : job.body.data(),
            DWORD(job.body.size()));
@@ -166,6 +173,7 @@ void run(Job& job) {
     job.result.append(piece, std::min<size_t>(got, want));
   }
 
+  if (job.is_abandoned()) return;
   char raw[kRawHeaderBufferSize] = {};
   DWORD raw_size = sizeof raw;
   if (api.query_info(request, HTTP_QUERY_RAW_HEADERS_CRLF, raw, &raw_size, nullptr)) {

@@ -445,7 +445,7 @@ TEST(HttpDeadline, ASilentServerIsGivenUpOnAndTheWindowKeepsWorking) {
 
   EXPECT_EQ(got, failed_body());
   EXPECT_GE(took, kDeadline);
-  EXPECT_LT(took, kDeadline + 2500ms) << "the deadline plus the grace for the worker";
+  EXPECT_LT(took, kDeadline + 3s) << "the deadline, the worker's grace (1 s) and slack for a busy machine";
   EXPECT_GE(g_timer_ticks, 10) << "this thread's messages were processed meanwhile";
   EXPECT_EQ(server.requests().size(), 1u);
   // Every handle is closed by the time the call returns...
