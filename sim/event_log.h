@@ -3,10 +3,14 @@
 //
 // Every event has "t" (world clock, ms) and "event" (its name). Names and
 // their fields:
-//   world_start      look, width, height, seed
+//   world_start      look, width, height, seed, placement ("fixed" or "random"), noise
 //   mouse            msg ("WM_MOUSEMOVE", "WM_LBUTTONDOWN", "WM_LBUTTONUP"), wparam, x, y
-//   click            x, y, target (name of what was hit, "" for the scene), blocked (true while dead)
-//   hover            x, y, target (the real pointer moved onto something else; -1, -1 when it left)
+//   click            x, y, target, blocked (true while dead: the click did nothing)
+//   hover            x, y, target (the real pointer came onto something else; -1, -1 and ""
+//                    when it left the game area)
+// A target is what lies under the point: an element name ("renwu", "guanbi",
+// "日", ...), "quest_entry", "ore" or "hint" for those click areas, a window
+// name (see window_opened) for a window's body, or "" for the ground.
 //   quest_offered    quest ("daily" or "main"), id
 //   quest_accepted   quest, id
 //   quest_travel     quest, id, step (the entry was clicked; the character walks)

@@ -1,4 +1,5 @@
-// What happens in the practice game and when, read from a small text file.
+// What happens in the practice game and when, read from a small text file
+// (SCENARIOS.md beside this file has the same with examples).
 //
 // One statement per line; '#' starts a comment; blank lines are ignored.
 // Times are milliseconds of the world clock, written as 1500, 1500ms, 2s or

@@ -41,7 +41,9 @@ World::World(const Scenario& scenario, EventSink* sink)
            .with("look", std::string(look_name(scenario.look)))
            .with("width", scenario.width)
            .with("height", scenario.height)
-           .with("seed", std::int64_t(scenario.seed)));
+           .with("seed", std::int64_t(scenario.seed))
+           .with("placement", scenario.random_placement ? "random" : "fixed")
+           .with("noise", scenario.noise_percent));
   settle();
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "sim/scenario.h"
 
 namespace vxmr::sim {
@@ -100,6 +103,34 @@ TEST(Scenario, BadLinesAreNamedWithTheirLineAndReason) {
     EXPECT_FALSE(parse_scenario(c.text, &error)) << c.text;
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace vxmr::sim
+
+namespace vxmr::sim {
+namespace {
+
+// The examples in SCENARIOS.md parse (log excerpts, which start with '{',
+// are skipped).
+TEST(Scenario, DocumentedExamplesParse) {
+  std::ifstream in(std::string(VXMR_SIM_DIR) + "/SCENARIOS.md");
+  ASSERT_TRUE(in) << "SCENARIOS.md not found";
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string doc = all.str();
+  int examples = 0;
+  for (std::size_t open = doc.find("```\n"); open != std::string::npos; open = doc.find("```\n", open)) {
+    const std::size_t close = doc.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::string block = doc.substr(open + 4, close - open - 4);
+    open = close + 3;
+    if (block.empty() || block[0] == '{') continue;
+    std::string error;
+    EXPECT_TRUE(parse_scenario(block, &error)) << error << "\n" << block;
+    ++examples;
+  }
+  EXPECT_GE(examples, 2);
 }
 
 }  // namespace
