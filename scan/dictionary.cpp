@@ -39,6 +39,14 @@ bool Dictionary::remove(std::string_view name) {
   return true;
 }
 
+std::string entry_name_problem(std::string_view n) {
+  if (n.empty()) return "empty entry name";
+  if (!valid_utf8(n)) return "entry name is not valid UTF-8";
+  for (unsigned char c : n)
+    if (c < 0x20 || c == 0x7f) return "entry name contains a control character";
+  return {};
+}
+
 namespace {
 
 constexpr std::string_view kEntry = "entry ";
@@ -90,10 +98,7 @@ std::string parse_entry_header(std::string_view rest, int* w, int* h, std::strin
   if (*w < 1 || *h < 1) return "width and height must be at least 1";
   if (*w > kGlyphMaxWidth || *h > kGlyphMaxHeight) return "glyph larger than 512 x 128 (likely malformed)";
   const std::string_view n = rest.substr(s2 + 1);
-  if (n.empty()) return "empty entry name";
-  if (!valid_utf8(n)) return "entry name is not valid UTF-8";
-  for (unsigned char c : n)
-    if (c < 0x20 || c == 0x7f) return "entry name contains a control character";
+  if (std::string why = entry_name_problem(n); !why.empty()) return why;
   *name = std::string(n);
   return {};
 }

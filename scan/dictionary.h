@@ -49,6 +49,9 @@ struct Glyph {
 
 Glyph make_glyph(std::string name, int width, int height, std::vector<std::uint8_t> ink);
 
+// Why a name cannot be an entry name (empty, not UTF-8, control characters), or "".
+std::string entry_name_problem(std::string_view name);
+
 class Dictionary {
  public:
   const Glyph* find(std::string_view name) const;

@@ -1,0 +1,137 @@
+// vxmr-tool's commands, run as functions on files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "scan/bmp.h"
+#include "scan/dictionary.h"
+#include "scan/file_path.h"
+#include "scan_test_util.h"
+#include "tools/tool_commands.h"
+
+namespace vxmr::tool {
+namespace {
+
+using namespace scan::test;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+  std::string first_line() const { return out.substr(0, out.find('\n')); }
+};
+
+Outcome run(std::vector<std::string> args) {
+  std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out, err;
+  const int code = run_tool(views, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  std::string at(const char* name) const { return scan::utf8_of(tmp_.path / name); }
+  TempDir tmp_;
+};
+
+TEST_F(ToolTest, CropThenFindImage) {
+  scan::Image frame(64, 40);
+  frame.fill(kBlack);
+  paste(frame, from_art({".......", ".RRRRR.", ".R.....", ".RRR...", ".R.....", "......."}), 40, 20);
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "frame.bmp", frame.view()), "");
+
+  Outcome c = run({"crop", at("frame.bmp"), "40", "20", "47", "26", at("f.bmp")});
+  ASSERT_EQ(c.code, kExitOk) << c.err;
+  Outcome f = run({"find-image", at("frame.bmp"), "0", "0", "64", "40", "nothing.bmp|f.bmp", "", "0.9", "--dir",
+               scan::utf8_of(tmp_.path)});
+  EXPECT_EQ(f.code, kExitOk) << f.err;
+  EXPECT_EQ(f.first_line(), "1|40|20");
+  EXPECT_NE(f.out.find("ms per search"), std::string::npos);
+  EXPECT_NE(f.err.find("nothing.bmp"), std::string::npos) << "a missing file is reported";
+
+  Outcome miss = run({"find-image", at("frame.bmp"), "0", "0", "30", "40", "f.bmp", "", "0.9", "--dir",
+                  scan::utf8_of(tmp_.path)});
+  EXPECT_EQ(miss.code, kExitNotFound);
+  EXPECT_EQ(miss.first_line(), "-1|-1|-1");
+  EXPECT_NE(miss.out.find("closest: f.bmp similarity"), std::string::npos) << miss.out;
+}
+
+TEST_F(ToolTest, DictAddThenFindTextAndCheck) {
+  scan::Image frame(60, 30);
+  frame.fill(kBlack);
+  const scan::Argb pink = scan::argb(0xff, 0x88, 0x88);
+  // 十 at (10, 5), 土 at (40, 5); a stray pixel of another colour inside the crop.
+  const char* shi[] = {"..#..", "..#..", "#####", "..#..", "..#.."};
+  const char* tu[] = {"..#..", "..#..", "#####", "..#..", "..#..", "#####"};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (shi[y][x] == '#') frame.set(10 + x, 5 + y, pink);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (tu[y][x] == '#') frame.set(40 + x, 5 + y, pink);
+  frame.set(8, 3, kWhite);
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "frame.bmp", frame.view()), "");
+
+  // Crops with blank margins: entries are trimmed to their ink.
+  Outcome a = run({"dict-add", at("frame.bmp"), "7", "2", "18", "13", "ff8888-000000", "十", at("dict.txt")});
+  ASSERT_EQ(a.code, kExitOk) << a.err;
+  EXPECT_NE(a.out.find("added 十 (5x5)"), std::string::npos) << a.out;
+  Outcome b = run({"dict-add", at("frame.bmp"), "38", "3", "48", "14", "ff8888-000000", "土", at("dict.txt")});
+  ASSERT_EQ(b.code, kExitOk) << b.err;
+  Outcome again = run({"dict-add", at("frame.bmp"), "38", "3", "48", "14", "ff8888-000000", "土", at("dict.txt")});
+  EXPECT_NE(again.out.find("replaced 土"), std::string::npos);
+
+  Outcome f = run({"find-text", at("frame.bmp"), "20", "0", "60", "30", "土", "ff8888-000000", "0.9", "--dict", at("dict.txt")});
+  EXPECT_EQ(f.code, kExitOk) << f.err;
+  EXPECT_EQ(f.first_line(), "0|40|5");
+  Outcome g = run({"find-text", at("frame.bmp"), "0", "0", "60", "30", "十", "00ff00-000000", "0.9", "--dict", at("dict.txt")});
+  EXPECT_EQ(g.first_line(), "-1|-1|-1");
+
+  // 十 is the top of 土, cut off by a bar: not ambiguous at 0.9, but at 0.5 it is.
+  Outcome strict = run({"check-dict", at("dict.txt")});
+  EXPECT_EQ(strict.code, kExitOk);
+  EXPECT_NE(strict.out.find("0 ambiguous"), std::string::npos) << strict.out;
+  Outcome loose = run({"check-dict", at("dict.txt"), "0.5"});
+  EXPECT_NE(loose.out.find("ambiguous: \"十\" matches inside \"土\""), std::string::npos) << loose.out;
+}
+
+TEST_F(ToolTest, CheckDictShowsSkippedEntries) {
+  std::ofstream(tmp_.path / "d.txt") << "vxmr-dict 1 utf-8\nentry 2 1 ok\n##\nentry 3 1 bad\n#\n";
+  Outcome r = run({"check-dict", at("d.txt")});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_NE(r.out.find(":4: skipped: row 1 has 1 characters, want 3"), std::string::npos) << r.out;
+}
+
+TEST_F(ToolTest, BadArgumentsAndFilesExitWithTwo) {
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "f.bmp", from_art({"RB"}).view()), "");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"no-such-command"},
+      {"crop", at("f.bmp"), "0", "0", "1"},
+      {"crop", at("f.bmp"), "0", "0", "x", "1", at("o.bmp")},
+      {"crop", at("missing.bmp"), "0", "0", "1", "1", at("o.bmp")},
+      {"crop", at("f.bmp"), "5", "5", "9", "9", at("o.bmp")},
+      {"find-image", at("f.bmp"), "0", "0", "2", "1", "f.bmp", "", "zero"},
+      {"find-image", at("f.bmp"), "0", "0", "2", "1", "f.bmp", "ff0000", "0.9"},
+      {"find-image", at("f.bmp"), "0", "0", "2", "1", "f.bmp", "", "0.9", "--bogus", "x"},
+      {"find-text", at("f.bmp"), "0", "0", "2", "1", "t", "ff0000-000000", "0.9"},
+      {"find-text", at("f.bmp"), "0", "0", "2", "1", "t", "ff0000-000000", "0.9", "--dict", at("missing.txt")},
+      {"dict-add", at("f.bmp"), "0", "0", "2", "1", "00ff00-000000", "x", at("d.txt")},  // no such colour
+      {"dict-add", at("f.bmp"), "0", "0", "2", "1", "e02010-000000", "", at("d.txt")},
+      {"check-dict", at("missing.txt")},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c) line += a + " ";
+    SCOPED_TRACE(line);
+    const Outcome r = run(c);
+    EXPECT_EQ(r.code, kExitError);
+    EXPECT_FALSE(r.err.empty());
+  }
+  const Outcome help = run({"help"});
+  EXPECT_EQ(help.code, kExitOk);
+  EXPECT_NE(help.out.find("find-text FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vxmr::tool

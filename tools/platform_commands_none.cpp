@@ -1,0 +1,14 @@
+// Without a window system there is nothing to capture or click: the native
+// build of vxmr-tool has the file commands only. The Windows build replaces
+// this file with platform_commands_win.cpp.
+#include "tools/tool_commands.h"
+
+namespace vxmr::tool {
+
+std::span<const Command> platform_commands() { return {}; }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace vxmr::tool

@@ -1,0 +1,289 @@
+#include "tools/tool_commands.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+#include <memory>
+#include <string>
+
+#include "scan/bmp.h"
+#include "scan/colour_text.h"
+#include "scan/dictionary.h"
+#include "scan/file_path.h"
+#include "scan/image_search.h"
+#include "scan/scanner.h"
+#include "scan/text_search.h"
+#include "tools/tool_args.h"
+
+namespace vxmr::tool {
+namespace {
+
+using scan::Image;
+
+std::filesystem::path path_arg(std::string_view s) { return scan::utf8_path(s); }
+
+bool load_bmp(std::string_view file, Image* out, std::ostream& err) {
+  scan::BmpDecode d = scan::read_bmp_file(path_arg(file));
+  if (!d.ok()) {
+    err << file << ": " << d.error << "\n";
+    return false;
+  }
+  *out = std::move(d.image);
+  return true;
+}
+
+int bad_usage(std::ostream& err, const char* what) {
+  err << what << "\n";
+  return kExitError;
+}
+
+Image crop(const Image& im, const scan::Area& a) {
+  Image out(a.width, a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) out.set(x, y, im.at(a.x + x, a.y + y));
+  return out;
+}
+
+// Runs a search repeatedly for about a fifth of a second (at least 3 times)
+// and returns the mean time of one search in milliseconds.
+template <class F>
+double time_per_search(F search) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int n = 0;
+  while (n < 3 || Clock::now() - start < std::chrono::milliseconds(200)) {
+    search();
+    ++n;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / n;
+}
+
+int crop_command(Args a, std::ostream& out, std::ostream& err) {
+  if (a.size() != 6) return bad_usage(err, "crop needs IN.bmp X1 Y1 X2 Y2 OUT.bmp");
+  const auto region = parse_region(a[1], a[2], a[3], a[4]);
+  if (!region) return bad_usage(err, "X1 Y1 X2 Y2 must be integers");
+  Image in;
+  if (!load_bmp(a[0], &in, err)) return kExitError;
+  const scan::Area area = scan::clip_region(*region, in.width(), in.height());
+  if (area.width <= 0) return bad_usage(err, "the region holds no pixel of the image");
+  if (std::string why = scan::write_bmp_file(path_arg(a[5]), crop(in, area).view()); !why.empty()) {
+    err << a[5] << ": " << why << "\n";
+    return kExitError;
+  }
+  out << "wrote " << a[5] << " (" << area.width << "x" << area.height << " from " << area.x << "," << area.y << ")\n";
+  return kExitOk;
+}
+
+int dict_add_command(Args a, std::ostream& out, std::ostream& err) {
+  if (a.size() != 8) return bad_usage(err, "dict-add needs IN.bmp X1 Y1 X2 Y2 COLOUR NAME DICT");
+  const auto region = parse_region(a[1], a[2], a[3], a[4]);
+  if (!region) return bad_usage(err, "X1 Y1 X2 Y2 must be integers");
+  const auto colour = scan::parse_colour_text(a[5]);
+  if (!colour) return bad_usage(err, "COLOUR must be RRGGBB-DDDDDD");
+  const std::string name(a[6]);
+  if (std::string why = scan::entry_name_problem(name); !why.empty()) return bad_usage(err, why.c_str());
+  Image in;
+  if (!load_bmp(a[0], &in, err)) return kExitError;
+  const scan::Area area = scan::clip_region(*region, in.width(), in.height());
+  if (area.width <= 0) return bad_usage(err, "the region holds no pixel of the image");
+
+  // Binarise, then trim the blank border: entries are stored tight around their ink.
+  int x0 = area.width, y0 = area.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x)
+      if (scan::matches(*colour, in.at(area.x + x, area.y + y))) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return bad_usage(err, "no pixel of that colour in the region");
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (w > scan::kGlyphMaxWidth || h > scan::kGlyphMaxHeight) return bad_usage(err, "glyph larger than 512 x 128");
+  std::vector<std::uint8_t> ink(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ink[std::size_t(y * w + x)] = scan::matches(*colour, in.at(area.x + x0 + x, area.y + y0 + y));
+
+  scan::Dictionary dict;
+  const auto dict_path = path_arg(a[7]);
+  std::error_code ec;
+  if (std::filesystem::exists(dict_path, ec)) {
+    scan::DictionaryLoad load = scan::load_dictionary_file(dict_path);
+    if (!load.ok()) {
+      err << a[7] << ": " << load.error << "\n";
+      return kExitError;
+    }
+    for (const auto& s : load.skipped) err << a[7] << ":" << s.line << ": skipped: " << s.reason << "\n";
+    dict = std::move(load.dictionary);
+  }
+  scan::Glyph g = scan::make_glyph(name, w, h, std::move(ink));
+  const bool replaced = dict.find(name) != nullptr;
+  dict.put(std::move(g));
+  if (std::string why = scan::save_dictionary_file(dict_path, dict); !why.empty()) {
+    err << a[7] << ": " << why << "\n";
+    return kExitError;
+  }
+  out << (replaced ? "replaced " : "added ") << name << " (" << w << "x" << h << ") in " << a[7] << "\n";
+  return kExitOk;
+}
+
+// Options after the positional arguments: "--dir DIR" / "--dict FILE".
+bool take_option(Args a, std::size_t from, std::string_view option, std::string_view* value, std::ostream& err) {
+  for (std::size_t i = from; i < a.size(); i += 2) {
+    if (i + 1 >= a.size() || a[i] != option) {
+      err << "unexpected argument: " << a[i] << "\n";
+      return false;
+    }
+    *value = a[i + 1];
+  }
+  return true;
+}
+
+int find_image_command(Args a, std::ostream& out, std::ostream& err) {
+  if (a.size() != 8 && a.size() != 10) return bad_usage(err, "find-image needs FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]");
+  const auto region = parse_region(a[1], a[2], a[3], a[4]);
+  const auto sim = parse_double(a[7]);
+  if (!region || !sim) return bad_usage(err, "X1 Y1 X2 Y2 must be integers and SIM a number");
+  if (!a[6].empty() && !scan::parse_colour_text(a[6])) return bad_usage(err, "DELTA must be \"\" or RRGGBB-DDDDDD");
+  std::string_view dir = ".";
+  if (!take_option(a, 8, "--dir", &dir, err)) return kExitError;
+  Image frame;
+  if (!load_bmp(a[0], &frame, err)) return kExitError;
+
+  scan::TemplateCache cache;
+  std::vector<std::shared_ptr<const scan::PreparedImage>> held;
+  std::vector<const scan::PreparedImage*> list;
+  for (auto name : scan::split_file_list(a[5])) {
+    held.push_back(cache.get(path_arg(dir), name));
+    if (!held.back()) err << "warning: " << name << " is missing or not a readable BMP (never found)\n";
+    list.push_back(held.back().get());
+  }
+  const scan::FindResult r = scan::find_image(frame.view(), *region, list, a[6], *sim, 0);
+  out << scan::format_find_result(r) << "\n";
+  const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, a[6], *sim, 0); });
+  out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
+  if (!r.found()) {
+    const scan::NearMiss m = scan::closest_image(frame.view(), *region, list, a[6]);
+    if (m.index < 0) out << "closest: no file fits the region\n";
+    else
+      out << "closest: " << scan::split_file_list(a[5])[std::size_t(m.index)] << " similarity " << std::setprecision(3)
+          << m.similarity << " at " << m.x << "," << m.y << "\n";
+  }
+  return r.found() ? kExitOk : kExitNotFound;
+}
+
+int find_text_command(Args a, std::ostream& out, std::ostream& err) {
+  if (a.size() != 10) return bad_usage(err, "find-text needs FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT");
+  const auto region = parse_region(a[1], a[2], a[3], a[4]);
+  const auto sim = parse_double(a[7]);
+  if (!region || !sim) return bad_usage(err, "X1 Y1 X2 Y2 must be integers and SIM a number");
+  if (!scan::parse_colour_text(a[6])) return bad_usage(err, "COLOUR must be RRGGBB-DDDDDD");
+  std::string_view dict_file;
+  if (!take_option(a, 8, "--dict", &dict_file, err) || dict_file.empty()) return kExitError;
+  Image frame;
+  if (!load_bmp(a[0], &frame, err)) return kExitError;
+  const scan::DictionaryLoad load = scan::load_dictionary_file(path_arg(dict_file));
+  if (!load.ok()) {
+    err << dict_file << ": " << load.error << "\n";
+    return kExitError;
+  }
+  for (const auto& s : load.skipped) err << dict_file << ":" << s.line << ": skipped: " << s.reason << "\n";
+
+  const scan::FindResult r = scan::find_text(frame.view(), *region, load.dictionary, a[5], a[6], *sim);
+  out << scan::format_find_result(r) << "\n";
+  const double ms = time_per_search([&] { scan::find_text(frame.view(), *region, load.dictionary, a[5], a[6], *sim); });
+  out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
+  if (!r.found()) {
+    const scan::TextNearMiss m = scan::closest_text(frame.view(), *region, load.dictionary, a[5], a[6]);
+    if (!m.valid) out << "closest: no entry for the text, or it does not fit the region\n";
+    else
+      out << "closest: " << m.entry << " similarity " << std::setprecision(3) << m.similarity << " at " << m.x << ","
+          << m.y << "\n";
+  }
+  return r.found() ? kExitOk : kExitNotFound;
+}
+
+// Draws an entry as a screen would show it: white ink on black with a margin.
+Image render(const scan::Glyph& g, int margin) {
+  Image im(g.width + 2 * margin, g.height + 2 * margin);
+  im.fill(scan::argb(0, 0, 0));
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.ink[std::size_t(y * g.width + x)]) im.set(margin + x, margin + y, scan::argb(0xff, 0xff, 0xff));
+  return im;
+}
+
+int check_dict_command(Args a, std::ostream& out, std::ostream& err) {
+  if (a.size() != 1 && a.size() != 2) return bad_usage(err, "check-dict needs DICT [SIM]");
+  double sim = 0.9;
+  if (a.size() == 2) {
+    const auto s = parse_double(a[1]);
+    if (!s) return bad_usage(err, "SIM must be a number");
+    sim = *s;
+  }
+  const scan::DictionaryLoad load = scan::load_dictionary_file(path_arg(a[0]));
+  if (!load.ok()) {
+    err << a[0] << ": " << load.error << "\n";
+    return kExitError;
+  }
+  for (const auto& s : load.skipped) out << a[0] << ":" << s.line << ": skipped: " << s.reason << "\n";
+  const auto& entries = load.dictionary.entries();
+  constexpr int kMargin = 2;
+  int ambiguous = 0;
+  for (const scan::Glyph& shown : entries) {
+    const Image screen = render(shown, kMargin);
+    for (const scan::Glyph& sought : entries) {
+      if (&sought == &shown) continue;
+      scan::Dictionary one;
+      one.put(sought);
+      const scan::FindResult r = scan::find_text(screen.view(), {0, 0, screen.width(), screen.height()}, one,
+                                                 sought.name, "ffffff-000000", sim);
+      if (!r.found()) continue;
+      ++ambiguous;
+      out << "ambiguous: \"" << sought.name << "\" matches inside \"" << shown.name << "\" at " << r.x - kMargin << ","
+          << r.y - kMargin << "\n";
+    }
+  }
+  out << entries.size() << " entries, " << load.skipped.size() << " skipped, " << ambiguous
+      << " ambiguous pairs at similarity " << sim << "\n";
+  return kExitOk;
+}
+
+constexpr Command kPortable[] = {
+    {"crop", "IN.bmp X1 Y1 X2 Y2 OUT.bmp", "cut a region out of a BMP (24-bit result)", crop_command},
+    {"dict-add", "IN.bmp X1 Y1 X2 Y2 COLOUR NAME DICT",
+     "add or replace entry NAME: the region seen through COLOUR, trimmed to its ink", dict_add_command},
+    {"find-image", "FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]",
+     "search reference BMPs (FILES joined by '|', relative to DIR); DELTA \"\" or RRGGBB-DDDDDD", find_image_command},
+    {"find-text", "FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT", "search a dictionary text drawn in COLOUR",
+     find_text_command},
+    {"check-dict", "DICT [SIM]", "list skipped entries and entries that match inside another (default SIM 0.9)",
+     check_dict_command},
+};
+
+}  // namespace
+
+std::span<const Command> portable_commands() { return kPortable; }
+
+void print_usage(std::ostream& os) {
+  os << "usage: vxmr-tool COMMAND ARGS...\n\n";
+  for (auto list : {portable_commands(), platform_commands()})
+    for (const Command& c : list) os << "  " << c.name << " " << c.usage << "\n      " << c.help << "\n";
+  os << "\nRegions are X1 Y1 X2 Y2 in pixels, right and bottom exclusive, clipped to the image.\n"
+        "find-image and find-text print the find result (\"index|x|y\" or \"-1|-1|-1\") on the first line,\n"
+        "then the time per search and, when nothing was found, the closest position.\n"
+        "Exit status: 0 done or found, 1 searched and not found, 2 bad arguments or unreadable file.\n";
+}
+
+int run_tool(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    print_usage(args.empty() ? err : out);
+    return args.empty() ? kExitError : kExitOk;
+  }
+  for (auto list : {portable_commands(), platform_commands()})
+    for (const Command& c : list)
+      if (args[0] == c.name) return c.run(args.subspan(1), out, err);
+  err << "unknown command: " << args[0] << "\n\n";
+  print_usage(err);
+  return kExitError;
+}
+
+}  // namespace vxmr::tool
