@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/background_win.h"
 #include "app/shell_win.h"
 #include "app/wide_win.h"
 
@@ -77,6 +78,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       if (lp != 0) on_control_command(hwnd, static_cast<ControlId>(LOWORD(wp)), HIWORD(wp));
+      return 0;
+    case kTrayMessage:
+      on_tray_event(tray_action_of(lp));
       return 0;
     case WM_CTLCOLORSTATIC: {
       HWND child = reinterpret_cast<HWND>(lp);

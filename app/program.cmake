@@ -6,8 +6,10 @@ add_executable(vxmr WIN32
   startup_win.cpp
   links_win.cpp
   task_control_win.cpp
+  background_win.cpp
+  start_page_win.cpp
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
-target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_appcore user32 gdi32 shell32 comctl32)
+target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_web vxmr_appcore user32 gdi32 shell32 comctl32)
 target_link_options(vxmr PRIVATE -municode)
 
 add_custom_command(TARGET vxmr POST_BUILD

@@ -37,6 +37,12 @@ void on_start_button();
 void start_tasks_from_ui();
 bool tasks_running();
 
+// The start page (vendor address or the advert's) in the browser.
+void open_start_page(const std::string& stamp);
+// Starts the browser program with address as its one argument; false when
+// the program was not found.
+bool open_in_browser(const std::string& address);
+
 // Opens a web address with the system's handler for web addresses.
 void open_link(const std::string& address);
 

@@ -5,6 +5,7 @@
 
 #include "app/clock_scale.h"
 #include "app/globals.h"
+#include "app/background_win.h"
 #include "app/settings.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
@@ -92,7 +93,9 @@ void on_window_created(HWND window) {
   // 6. Task choices as the settings file has them.
   restore_task_boxes();
   // 7. First-run stamp.
-  first_run_stamp(program_settings(), local_now());
+  const std::string stamp = first_run_stamp(program_settings(), local_now());
+  // 8. The start page in the browser.
+  open_start_page(stamp);
   // 9. Give the browser time to come to the front, then take whatever
   // window is in front for the browser and dock it.
   std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
@@ -100,6 +103,8 @@ void on_window_created(HWND window) {
   place_browser();
   // 12. First use of the screen-automation component; the answer is not needed.
   engine::plugin().window_under_cursor();
+  // 13. The minimise watcher.
+  start_minimise_watcher();
 }
 
 void on_window_destroyed(HWND) {
@@ -107,6 +112,8 @@ void on_window_destroyed(HWND) {
   // The workers end at their next safe point; the wait is bounded, so a
   // worker stuck on a hung game cannot keep the window from closing.
   engine::task_threads().stop_all(engine::kStopBound);
+  stop_minimise_watcher();
+  remove_tray_icon(main_window());
 }
 
 void on_control_command(HWND, ControlId id, int notification) {
@@ -120,6 +127,9 @@ void on_control_command(HWND, ControlId id, int notification) {
       break;
     case 按钮_开始任务:
       if (notification == BN_CLICKED) on_start_button();
+      break;
+    case 按钮_后台运行:
+      if (notification == BN_CLICKED) on_background_button();
       break;
     case 超级链接框_新服:
       if (notification == STN_CLICKED) open_link(deployment().ad_link);

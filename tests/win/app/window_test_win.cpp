@@ -60,7 +60,7 @@ class AssistantWindow : public ::testing::Test {
     fs::copy_file(wintest::bin_dir() / L"vxmr.exe", dir_ / L"vxmr.exe");
   }
   void launch() {
-    ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"", {L"VXMR_CLOCK_SCALE=0.5"}));
+    ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"", {L"VXMR_CLOCK_SCALE=0.5", L"VXMR_VENDOR_HOST=127.0.0.1:9", L"VXMR_BROWSER=no-such-browser.exe"}));
     const std::wstring title = widen(kWindowTitle);
     ASSERT_TRUE(wintest::wait_until(
         [&] {
@@ -97,7 +97,9 @@ TEST_F(AssistantWindow, OpensDockedWithEveryControlAndDocksTheBrowser) {
   EXPECT_EQ(rect_text(wintest::window_rect(main_)), rect_text(want_main)) << "assistant docking";
   EXPECT_EQ(wintest::window_text(main_), widen(kWindowTitle));
 
-  for (const ControlSpec& spec : control_layout(deployment())) {
+  Deployment as_started = deployment();
+  as_started.vendor_host = "127.0.0.1:9";
+  for (const ControlSpec& spec : control_layout(as_started)) {
     HWND c = GetDlgItem(main_, spec.id);
     ASSERT_NE(c, nullptr) << spec.name;
     const bool is_button = spec.kind == ControlKind::kGroupBox || spec.kind == ControlKind::kCheckBox ||

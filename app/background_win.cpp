@@ -1,0 +1,226 @@
+#include "app/background_win.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "app/shell_win.h"
+#include "app/wide_win.h"
+#include "app/window_layout.h"
+#include "engine/binding.h"
+#include "engine/clock.h"
+#include "engine/worker.h"
+
+namespace vxmr::app {
+namespace {
+
+constexpr UINT kTrayIconId = 1;
+constexpr wchar_t kTrayTip[] = L"《Vexmoor》Korrin助手正在后台运行！";
+constexpr char kOwnerClass[] = "HideTaskbar";
+// How the program recognises its own owner windows.
+constexpr LONG kOwnerExStyle = 0x180;    // WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE
+constexpr LONG kOwnerStyle = 0x4C00000;  // WS_CAPTION | WS_CLIPSIBLINGS, not visible
+constexpr int kWatcherRounds = 18000;
+constexpr int kWatcherPauseMs = 1000;
+
+HWND browser() { return reinterpret_cast<HWND>(browser_window.load()); }
+
+// Written once by the owner-window thread, polled by the caller.
+using SharedOwner = std::atomic<LONG_PTR>;
+constexpr LONG_PTR kOwnerPending = -1;
+
+DWORD WINAPI owner_window_thread(LPVOID param) {
+  auto* shared = static_cast<SharedOwner*>(param);
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  WNDCLASSA wc{};
+  wc.style = CS_VREDRAW | CS_HREDRAW;
+  wc.lpfnWndProc = reinterpret_cast<WNDPROC>(GetProcAddress(user32, "DefWindowProcA"));
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kOwnerClass;
+  RegisterClassA(&wc);  // fails harmlessly when the class exists
+  HWND owner = CreateWindowExA(kOwnerExStyle, kOwnerClass, "", kOwnerStyle, 0, 0, 0, 0, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+  shared->store(reinterpret_cast<LONG_PTR>(owner));
+  if (owner) {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return 0;
+}
+
+bool taskbar_button_shown(HWND window) {
+  if (!IsWindow(window)) return false;
+  HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_HWNDPARENT));
+  const bool ours = owner && GetWindowLongA(owner, GWL_EXSTYLE) == kOwnerExStyle &&
+                    GetWindowLongA(owner, GWL_STYLE) == kOwnerStyle;
+  return !ours;
+}
+
+bool hide_taskbar_button(HWND window) {
+  if (!IsWindow(window)) return false;
+  if (!taskbar_button_shown(window)) return true;
+  // The variable lives until the owner thread has written it: the caller
+  // waits for that below, and the thread touches it only before.
+  auto shared = std::make_unique<SharedOwner>(kOwnerPending);
+  HANDLE thread = CreateThread(nullptr, 0, owner_window_thread, shared.get(), 0, nullptr);
+  if (!thread) return false;
+  CloseHandle(thread);
+  while (shared->load() == kOwnerPending) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(1);  // let the owner thread run rather than spin
+  }
+  const LONG_PTR owner = shared->load();
+  if (owner == 0) return false;
+  SetWindowLongPtrA(window, GWLP_HWNDPARENT, owner);
+  return true;
+}
+
+bool show_taskbar_button(HWND window) {
+  if (!IsWindow(window)) return false;
+  if (taskbar_button_shown(window)) return true;
+  const bool was_minimised = IsIconic(window);
+  const bool was_visible = IsWindowVisible(window);
+  HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_HWNDPARENT));
+  SetWindowLongPtrA(window, GWLP_HWNDPARENT, 0);
+  PostThreadMessageA(GetWindowThreadProcessId(owner, nullptr), WM_QUIT, 0, 0);
+  SendMessageA(owner, WM_CLOSE, 0, 0);
+  SendMessageA(window, WM_SETREDRAW, 0, 0);
+  ShowWindow(window, SW_SHOWMINNOACTIVE);
+  if (!was_minimised) ShowWindow(window, SW_SHOWNOACTIVATE);
+  SendMessageA(window, WM_SETREDRAW, 1, 0);
+  if (!was_visible) ShowWindow(window, SW_HIDE);
+  return true;
+}
+
+HICON tray_icon() {
+  static HICON icon = [] {
+    const auto file = program_dir() / L"vxmr.ico";
+    HICON i = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                            GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    if (!i) {
+      i = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    return i;
+  }();
+  return icon;
+}
+
+NOTIFYICONDATAW tray_data(HWND owner) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof nid;
+  nid.hWnd = owner;
+  nid.uID = kTrayIconId;
+  return nid;
+}
+
+void enter_background_watcher_order() {
+  HWND b = browser();
+  OpenIcon(b);
+  set_window_opacity(b, 0);
+  set_taskbar_button(b, TaskbarButton::kHide);
+  ShowWindow(main_window(), SW_HIDE);
+  show_tray_icon(main_window());
+}
+
+std::unique_ptr<engine::Worker> g_watcher;
+
+}  // namespace
+
+void set_window_opacity(HWND window, BYTE alpha) {
+  SetWindowLongA(window, GWL_EXSTYLE, WS_EX_LAYERED);
+  SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
+}
+
+bool set_taskbar_button(HWND window, TaskbarButton mode) {
+  switch (mode) {
+    case TaskbarButton::kHide: return hide_taskbar_button(window);
+    case TaskbarButton::kShow: return show_taskbar_button(window);
+    case TaskbarButton::kQuery: return taskbar_button_shown(window);
+  }
+  return false;
+}
+
+void set_topmost(HWND window, bool on) {
+  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void show_tray_icon(HWND owner) {
+  NOTIFYICONDATAW nid = tray_data(owner);
+  nid.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+  nid.uCallbackMessage = kTrayMessage;
+  nid.hIcon = tray_icon();
+  wcsncpy(nid.szTip, kTrayTip, std::size(nid.szTip) - 1);
+  if (!Shell_NotifyIconW(NIM_MODIFY, &nid)) Shell_NotifyIconW(NIM_ADD, &nid);
+}
+
+void remove_tray_icon(HWND owner) {
+  NOTIFYICONDATAW nid = tray_data(owner);
+  Shell_NotifyIconW(NIM_DELETE, &nid);
+}
+
+void on_background_button() {
+  if (!tasks_running()) start_tasks_from_ui();
+  HWND b = browser();
+  set_taskbar_button(b, TaskbarButton::kHide);
+  set_window_opacity(b, 0);
+  ShowWindow(main_window(), SW_HIDE);
+  show_tray_icon(main_window());
+}
+
+int tray_action_of(LPARAM mouse_message) {
+  switch (LOWORD(mouse_message)) {
+    case WM_LBUTTONDOWN: return 1;
+    case WM_LBUTTONUP: return 2;  // the click that restores
+    case WM_LBUTTONDBLCLK: return 3;
+    case WM_RBUTTONDOWN: return 4;
+    case WM_RBUTTONUP: return 5;
+    case WM_RBUTTONDBLCLK: return 6;
+    case WM_MBUTTONDOWN: return 7;
+    case WM_MBUTTONUP: return 8;
+    default: return 0;  // pointer moves and the rest are no action
+  }
+}
+
+void on_tray_event(int action) {
+  if (action == 0) return;
+  HWND b = browser();
+  if (action == 2) {
+    set_window_opacity(b, 255);
+    ShowWindow(main_window(), SW_SHOW);
+    remove_tray_icon(main_window());
+    OpenIcon(b);
+    set_topmost(b, false);
+    set_taskbar_button(b, TaskbarButton::kShow);
+  }
+  place_browser();
+}
+
+void start_minimise_watcher() {
+  g_watcher = std::make_unique<engine::Worker>([] {
+    for (int round = 1; round <= kWatcherRounds; ++round) {
+      if (IsIconic(browser())) enter_background_watcher_order();
+      engine::pause_ms(kWatcherPauseMs);
+    }
+  });
+}
+
+void stop_minimise_watcher() {
+  if (g_watcher) g_watcher->stop_and_wait(engine::kStopBound);
+  g_watcher.reset();
+}
+
+}  // namespace vxmr::app

@@ -1,0 +1,39 @@
+// Background mode: the assistant hides, the browser turns fully transparent
+// and loses its task-bar button, and a tray icon brings both back. The game
+// keeps receiving clicks all the while, since they are posted messages.
+#pragma once
+
+#include <windows.h>
+
+namespace vxmr::app {
+
+inline constexpr UINT kTrayMessage = WM_APP + 1;
+
+// Sets the extended style to exactly WS_EX_LAYERED, then the alpha (0 makes
+// the window invisible, 255 opaque).
+void set_window_opacity(HWND window, BYTE alpha);
+
+enum class TaskbarButton { kHide = 1, kShow = 2, kQuery = 3 };
+// kHide / kShow: true when done (or already so); kQuery: true while shown.
+bool set_taskbar_button(HWND window, TaskbarButton mode);
+
+void set_topmost(HWND window, bool on);
+
+// The tray icon of the assistant window: "vxmr.ico" beside the program, or
+// the program's own icon when that file is missing. Setting it again
+// replaces it.
+void show_tray_icon(HWND owner);
+void remove_tray_icon(HWND owner);
+
+void on_background_button();
+// Tray callbacks (the mouse message in lParam) turned into action codes: 2
+// for the click that restores (left button released), other codes for other
+// clicks; 0 for what is no action (pointer moves).
+int tray_action_of(LPARAM mouse_message);
+void on_tray_event(int action);
+
+// The minimise watcher: 18000 rounds of one second.
+void start_minimise_watcher();
+void stop_minimise_watcher();
+
+}  // namespace vxmr::app

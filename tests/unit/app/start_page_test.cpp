@@ -1,0 +1,88 @@
+#include "app/start_page.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vxmr::app {
+namespace {
+
+TEST(StartPage, Addresses) {
+  EXPECT_EQ(vendor_address("host.example", "1797082388"), "http://host.example/?time=1797082388&port=hh&game=vxmr");
+  EXPECT_EQ(vendor_address("host.example", ""), "http://host.example/?time=&port=hh&game=vxmr");
+  EXPECT_EQ(advert_config_address("host.example"), "http://host.example/ad_config/vxmr.txt");
+}
+
+TEST(StartPage, OnlyABodyBeginningWithTheLowerCasePrefixIsAnAddress) {
+  const std::string vendor = "http://v/";
+  struct Case {
+    const char* body;
+    std::string want;
+  } cases[] = {
+      {"http://ad.example/x", "http://ad.example/x"},
+      {"http://ad.example/x\r\n", "http://ad.example/x\r\n"},  // line break kept
+      {"http://ad.example/x  ", "http://ad.example/x  "},
+      {"HTTP://ad.example/x", vendor},
+      {" http://ad.example/x", vendor},
+      {"go to http://ad.example/x", vendor},
+      {"", vendor},
+      {"http:/", vendor},
+  };
+  for (const auto& c : cases) EXPECT_EQ(choose_start_page(c.body, vendor), c.want) << c.body;
+}
+
+// What a Windows program's argument parser makes of a command-line tail.
+std::vector<std::string> parse_arguments(std::string_view s) {
+  std::vector<std::string> args;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t'))) {
+      size_t bs = 0;
+      while (i < s.size() && s[i] == '\\') ++bs, ++i;
+      if (i < s.size() && s[i] == '"') {
+        arg.append(bs / 2, '\\');
+        if (bs % 2) {
+          arg.push_back('"');
+        } else if (quoted && i + 1 < s.size() && s[i + 1] == '"') {
+          arg.push_back('"');
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        ++i;
+      } else {
+        arg.append(bs, '\\');
+        if (i < s.size()) arg.push_back(s[i++]);
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+TEST(QuoteArgument, AnyTextArrivesAsExactlyOneArgument) {
+  const char* texts[] = {
+      "http://ad.example/x",
+      "http://ad.example/x\r\n",
+      "http://a b/ c",
+      "http://x/\" --evil \"",
+      "http://x/\\\" -k",
+      "http://x/path\\",
+      "http://x/path\\\\",
+      "\"",
+      "",
+      "a\tb",
+  };
+  for (const char* t : texts) {
+    const auto args = parse_arguments(quote_argument(t));
+    ASSERT_EQ(args.size(), 1u) << t;
+    EXPECT_EQ(args[0], t);
+  }
+}
+
+}  // namespace
+}  // namespace vxmr::app
