@@ -5,6 +5,10 @@
 //
 //   vexmoor-sim.exe [--scenario FILE] [--log FILE] [--look plain|xp] [URL]
 //
+// Each option can also come from the environment (VXMR_SIM_SCENARIO,
+// VXMR_SIM_LOG, VXMR_SIM_LOOK), for when the assistant starts the game as
+// its browser and passes nothing but the address.
+//
 // The world's clock follows real time divided by VXMR_CLOCK_SCALE, so that a
 // scaled-down assistant and the game keep the same pace.
 #include <windows.h>
@@ -58,10 +62,22 @@ std::string narrow(const std::wstring& w) {
   return s;
 }
 
+std::wstring from_env(const wchar_t* name) {
+  wchar_t buffer[2048];
+  DWORD n = GetEnvironmentVariableW(name, buffer, DWORD(std::size(buffer)));
+  return n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : std::wstring();
+}
+
 std::optional<Options> parse_args(std::wstring* error) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   Options o;
+  // Started by the assistant as its browser, the game gets only the start
+  // page's address; its own options then come from the environment.
+  o.scenario_file = from_env(L"VXMR_SIM_SCENARIO");
+  o.log_file = from_env(L"VXMR_SIM_LOG");
+  if (const std::wstring look = from_env(L"VXMR_SIM_LOOK"); look == L"xp") o.look = Look::Xp;
+  else if (look == L"plain") o.look = Look::Plain;
   for (int i = 1; i < argc; ++i) {
     std::wstring a = argv[i];
     auto value = [&]() -> std::optional<std::wstring> {

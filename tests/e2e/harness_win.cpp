@@ -1,0 +1,235 @@
+#include "tests/e2e/harness_win.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/text_codec.h"
+#include "app/wide_win.h"
+#include "scan/bmp.h"
+#include "scan/image.h"
+
+namespace vxmr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr wchar_t kGameTitle[] = L"Vexmoor 练习场";
+
+std::wstring format_scale(double s) {
+  std::wostringstream o;
+  o << s;
+  return o.str();
+}
+
+// Reads a JSON string starting at s[i] == '"'; i ends past the closing quote.
+std::string read_string(const std::string& s, size_t& i) {
+  std::string out;
+  for (++i; i < s.size() && s[i] != '"'; ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      ++i;
+      switch (s[i]) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': out += '?'; i += 4; break;  // not needed by the tests
+        default: out += s[i];
+      }
+    } else {
+      out += s[i];
+    }
+  }
+  ++i;
+  return out;
+}
+
+}  // namespace
+
+std::string LogEvent::field(const std::string& key) const {
+  auto it = fields.find(key);
+  return it == fields.end() ? std::string() : it->second;
+}
+
+std::int64_t LogEvent::number(const std::string& key, std::int64_t fallback) const {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  try {
+    return std::stoll(it->second);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+std::optional<LogEvent> parse_log_line(const std::string& line) {
+  // The game writes flat objects: string, integer and boolean values.
+  size_t i = line.find('{');
+  if (i == std::string::npos) return std::nullopt;
+  ++i;
+  LogEvent e;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
+    if (i >= line.size() || line[i] == '}') break;
+    if (line[i] != '"') return std::nullopt;
+    std::string key = read_string(line, i);
+    if (i >= line.size() || line[i] != ':') return std::nullopt;
+    ++i;
+    std::string value;
+    if (i < line.size() && line[i] == '"') {
+      value = read_string(line, i);
+    } else {
+      size_t end = line.find_first_of(",}", i);
+      value = line.substr(i, end - i);
+      i = end;
+    }
+    if (key == "t") e.t = std::stoll(value);
+    else if (key == "event") e.name = value;
+    else e.fields[key] = value;
+  }
+  if (e.name.empty()) return std::nullopt;
+  return e;
+}
+
+Session::Session(const std::wstring& name) { dir_ = wintest::fresh_dir(L"e2e-" + name); }
+
+Session::~Session() {
+  if (assistant_process_.process()) close_assistant(5s);
+  close_game();
+}
+
+DWORD Session::game_pid() const { return game_.pid(); }
+
+bool Session::start(const SessionOptions& o) {
+  const fs::path bin = wintest::bin_dir();
+  for (const wchar_t* f : {L"vxmr.exe", L"vexmoor-sim.exe", L"vxmr.ico"}) {
+    fs::copy_file(bin / f, dir_ / f, fs::copy_options::overwrite_existing);
+  }
+  fs::copy(bin / L"source", dir_ / L"source", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  wintest::write_file(dir_ / L"scenario.txt", o.scenario);
+  std::string ini = "[option]\r\n";
+  for (const auto& [k, v] : o.ini) ini += app::utf8_to_cp936(k).value_or(k) + "=" + v + "\r\n";
+  wintest::write_file(dir_ / L"vxmr.ini", ini);
+
+  const std::wstring scale = L"VXMR_CLOCK_SCALE=" + format_scale(o.clock_scale);
+  std::wstring game_args = L"--scenario \"" + (dir_ / L"scenario.txt").wstring() + L"\" --log \"" +
+                           log_path().wstring() + L"\"";
+  if (!o.look.empty()) game_args += L" --look " + app::widen(o.look);
+
+  std::vector<std::wstring> assistant_env = {scale, L"VXMR_VENDOR_HOST=127.0.0.1:9"};
+  if (o.game_as_browser) {
+    // The assistant starts the game itself, as it would start the browser;
+    // the game takes its options from the environment it inherits.
+    assistant_env.push_back(L"VXMR_BROWSER=" + (dir_ / L"vexmoor-sim.exe").wstring());
+    assistant_env.push_back(L"VXMR_SIM_SCENARIO=" + (dir_ / L"scenario.txt").wstring());
+    assistant_env.push_back(L"VXMR_SIM_LOG=" + log_path().wstring());
+    if (!o.look.empty()) assistant_env.push_back(L"VXMR_SIM_LOOK=" + app::widen(o.look));
+  } else {
+    assistant_env.push_back(L"VXMR_BROWSER=no-such-browser.exe");
+    if (!game_.start(dir_ / L"vexmoor-sim.exe", game_args, {scale})) return false;
+    if (!wintest::wait_until(
+            [&] {
+              game_frame_ = wintest::find_top_window(game_.pid(), kGameTitle);
+              return game_frame_ && IsWindowVisible(game_frame_);
+            },
+            20s)) {
+      return false;
+    }
+    SetForegroundWindow(game_frame_);
+  }
+
+  if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return false;
+  const std::wstring title = app::widen(app::kWindowTitle);
+  if (!wintest::wait_until(
+          [&] {
+            assistant_ = wintest::find_top_window(assistant_process_.pid(), title);
+            return assistant_ && IsWindowVisible(assistant_);
+          },
+          30s)) {
+    return false;
+  }
+  if (o.game_as_browser) game_frame_ = FindWindowW(nullptr, kGameTitle);
+  return game_frame_ != nullptr;
+}
+
+void Session::click(app::ControlId id) { SendMessageW(GetDlgItem(assistant_, id), BM_CLICK, 0, 0); }
+
+bool Session::checked(app::ControlId id) {
+  return SendMessageW(GetDlgItem(assistant_, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::wstring Session::caption(app::ControlId id) { return wintest::window_text(GetDlgItem(assistant_, id)); }
+
+std::vector<LogEvent> Session::events() const {
+  std::vector<LogEvent> out;
+  std::ifstream in(log_path(), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (auto e = parse_log_line(line)) out.push_back(std::move(*e));
+  }
+  return out;
+}
+
+std::optional<LogEvent> Session::wait_for(const std::function<bool(const LogEvent&)>& pred,
+                                          std::chrono::milliseconds deadline) const {
+  std::optional<LogEvent> hit;
+  wintest::wait_until(
+      [&] {
+        for (auto& e : events()) {
+          if (pred(e)) {
+            hit = e;
+            return true;
+          }
+        }
+        return false;
+      },
+      deadline);
+  return hit;
+}
+
+std::optional<LogEvent> Session::wait_for(const std::string& name, std::chrono::milliseconds deadline) const {
+  return wait_for([&](const LogEvent& e) { return e.name == name; }, deadline);
+}
+
+size_t Session::count(const std::string& name) const {
+  size_t n = 0;
+  for (auto& e : events()) n += e.name == name;
+  return n;
+}
+
+DWORD Session::close_assistant(std::chrono::milliseconds deadline) {
+  if (assistant_) PostMessageW(assistant_, WM_CLOSE, 0, 0);
+  return assistant_process_.wait_exit(deadline);
+}
+
+void Session::close_game() {
+  if (game_frame_ && IsWindow(game_frame_)) PostMessageW(game_frame_, WM_CLOSE, 0, 0);
+  game_.wait_exit(5s);
+}
+
+bool save_screenshot(const fs::path& bmp) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  scan::Image image(w, h);
+  const auto* src = static_cast<const std::uint32_t*>(bits);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.set(x, y, src[size_t(y) * w + x] | 0xff000000u);
+  }
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return scan::write_bmp_file(bmp, image.view()).empty();
+}
+
+}  // namespace vxmr::e2e

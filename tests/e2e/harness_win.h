@@ -1,0 +1,86 @@
+// The end-to-end harness: the assistant and the practice game as real
+// processes under one display, the assistant driven through its own
+// controls, the outcome judged by the game's log of what it received and
+// what happened in its world.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window_layout.h"
+#include "tests/win/support/win_test_support.h"
+
+namespace vxmr::e2e {
+
+// One line of the game's log: its event name and fields as text.
+struct LogEvent {
+  std::int64_t t = 0;
+  std::string name;
+  std::map<std::string, std::string> fields;
+  std::string field(const std::string& key) const;
+  std::int64_t number(const std::string& key, std::int64_t fallback = -1) const;
+};
+
+std::optional<LogEvent> parse_log_line(const std::string& line);
+
+struct SessionOptions {
+  std::string scenario;                    // the scenario text
+  std::string look;                        // "" (the scenario's), "plain" or "xp"
+  std::map<std::string, std::string> ini;  // settings keys (UTF-8) and values written before start
+  double clock_scale = 0.05;               // VXMR_CLOCK_SCALE of both programs
+  bool game_as_browser = false;            // the assistant opens the game as its browser
+};
+
+class Session {
+ public:
+  explicit Session(const std::wstring& name);
+  ~Session();
+
+  // Starts the game (unless the assistant opens it as its browser) and the
+  // assistant; true when both windows are up and the start-up has docked
+  // the browser.
+  bool start(const SessionOptions& options);
+
+  HWND assistant() const { return assistant_; }
+  HWND game_frame() const { return game_frame_; }
+  DWORD game_pid() const;
+  // Clicks a control of the assistant the way a user's click would.
+  void click(app::ControlId id);
+  bool checked(app::ControlId id);
+  std::wstring caption(app::ControlId id);
+
+  // The game's log so far.
+  std::vector<LogEvent> events() const;
+  // Waits until pred holds for some event (counting from the first) and
+  // returns it.
+  std::optional<LogEvent> wait_for(const std::function<bool(const LogEvent&)>& pred,
+                                   std::chrono::milliseconds deadline) const;
+  std::optional<LogEvent> wait_for(const std::string& name, std::chrono::milliseconds deadline) const;
+  size_t count(const std::string& name) const;
+
+  // Closes the assistant's window; its exit code, or STILL_ACTIVE when it
+  // did not end within the deadline.
+  DWORD close_assistant(std::chrono::milliseconds deadline);
+  void close_game();
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path log_path() const { return dir_ / L"game.log"; }
+
+ private:
+  std::filesystem::path dir_;
+  wintest::Child game_, assistant_process_;
+  HWND assistant_ = nullptr, game_frame_ = nullptr;
+};
+
+// The screen, as a BMP file (for the demo's screenshot).
+bool save_screenshot(const std::filesystem::path& bmp);
+
+}  // namespace vxmr::e2e
