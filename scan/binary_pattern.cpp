@@ -50,12 +50,17 @@ BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const 
   // The inside, read straight into place; the border stays blank (not ink).
   ByteMap inner(area.width, area.height);
   build_colour_map(frame, area.x, area.y, colour.colour, colour.tolerance, true, inner);
+  std::size_t ink = 0;
   for (int y = 0; y < s.ink.height(); ++y) {
     std::uint8_t* a = s.ink.row(y);
     if (y >= b && y < area.height + b) std::memcpy(a + b, inner.row(y - b), std::size_t(area.width));
     std::uint8_t* n = s.not_ink.row(y);
-    for (int x = 0; x < s.ink.width(); ++x) n[x] = std::uint8_t(a[x] ^ 1);
+    for (int x = 0; x < s.ink.width(); ++x) {
+      n[x] = std::uint8_t(a[x] ^ 1);
+      ink += a[x];
+    }
   }
+  s.ink_share = area.width > 0 ? double(ink) / (double(area.width) * double(area.height)) : 0;
   return s;
 }
 
@@ -65,20 +70,22 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
   grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink.stride()};
   const int n = p_.base_count();
   early_limit_ = sim_ > 0 ? (1.0 - sim_) * n / sim_ + kSimilaritySlack : double(n) * 2 + 1;
-  // Filter: ink first (on a blank screen every ink pixel is a certain
-  // mismatch), then the rim; the map read is "not ink" for ink, "ink" for rim.
+  // Filter: the map read is "not ink" for ink pixels, "ink" for rim pixels.
+  // On a mostly blank screen every ink pixel is a likely mismatch, so ink
+  // goes first; on a mostly inked one the rim does.
+  rim_first_ = s_.ink_share > 0.5;
   filter_.maps = {s_.not_ink.data(), s_.ink.data()};
   const std::ptrdiff_t stride = s_.ink.stride();
   // Map position of the grown box for region position (0, 0).
   origin_ = std::ptrdiff_t(kScreenBorder - p_.margin) * (stride + 1);
-  for (const auto& o : p_.ink) {
-    if (filter_.steps.size() >= kMaxFilterSteps) break;
-    filter_.steps.push_back({0, origin_ + std::ptrdiff_t(o.y) * stride + o.x});
-  }
-  for (const auto& o : p_.halo) {
-    if (filter_.steps.size() >= kMaxFilterSteps) break;
-    filter_.steps.push_back({1, origin_ + std::ptrdiff_t(o.y) * stride + o.x});
-  }
+  auto add = [&](const std::vector<PixelOffset>& pixels, std::uint16_t map) {
+    for (const auto& o : pixels) {
+      if (filter_.steps.size() >= kMaxFilterSteps) break;
+      filter_.steps.push_back({map, origin_ + std::ptrdiff_t(o.y) * stride + o.x});
+    }
+  };
+  if (rim_first_) add(p_.halo, 1), add(p_.ink, 0);
+  else add(p_.ink, 0), add(p_.halo, 1);
   filter_.budget = sim_ > 0 ? filter_budget((1.0 - sim_) * n / sim_ + kSimilaritySlack, filter_.steps.size()) : -1;
 }
 
@@ -101,21 +108,25 @@ Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const 
 bool BinarySearch::evaluate(int x, int y, Score* score) const {
   const std::ptrdiff_t stride = s_.ink.stride();
   const std::uint8_t* base = s_.ink.data() + origin_ + std::ptrdiff_t(y) * stride + x;
-  int misses = 0, ink_hits = 0;
-  for (const auto& o : p_.ink) {
-    if (base[std::ptrdiff_t(o.y) * stride + o.x]) {
-      ++ink_hits;
-    } else if (++misses > early_limit_) {
-      *score = {misses, p_.base_count()};
-      return false;
+  // Both loops add to the same lower bound of the mismatches (ink without
+  // screen ink, rim with screen ink) and give up once it is over the limit.
+  int misses = 0, ink_hits = 0, halo_hits = 0;
+  auto ink_loop = [&] {
+    for (const auto& o : p_.ink) {
+      if (base[std::ptrdiff_t(o.y) * stride + o.x]) ++ink_hits;
+      else if (++misses + halo_hits > early_limit_) return false;
     }
-  }
-  int halo_hits = 0;
-  for (const auto& o : p_.halo) {
-    if (base[std::ptrdiff_t(o.y) * stride + o.x] && ++halo_hits + misses > early_limit_) {
-      *score = {misses + halo_hits, p_.base_count()};
-      return false;
-    }
+    return true;
+  };
+  auto rim_loop = [&] {
+    for (const auto& o : p_.halo)
+      if (base[std::ptrdiff_t(o.y) * stride + o.x] && misses + ++halo_hits > early_limit_) return false;
+    return true;
+  };
+  const bool within = rim_first_ ? rim_loop() && ink_loop() : ink_loop() && rim_loop();
+  if (!within) {
+    *score = {misses + halo_hits, p_.base_count()};
+    return false;
   }
   *score = score_from(x, y, ink_hits, halo_hits);
   return passes(*score, sim_);

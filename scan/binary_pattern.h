@@ -55,6 +55,7 @@ struct BinaryScreen {
   Area area;
   ByteMap ink;      // 1 where the frame pixel matches; map (x + 1, y + 1) is region (x, y)
   ByteMap not_ink;  // 1 where it does not
+  double ink_share = 0;  // of the region's pixels
 };
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourSpec& colour);
@@ -83,6 +84,10 @@ class BinarySearch final : public PositionEvaluator {
   // the mismatches. Partial mismatch counts above this bound cannot pass.
   double early_limit_ = 0;
   std::ptrdiff_t origin_ = 0;
+  // Check the rim before the ink when the screen is mostly ink (a wide colour
+  // tolerance): there, ink pixels nearly always agree and only the rim tells
+  // positions apart.
+  bool rim_first_ = false;
 };
 
 }  // namespace vxmr::scan

@@ -1,17 +1,20 @@
 // A reference image prepared for searching without a delta colour.
 //
-// Which pixels count: when the four corners of the reference image share one
-// colour (within kPixelTolerance), that colour is background. So is the face:
-// the colour (within the tolerance) covering the most of the remaining
-// pixels, if it covers at least a third of the image; a button cut with its
-// frame has frame-coloured corners and a face of another colour. Only the
-// foreground (neither background colour) and a one-pixel rim of background
-// around it are compared. So two buttons of one style differ in nearly all
-// counted pixels when their captions differ, where plain counting would let
-// the shared face and frame dominate and match at 0.9; and the rim keeps a
-// blank patch of the caption's colour from matching the caption. When the
-// corners disagree, or nothing but background is left (a plain frame and
-// face: then the face is foreground), every such pixel counts as before.
+// Which pixels count. Background, when the four corners share one colour
+// (within kPixelTolerance):
+//  - that corner colour, and
+//  - the face: the colour (within the tolerance) that covers the most of the
+//    other pixels, if it covers at least a third of the image. A button cut
+//    with its frame has frame-coloured corners and a face of another colour.
+// Counted are the foreground (pixels of neither background colour) and a
+// one-pixel rim of background around it (8-neighbours of foreground). So two
+// buttons of one style differ in nearly all counted pixels when their
+// captions differ, where plain counting would let the shared face and frame
+// dominate and match at 0.9; and the rim keeps a blank patch of the
+// caption's colour from matching the caption.
+// Fallbacks: if nothing but background is left, the face is taken as
+// foreground after all (a plain framed panel); if still nothing is left, or
+// the corners disagree, every pixel counts.
 //
 // A counted pixel agrees when each channel of the screen pixel is within
 // kPixelTolerance of the reference pixel.

@@ -5,8 +5,10 @@
 //    clipping or smaller than a reference image finds nothing for that image.
 //  - templates: tried in list order; the first that is found is reported with
 //    its list index. A null entry (a missing or unreadable file) is never found.
-//  - delta colour "": each counted pixel (see colour_template.h) agrees when
-//    every channel is within kPixelTolerance (16) of the reference pixel.
+//  - delta colour "": only the caption and a one-pixel rim around it count
+//    (background = the corners' shared colour and the dominant face colour;
+//    see colour_template.h); a counted pixel agrees when every channel is
+//    within kPixelTolerance (16) of the reference pixel.
 //  - delta colour "RRGGBB-DDDDDD": reference and frame are both seen through
 //    the colour (pixels within D of C are "ink") and compared as two-colour
 //    patterns (see binary_pattern.h): the coloured caption decides, the
@@ -18,6 +20,10 @@
 //    any other value means too. Several matches: the first in reading order,
 //    at the best position of its cluster (see match_scan.h).
 //  - result: the reference image's top-left corner in frame coordinates.
+//
+// Speed: a filter rejects most positions after a few byte additions per 32
+// positions (see kernels.h). Its maps are per-thread scratch buffers, kept
+// between searches (a few MB per searching thread for a 1280 x 800 frame).
 #pragma once
 
 #include <memory>
