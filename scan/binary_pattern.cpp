@@ -35,7 +35,7 @@ BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mas
   return p;
 }
 
-BinaryPattern make_binary_pattern(const ImageView& image, const ColourSpec& colour) {
+BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour) {
   if (image.empty()) return {};
   std::vector<std::uint8_t> mask(std::size_t(image.width) * std::size_t(image.height));
   for (int y = 0; y < image.height; ++y)
@@ -44,7 +44,7 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourSpec& colo
   return make_binary_pattern(image.width, image.height, mask.data());
 }
 
-BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourSpec& colour) {
+BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour) {
   constexpr int b = kScreenBorder;
   BinaryScreen s{area, ByteMap(area.width + 2 * b, area.height + 2 * b), ByteMap(area.width + 2 * b, area.height + 2 * b)};
   // The inside, read straight into place; the border stays blank (not ink).

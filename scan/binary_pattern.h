@@ -46,7 +46,7 @@ struct BinaryPattern {
 // From a width x height mask (non-zero = ink), rows top to bottom.
 BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin = 0);
 // From an image: ink where the pixel matches the colour text.
-BinaryPattern make_binary_pattern(const ImageView& image, const ColourSpec& colour);
+BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour);
 
 // The screen inside the clipped region, seen through one colour text, with a
 // border of kScreenBorder blank pixels around it (room for pattern margins).
@@ -58,7 +58,7 @@ struct BinaryScreen {
   double ink_share = 0;  // of the region's pixels
 };
 
-BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourSpec& colour);
+BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);
 
 // Scans one pattern over one screen (the shared scan of match_scan.h); match
 // positions are region-local.

@@ -24,18 +24,18 @@ std::optional<Argb> parse_hex6(std::string_view s) {
 
 }  // namespace
 
-std::optional<ColourSpec> parse_colour_text(std::string_view text) {
+std::optional<ColourTarget> parse_colour_text(std::string_view text) {
   constexpr std::size_t kDigits = 6;
   if (text.size() != 2 * kDigits + 1 || text[kDigits] != '-') return std::nullopt;
   auto colour = parse_hex6(text.substr(0, kDigits));
   auto tolerance = parse_hex6(text.substr(kDigits + 1));
   if (!colour || !tolerance) return std::nullopt;
-  return ColourSpec{*colour, *tolerance};
+  return ColourTarget{*colour, *tolerance};
 }
 
-std::string format_colour_text(const ColourSpec& spec) {
+std::string format_colour_text(const ColourTarget& target) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%06x-%06x", unsigned(rgb_of(spec.colour)), unsigned(rgb_of(spec.tolerance)));
+  std::snprintf(buf, sizeof buf, "%06x-%06x", unsigned(rgb_of(target.colour)), unsigned(rgb_of(target.tolerance)));
   return buf;
 }
 

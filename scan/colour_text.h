@@ -16,15 +16,15 @@
 
 namespace vxmr::scan {
 
-struct ColourSpec {
+struct ColourTarget {
   Argb colour = 0;     // 0x00RRGGBB
   Argb tolerance = 0;  // 0x00RRGGBB, each byte the allowed difference of that channel
 
-  bool operator==(const ColourSpec&) const = default;
+  bool operator==(const ColourTarget&) const = default;
 };
 
-std::optional<ColourSpec> parse_colour_text(std::string_view text);
-std::string format_colour_text(const ColourSpec& spec);
+std::optional<ColourTarget> parse_colour_text(std::string_view text);
+std::string format_colour_text(const ColourTarget& target);
 
 // True when every channel of p differs from c by at most that channel of tol.
 // Alpha is ignored: captures and BMP files disagree about what it holds.
@@ -34,6 +34,6 @@ constexpr bool channels_within(Argb p, Argb c, Argb tol) {
          close(blue_of(p), blue_of(c), blue_of(tol));
 }
 
-inline bool matches(const ColourSpec& spec, Argb p) { return channels_within(p, spec.colour, spec.tolerance); }
+inline bool matches(const ColourTarget& target, Argb p) { return channels_within(p, target.colour, target.tolerance); }
 
 }  // namespace vxmr::scan

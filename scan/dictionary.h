@@ -66,14 +66,14 @@ class Dictionary {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-struct DictionaryIssue {
+struct SkippedEntry {
   int line = 0;  // 1-based line of the entry header (or of the problem)
   std::string reason;
 };
 
 struct DictionaryLoad {
   Dictionary dictionary;
-  std::vector<DictionaryIssue> skipped;  // entries left out, with reasons
+  std::vector<SkippedEntry> skipped;  // entries left out, with reasons
   std::string error;                     // non-empty: the whole file was refused
 
   bool ok() const { return error.empty(); }

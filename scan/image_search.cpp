@@ -156,7 +156,7 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
   if (frame.empty()) return best;
   const Area area = clip_region(region, frame.width, frame.height);
   if (area.width <= 0) return best;
-  std::optional<ColourSpec> colour;
+  std::optional<ColourTarget> colour;
   if (!delta_colour.empty() && !(colour = parse_colour_text(delta_colour))) return best;
   std::optional<BinaryScreen> screen;
   for (std::size_t i = 0; i < templates.size(); ++i) {

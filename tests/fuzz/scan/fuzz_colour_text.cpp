@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vxmr::scan;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto spec = parse_colour_text(text);
-  if (!spec) return 0;
-  const std::string back = format_colour_text(*spec);
+  const auto target = parse_colour_text(text);
+  if (!target) return 0;
+  const std::string back = format_colour_text(*target);
   if (back.size() != text.size()) std::abort();
   for (std::size_t i = 0; i < back.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[i])) != back[i]) std::abort();

@@ -39,7 +39,7 @@ TEST(ColourText, ParsesStrictly) {
 }
 
 TEST(ColourText, ToleranceIsPerChannelAndInclusive) {
-  const ColourSpec spec = *parse_colour_text("808080-010203");
+  const ColourTarget target = *parse_colour_text("808080-010203");
   struct Case {
     Argb pixel;
     bool in;
@@ -47,7 +47,7 @@ TEST(ColourText, ToleranceIsPerChannelAndInclusive) {
       {0x808080, true},  {0x818283, true},  {0x7f7e7d, true},  {0x828080, false},
       {0x808480, false}, {0x808084, false}, {0xff808080, true},  // alpha does not matter
   };
-  for (const auto& c : cases) EXPECT_EQ(matches(spec, c.pixel), c.in) << std::hex << c.pixel;
+  for (const auto& c : cases) EXPECT_EQ(matches(target, c.pixel), c.in) << std::hex << c.pixel;
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ TEST_P(EachIsa, TableOfPlacementsAgreesWithOracle) {
       {"region outside the frame", 70, 40, 9, 7, {{5, 5}}, {100, 0, 200, 40}, 0, 0.9, 0, false},
       {"two copies: the upper one", 70, 40, 9, 7, {{50, 3}, {2, 20}}, {0, 0, 70, 40}, 0, 0.9, 0, true},
       {"wide template, whole row", 64, 20, 64, 5, {{0, 9}}, {0, 0, 64, 20}, 3, 0.9, 0, true},
+      // Half the pixels may mismatch: more than the byte-wide filter can
+      // count, so every position goes to the exact check.
+      {"large template at low similarity", 90, 60, 40, 30, {{45, 25}}, {0, 0, 90, 60}, 0, 0.5, 0, true},
   };
   std::mt19937 rng(7);
   for (const Case& c : cases) {
