@@ -172,9 +172,11 @@ void check_stages(const std::string& settings, const References& refs, Look look
 }
 
 struct ConfusionCase {
+  const char* label;
   const char* look;
   const char* more;
 };
+void PrintTo(const ConfusionCase& c, std::ostream* os) { *os << c.label; }
 
 class Confusion : public ::testing::TestWithParam<ConfusionCase> {};
 
@@ -185,10 +187,12 @@ TEST_P(Confusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
-                         ::testing::Values(ConfusionCase{"plain", ""}, ConfusionCase{"xp", ""},
-                                           ConfusionCase{"plain", "placement random\nseed 8\nnoise 35\n"},
-                                           ConfusionCase{"xp", "placement random\nseed 23\nsize 1280 800\nnoise 10\n"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         ::testing::Values(ConfusionCase{"plain_fixed", "plain", ""},
+                                           ConfusionCase{"xp_fixed", "xp", ""},
+                                           ConfusionCase{"plain_random_noise", "plain", "placement random\nseed 8\nnoise 35\n"},
+                                           ConfusionCase{"xp_random_large", "xp",
+                                                         "placement random\nseed 23\nsize 1280 800\nnoise 10\n"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vxmr::sim::testing
