@@ -120,7 +120,7 @@ TEST(Render, ElementsKeepThePixelRulesOfTheSearches) {
 
         const auto b = button_element(e.name);
         if (!b || (b->skin != Skin::Popup && b->skin != Skin::QuestLine && b->skin != Skin::QuestLineLarge)) continue;
-        int yellow = 0;
+        int yellow = 0, dark = 0;
         for (int y = r.y + 1; y < r.bottom() - 1; ++y)
           for (int x = r.x + 1; x < r.right() - 1; ++x) {
             const Argb p = f.at(x, y);
@@ -131,6 +131,7 @@ TEST(Render, ElementsKeepThePixelRulesOfTheSearches) {
             }
             // Dark mask 000000-c6c2b4 of a pop-up: only the ring round the caption.
             if (b->skin == Skin::Popup && within(p, 0x000000, 0xc6c2b4)) {
+              ++dark;
               bool next_to_caption = false;
               for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) next_to_caption |= scan::rgb_of(f.at(x + dx, y + dy)) == 0xfffc00u;
@@ -138,6 +139,9 @@ TEST(Render, ElementsKeepThePixelRulesOfTheSearches) {
             }
           }
         EXPECT_GT(yellow, 20);
+        if (b->skin == Skin::Popup) {
+          EXPECT_GT(dark, yellow) << "the ring is wider than the strokes it surrounds";
+        }
       }
     }
   }
