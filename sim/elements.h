@@ -22,6 +22,10 @@ struct ElementBox {
   std::string name;       // plain-set name: "renwu", "shiyong2", "guanbi", "日", "青铜矿", "推荐升级"
   std::string reference;  // this look's name: "renwu" / "renwu_xp", "日" / "日xp", "推荐升级" / "推升xp"
   ElementKind kind = ElementKind::Image;
+  // Image: the whole button, border included. A reference is cut to exactly
+  // this: its corners then hold the border colour, which the image search
+  // takes for background, and every click point the routines use (the
+  // top-left, +5/+5, +10/+5) lies inside. Text: the tight box of the ink.
   Rect rect;
   scan::Argb colour = 0;  // caption, glyph or text colour (what the searches mask); 0 for the icon
 };

@@ -17,6 +17,8 @@
 // Everything timed (quest travel, the join panel after resting on the
 // treasure icon, digs, respawns, planned happenings) runs on the world clock,
 // which moves only in advance(); so a test decides exactly when what happens.
+//
+// Not thread-safe: one thread drives a world (the window's UI thread).
 #pragma once
 
 #include <cstdint>
