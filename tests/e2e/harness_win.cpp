@@ -95,6 +95,8 @@ Session::Session(const std::wstring& name) { dir_ = wintest::fresh_dir(L"e2e-" +
 Session::~Session() {
   if (assistant_process_.process()) close_assistant(5s);
   close_game();
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
 }
 
 DWORD Session::game_pid() const { return game_.pid(); }
@@ -147,7 +149,9 @@ bool Session::start(const SessionOptions& o) {
           30s)) {
     return false;
   }
-  if (o.game_as_browser) game_frame_ = FindWindowW(nullptr, kGameTitle);
+  if (o.game_as_browser) {
+    wintest::wait_until([&] { return (game_frame_ = FindWindowW(nullptr, kGameTitle)) != nullptr; }, 20s);
+  }
   return game_frame_ != nullptr;
 }
 
@@ -202,7 +206,11 @@ DWORD Session::close_assistant(std::chrono::milliseconds deadline) {
 }
 
 void Session::close_game() {
-  if (game_frame_ && IsWindow(game_frame_)) PostMessageW(game_frame_, WM_CLOSE, 0, 0);
+  if (game_frame_ && IsWindow(game_frame_)) {
+    PostMessageW(game_frame_, WM_CLOSE, 0, 0);
+    // Started by the assistant, the game is no child of ours: wait for its window.
+    wintest::wait_until([&] { return !IsWindow(game_frame_); }, 5s);
+  }
   game_.wait_exit(5s);
 }
 

@@ -13,7 +13,11 @@ std::filesystem::path bin_dir() {
 }
 
 std::filesystem::path fresh_dir(const std::wstring& name) {
-  auto dir = std::filesystem::temp_directory_path() / (L"vxmr-wintest-" + name);
+  // Unique per run: a program left running by an earlier, interrupted run
+  // keeps its folder busy.
+  auto dir = std::filesystem::temp_directory_path() /
+             (L"vxmr-wintest-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(GetTickCount()));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir);

@@ -1,0 +1,101 @@
+// Background mode against a real browser stand-in: the practice game,
+// started by the assistant as its browser at start-up.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/wide_win.h"
+#include "app/window_layout.h"
+#include "tests/e2e/harness_win.h"
+
+namespace vxmr::app {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Session;
+using e2e::SessionOptions;
+
+// What the assistant's own query would answer: the button is hidden while
+// the window is owned by one of the program's "HideTaskbar" windows.
+bool taskbar_button_hidden(HWND w) {
+  HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrW(w, GWLP_HWNDPARENT));
+  return owner && GetWindowLongW(owner, GWL_EXSTYLE) == 0x180 && GetWindowLongW(owner, GWL_STYLE) == 0x4C00000;
+}
+
+struct Alpha {
+  bool layered;
+  BYTE alpha;
+};
+Alpha alpha_of(HWND w) {
+  Alpha a{(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYERED) != 0, 255};
+  COLORREF key;
+  DWORD flags = 0;
+  if (a.layered && GetLayeredWindowAttributes(w, &key, &a.alpha, &flags) && !(flags & LWA_ALPHA)) a.alpha = 255;
+  return a;
+}
+
+HWND tray_window() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+
+TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
+  Session s(L"background");
+  SessionOptions o;
+  o.scenario = "look plain\n";
+  o.game_as_browser = true;
+  o.clock_scale = 1;  // start-up's two seconds are what a starting browser gets to come to the front
+  ASSERT_TRUE(s.start(o));
+
+  // Start-up opened the game with the vendor address and docked it.
+  auto opened = s.wait_for("url_opened", 10s);
+  ASSERT_TRUE(opened);
+  const std::string url = opened->field("url");
+  EXPECT_EQ(url.rfind("http://127.0.0.1:9/?time=", 0), 0u) << url;
+  EXPECT_EQ(url.size() - url.rfind("&port=hh&game=vxmr"), std::string("&port=hh&game=vxmr").size()) << url;
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_rect(s.game_frame()).left == -20; }, 10s));
+  const RECT r = wintest::window_rect(s.game_frame());
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN) - 160);
+
+  // The background button: tasks start first, then everything goes out of sight.
+  s.click(按钮_后台运行);
+  EXPECT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
+  EXPECT_FALSE(IsWindowVisible(s.assistant()));
+  EXPECT_TRUE(taskbar_button_hidden(s.game_frame()));
+  const Alpha hidden = alpha_of(s.game_frame());
+  EXPECT_TRUE(hidden.layered);
+  EXPECT_EQ(hidden.alpha, 0);
+  EXPECT_TRUE(IsWindowVisible(s.game_frame())) << "transparent, never hidden";
+
+  // Background again while running: no second set of threads (the caption stays).
+  EXPECT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
+
+  // A click on the tray icon restores all of it.
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_LBUTTONUP);
+  // Its last step gives the task-bar button back.
+  ASSERT_TRUE(wintest::wait_until([&] { return !taskbar_button_hidden(s.game_frame()); }, 5s));
+  EXPECT_TRUE(IsWindowVisible(s.assistant()));
+  EXPECT_EQ(alpha_of(s.game_frame()).alpha, 255);
+
+  // Another action only docks the browser again.
+  MoveWindow(s.game_frame(), 100, 100, 500, 400, TRUE);
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_RBUTTONUP);
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_rect(s.game_frame()).left == -20; }, 5s));
+  EXPECT_TRUE(IsWindowVisible(s.assistant()));
+
+  // The watcher sends a minimised browser to the background, restored and transparent.
+  ShowWindow(s.game_frame(), SW_MINIMIZE);
+  // Its last step shows the tray icon after hiding the assistant and the button.
+  ASSERT_TRUE(wintest::wait_until([&] { return !IsWindowVisible(s.assistant()); }, 10s));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(IsIconic(s.game_frame()));
+  EXPECT_EQ(alpha_of(s.game_frame()).alpha, 0);
+  EXPECT_TRUE(taskbar_button_hidden(s.game_frame()));
+
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_LBUTTONUP);
+  ASSERT_TRUE(wintest::wait_until([&] { return IsWindowVisible(s.assistant()) != 0; }, 5s));
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+}  // namespace
+}  // namespace vxmr::app
