@@ -7,6 +7,11 @@ namespace vxmr::tool {
 
 std::span<const Command> platform_commands() { return {}; }
 
+bool capture_window_frame(std::string_view, scan::Image*, std::ostream& err) {
+  err << "--window needs the Windows build of vxmr-tool\n";
+  return false;
+}
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }

@@ -137,7 +137,7 @@ bool take_option(Args a, std::size_t from, std::string_view option, std::string_
   return true;
 }
 
-int find_image_command(Args a, std::ostream& out, std::ostream& err) {
+int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   if (a.size() != 8 && a.size() != 10) return bad_usage(err, "find-image needs FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]");
   const auto region = parse_region(a[1], a[2], a[3], a[4]);
   const auto sim = parse_double(a[7]);
@@ -146,7 +146,7 @@ int find_image_command(Args a, std::ostream& out, std::ostream& err) {
   std::string_view dir = ".";
   if (!take_option(a, 8, "--dir", &dir, err)) return kExitError;
   Image frame;
-  if (!load_bmp(a[0], &frame, err)) return kExitError;
+  if (!(live ? capture_window_frame(a[0], &frame, err) : load_bmp(a[0], &frame, err))) return kExitError;
 
   scan::TemplateCache cache;
   std::vector<std::shared_ptr<const scan::PreparedImage>> held;
@@ -170,7 +170,7 @@ int find_image_command(Args a, std::ostream& out, std::ostream& err) {
   return r.found() ? kExitOk : kExitNotFound;
 }
 
-int find_text_command(Args a, std::ostream& out, std::ostream& err) {
+int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   if (a.size() != 10) return bad_usage(err, "find-text needs FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT");
   const auto region = parse_region(a[1], a[2], a[3], a[4]);
   const auto sim = parse_double(a[7]);
@@ -179,7 +179,7 @@ int find_text_command(Args a, std::ostream& out, std::ostream& err) {
   std::string_view dict_file;
   if (!take_option(a, 8, "--dict", &dict_file, err) || dict_file.empty()) return kExitError;
   Image frame;
-  if (!load_bmp(a[0], &frame, err)) return kExitError;
+  if (!(live ? capture_window_frame(a[0], &frame, err) : load_bmp(a[0], &frame, err))) return kExitError;
   const scan::DictionaryLoad load = scan::load_dictionary_file(path_arg(dict_file));
   if (!load.ok()) {
     err << dict_file << ": " << load.error << "\n";
@@ -199,6 +199,17 @@ int find_text_command(Args a, std::ostream& out, std::ostream& err) {
           << m.y << "\n";
   }
   return r.found() ? kExitOk : kExitNotFound;
+}
+
+// "--window HANDLE" in place of FRAME.bmp searches a live window.
+bool live_window(Args a) { return !a.empty() && a[0] == "--window"; }
+
+int find_image_command(Args a, std::ostream& out, std::ostream& err) {
+  return live_window(a) ? find_image_on(a.subspan(1), true, out, err) : find_image_on(a, false, out, err);
+}
+
+int find_text_command(Args a, std::ostream& out, std::ostream& err) {
+  return live_window(a) ? find_text_on(a.subspan(1), true, out, err) : find_text_on(a, false, out, err);
 }
 
 // Draws an entry as a screen would show it: white ink on black with a margin.
@@ -251,9 +262,9 @@ constexpr Command kPortable[] = {
     {"crop", "IN.bmp X1 Y1 X2 Y2 OUT.bmp", "cut a region out of a BMP (24-bit result)", crop_command},
     {"dict-add", "IN.bmp X1 Y1 X2 Y2 COLOUR NAME DICT",
      "add or replace entry NAME: the region seen through COLOUR, trimmed to its ink", dict_add_command},
-    {"find-image", "FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]",
+    {"find-image", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]",
      "search reference BMPs (FILES joined by '|', relative to DIR); DELTA \"\" or RRGGBB-DDDDDD", find_image_command},
-    {"find-text", "FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT", "search a dictionary text drawn in COLOUR",
+    {"find-text", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT", "search a dictionary text drawn in COLOUR",
      find_text_command},
     {"check-dict", "DICT [SIM]", "list skipped entries and entries that match inside another (default SIM 0.9)",
      check_dict_command},

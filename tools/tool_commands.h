@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/image.h"
+
 namespace vxmr::tool {
 
 using Args = std::span<const std::string_view>;
@@ -29,6 +31,10 @@ struct Command {
 std::span<const Command> portable_commands();
 // Commands that need the platform (capture, click); none natively.
 std::span<const Command> platform_commands();
+// A live window's frame for the find commands' --window HANDLE (background
+// capture, as the assistant binds it); false with the reason on err where
+// there are no windows.
+bool capture_window_frame(std::string_view handle, scan::Image* frame, std::ostream& err);
 // The arguments after the program name, as UTF-8 (natively argv as is; on Windows the platform
 // file reads the UTF-16 command line, since argv is in the ANSI code page).
 std::vector<std::string> program_arguments(int argc, char** argv);
