@@ -101,17 +101,9 @@ References cut_references(const std::string& look) {
   return refs;
 }
 
-bool slow_on_dark_ground(const Search& s) { return std::string_view(s.colour) == "000000-c6c2b4"; }
-
 std::vector<Rect> regions_of(const Search& search, const World& w, const std::vector<ElementBox>& els) {
   const int quarter = int(double(w.width()) / 4 * 3);
   const Rect frame{0, 0, w.width(), w.height()};
-  if (slow_on_dark_ground(search)) {
-    std::vector<Rect> around;
-    for (const ElementBox& e : els)
-      if (e.kind == ElementKind::Image) around.push_back(e.rect.inset(-8));
-    return around;
-  }
   switch (search.where) {
     case Search::Full: return {frame};
     case Search::RightQuarter: return {{quarter, 0, w.width() - quarter, w.height()}};
@@ -133,10 +125,7 @@ void check_stages(const std::string& settings, const References& refs, Look look
     const scan::Image& f = w.frame();
     const auto els = w.visible_elements();
 
-    // Regions a search is checked over: its own, and for the dark mask, whose
-    // full-frame search is slow on a dark ground (nearly every pixel is ink),
-    // the surroundings of every image element instead: a false match is
-    // likeliest on another button, and the plain ground has no structure.
+    // Band searches are made only when what the band hangs on is on screen.
     for (const Search& search : kSearches)
       for (const Rect& region : regions_of(search, w, els)) {
         SCOPED_TRACE(std::string(search.names) + " " + search.colour);
