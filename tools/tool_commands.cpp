@@ -238,11 +238,15 @@ int check_dict_command(Args a, std::ostream& out, std::ostream& err) {
   for (const auto& s : load.skipped) out << a[0] << ":" << s.line << ": skipped: " << s.reason << "\n";
   const auto& entries = load.dictionary.entries();
   constexpr int kMargin = 2;
+  // Entries named with a final "xp" belong to the _xp set, the others to the
+  // plain set; a run searches one set only, so entries of different sets
+  // (a text and its own twin) never compete.
+  auto xp_set = [](std::string_view name) { return name.size() >= 2 && name.substr(name.size() - 2) == "xp"; };
   int ambiguous = 0;
   for (const scan::Glyph& shown : entries) {
     const Image screen = render(shown, kMargin);
     for (const scan::Glyph& sought : entries) {
-      if (&sought == &shown) continue;
+      if (&sought == &shown || xp_set(sought.name) != xp_set(shown.name)) continue;
       scan::Dictionary one;
       one.put(sought);
       const scan::FindResult r = scan::find_text(screen.view(), {0, 0, screen.width(), screen.height()}, one,
@@ -255,7 +259,7 @@ int check_dict_command(Args a, std::ostream& out, std::ostream& err) {
   }
   out << entries.size() << " entries, " << load.skipped.size() << " skipped, " << ambiguous
       << " ambiguous pairs at similarity " << sim << "\n";
-  return kExitOk;
+  return ambiguous == 0 ? kExitOk : kExitNotFound;
 }
 
 constexpr Command kPortable[] = {
