@@ -81,12 +81,28 @@ bool copy_from_dc(HDC source, int x, int y, int width, int height, Image& frame)
   return true;
 }
 
+// The screen at the window's rectangle. Only the part on the screen is
+// copied (a docked browser reaches past the left edge, and some systems copy
+// nothing at all for a source that does); the rest of the frame stays black.
 bool copy_from_screen(const RECT& r, Image& frame) {
-  HDC screen = GetDC(nullptr);
-  if (!screen) return false;
-  const bool ok = copy_from_dc(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, frame);
-  ReleaseDC(nullptr, screen);
-  return ok;
+  const RECT screen_rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT visible;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  DibCanvas canvas(width, height);
+  if (!canvas.ok()) return false;
+  canvas.fill(0);
+  if (IntersectRect(&visible, &r, &screen_rect)) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    const BOOL ok = BitBlt(canvas.dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
+                           visible.bottom - visible.top, screen, visible.left, visible.top, SRCCOPY | CAPTUREBLT);
+    ReleaseDC(nullptr, screen);
+    if (!ok) return false;
+  }
+  canvas.copy_to(frame);
+  return true;
 }
 
 bool copy_from_window_dc(HWND window, int width, int height, Image& frame) {

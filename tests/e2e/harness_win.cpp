@@ -95,8 +95,11 @@ Session::Session(const std::wstring& name) { dir_ = wintest::fresh_dir(L"e2e-" +
 Session::~Session() {
   if (assistant_process_.process()) close_assistant(5s);
   close_game();
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+  // VXMR_E2E_KEEP=1 keeps the folder (game log, settings) for a look afterwards.
+  if (!GetEnvironmentVariableW(L"VXMR_E2E_KEEP", nullptr, 0)) {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
 }
 
 DWORD Session::game_pid() const { return game_.pid(); }
