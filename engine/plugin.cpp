@@ -51,21 +51,34 @@ bool Plugin::capture(scan::Image& frame) const {
   return platform().capture(b.window, b.display, frame);
 }
 
+void Plugin::report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
+                    std::string_view colour, double similarity, int direction, const std::string& result) const {
+  SearchObserver* o = observer_.load(std::memory_order_acquire);
+  if (!o) return;
+  o->searched({kind, x1, y1, x2, y2, std::string(names), std::string(colour), similarity, direction, result});
+}
+
 std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view files,
                                std::string_view delta_colour, double similarity, int direction) {
   checkpoint();
   scan::Image frame;
-  if (!capture(frame)) return std::string(kNotFound);
-  return scan::format_find_result(
-      scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files, delta_colour, similarity, direction));
+  std::string result = capture(frame)
+                           ? scan::format_find_result(scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files,
+                                                                          delta_colour, similarity, direction))
+                           : std::string(kNotFound);
+  report(SearchCall::Kind::kImage, x1, y1, x2, y2, files, delta_colour, similarity, direction, result);
+  return result;
 }
 
 std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                               double similarity) {
   checkpoint();
   scan::Image frame;
-  if (!capture(frame)) return std::string(kNotFound);
-  return scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity));
+  std::string result =
+      capture(frame) ? scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity))
+                     : std::string(kNotFound);
+  report(SearchCall::Kind::kText, x1, y1, x2, y2, text, colour, similarity, 0, result);
+  return result;
 }
 
 void Plugin::unbind_window() {
@@ -79,8 +92,10 @@ void Plugin::release_plugin() {
 }
 
 Plugin& plugin() {
-  static Plugin the_plugin;
-  return the_plugin;
+  // Never destroyed: a worker left to end at its next safe point may still be
+  // inside a search while the process exits.
+  static Plugin* the_plugin = new Plugin;
+  return *the_plugin;
 }
 
 }  // namespace vxmr::engine

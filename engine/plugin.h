@@ -8,6 +8,7 @@
 // on the caller's own frame.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,27 @@
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
+
+// One search as the plug-in ran it: what was asked and what it answered.
+struct SearchCall {
+  enum class Kind { kImage, kText };
+  Kind kind = Kind::kImage;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region exactly as passed
+  std::string names;                   // file list or dictionary text
+  std::string colour;                  // delta colour (image) or colour text (text)
+  double similarity = 0;
+  int direction = 0;                   // 0 for text searches
+  std::string result;
+};
+
+// Sees every search (tests that check what the routines look for, and
+// where). Called on the searching thread after the search; it must be safe
+// to call from every thread that searches while it is installed.
+class SearchObserver {
+ public:
+  virtual ~SearchObserver() = default;
+  virtual void searched(const SearchCall& call) = 0;
+};
 
 class Plugin {
  public:
@@ -38,6 +60,12 @@ class Plugin {
   // Unbinds and forgets the cached reference images and dictionaries.
   void release_plugin();
 
+  // Installs an observer of every search (null: none, the default); returns
+  // the previous one. The caller keeps it alive until it is replaced and no
+  // search that may still be using it is in flight. Without one a search pays
+  // one atomic load.
+  SearchObserver* set_search_observer(SearchObserver* o) { return observer_.exchange(o, std::memory_order_acq_rel); }
+
   scan::Scanner& scanner() { return scanner_; }
   WindowHandle bound_window() const;
 
@@ -48,10 +76,13 @@ class Plugin {
   };
   Binding binding() const;
   bool capture(scan::Image& frame) const;
+  void report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
+              std::string_view colour, double similarity, int direction, const std::string& result) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
   scan::Scanner scanner_;
+  std::atomic<SearchObserver*> observer_{nullptr};
 };
 
 // The one object of the process.

@@ -16,10 +16,6 @@ constexpr std::string_view kPanelColour = "9b7d44-000000";
 constexpr std::string_view kHintColour = "00ff00-031a00";
 
 constexpr int kUpgradeClicksPerPass = 4;
-// A hint that stays after this many passes is not going away by clicking
-// (the panel is stuck, or the game shows it for another reason): leave it to
-// the next upkeep rather than search and click without end.
-constexpr int kMaxHintPasses = 8;
 
 }  // namespace
 

@@ -1,0 +1,227 @@
+// A platform backed by the practice game's world, for running the engine's
+// routines natively against real pixels:
+//
+//   capture        the world's current frame (the game window is the whole
+//                  world, at screen (0, 0): screen = game coordinates)
+//   post_message   the world's mouse_move / mouse_down / mouse_up, with x in
+//                  the low word and y in the high word of lParam, wParam as sent
+//   set_cursor_pos the world's hover (hover_leave outside the game area)
+//
+// It also keeps the trace of a run: every search (as a SearchObserver of the
+// plugin), every click with what the world says it hit, every cursor move and
+// every pause (written by VirtualClock), each stamped with the world time.
+//
+// One mutex guards the world, its event log and the trace, so a routine may
+// run on a worker thread while the test looks on; lock() gives the test the
+// same access.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/plugin.h"
+#include "sim/event_log.h"
+#include "sim/scenario.h"
+#include "sim/world.h"
+
+namespace vxmr::testing {
+
+// One thing the engine did to the game, in order.
+struct Step {
+  enum class Kind { kSearch, kClick, kCursor, kPause };
+  Kind kind = Kind::kSearch;
+  sim::Ms t = 0;              // world time when it happened (a pause: when it began)
+  engine::SearchCall search;  // kSearch
+  int x = 0, y = 0;           // kClick, kCursor: the client point
+  std::string target;         // kClick: what the world says lies under it ("" ground)
+  sim::Ms ms = 0;             // kPause
+
+  // "find renwu.bmp", "click quest_entry", "cursor", "pause 500": the
+  // outline of a run, for comparing whole sequences.
+  std::string label() const {
+    switch (kind) {
+      case Kind::kSearch: return "find " + search.names;
+      case Kind::kClick: return "click " + target;
+      case Kind::kCursor: return "cursor";
+      case Kind::kPause: return "pause " + std::to_string(ms);
+    }
+    return {};
+  }
+};
+
+struct Message {
+  sim::Ms t;
+  WindowHandle window;
+  unsigned message;
+  std::uintptr_t wparam;
+  std::intptr_t lparam;
+};
+
+class SimPlatform final : public engine::Platform, public engine::SearchObserver {
+ public:
+  static constexpr WindowHandle kGame = 0x3002;
+  static constexpr WindowHandle kBrowser = 0x3001;
+  static constexpr WindowHandle kDesktop = 0x10010;
+
+  explicit SimPlatform(const sim::Scenario& scenario) : world_(scenario, &log_) {}
+
+  // The world, its log and the trace, held for as long as the object lives.
+  struct Locked {
+    std::unique_lock<std::mutex> lock;
+    sim::World& world;
+    const sim::EventRecorder& log;
+    std::vector<Step>& trace;
+  };
+  Locked lock() { return {std::unique_lock(mu_), world_, log_, trace_}; }
+
+  sim::Ms now() {
+    std::lock_guard l(mu_);
+    return world_.now();
+  }
+  void advance(sim::Ms ms) {
+    std::lock_guard l(mu_);
+    world_.advance(ms);
+  }
+  void add_pause(sim::Ms ms) {
+    std::lock_guard l(mu_);
+    Step s;
+    s.kind = Step::Kind::kPause;
+    s.t = world_.now();
+    s.ms = ms;
+    trace_.push_back(std::move(s));
+  }
+  std::vector<Step> trace() {
+    std::lock_guard l(mu_);
+    return trace_;
+  }
+  std::vector<Message> messages() {
+    std::lock_guard l(mu_);
+    return messages_;
+  }
+  void clear_trace() {
+    std::lock_guard l(mu_);
+    trace_.clear();
+    messages_.clear();
+  }
+  int captures() {
+    std::lock_guard l(mu_);
+    return captures_;
+  }
+  // A game that stops answering: posted messages are still recorded, but
+  // no longer reach the world.
+  void set_deliver(bool deliver) {
+    std::lock_guard l(mu_);
+    deliver_ = deliver;
+  }
+
+  // engine::SearchObserver
+  void searched(const engine::SearchCall& call) override {
+    std::lock_guard l(mu_);
+    Step s;
+    s.kind = Step::Kind::kSearch;
+    s.t = world_.now();
+    s.search = call;
+    trace_.push_back(std::move(s));
+  }
+
+  // engine::Platform
+  WindowHandle window_under_cursor() override {
+    std::lock_guard l(mu_);
+    return inside(cursor_x_, cursor_y_) ? kGame : kDesktop;
+  }
+  WindowHandle root_owner(WindowHandle w) override { return w == kGame ? kBrowser : w; }
+  bool window_rect(WindowHandle w, engine::WindowRect& r) override {
+    if (w != kGame) return false;
+    r = {0, 0, world_.width(), world_.height()};  // fixed for the world's life
+    return true;
+  }
+  void move_window(WindowHandle, int, int, int, int, bool) override {}
+  bool capture(WindowHandle w, engine::DisplayMode, scan::Image& frame) override {
+    if (w != kGame) return false;
+    std::lock_guard l(mu_);
+    ++captures_;
+    frame = world_.frame();
+    return true;
+  }
+  WindowHandle desktop_window() override { return kDesktop; }
+  void post_message(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
+    std::lock_guard l(mu_);
+    messages_.push_back({world_.now(), w, m, wp, lp});
+    if (w != kGame) return;
+    if (!deliver_) {
+      if (m == engine::kWmLButtonUp) trace_.push_back(lost_click(lp));
+      return;
+    }
+    const int x = x_of(lp), y = y_of(lp);
+    const auto wparam = std::uint32_t(wp);
+    switch (m) {
+      case engine::kWmMouseMove: world_.mouse_move(x, y, wparam); break;
+      case engine::kWmLButtonDown: world_.mouse_down(x, y, wparam); break;
+      case engine::kWmLButtonUp: {
+        const std::size_t before = log_.events().size();
+        world_.mouse_up(x, y, wparam);
+        Step s = lost_click(lp);
+        s.target = "(no click)";  // pressed and released on different things
+        for (std::size_t i = before; i < log_.events().size(); ++i)
+          if (log_.events()[i].name == "click") s.target = log_.events()[i].text("target");
+        trace_.push_back(std::move(s));
+        break;
+      }
+      default: break;
+    }
+  }
+  bool client_origin(WindowHandle w, int& x, int& y) override {
+    if (w != kGame) return false;
+    x = y = 0;
+    return true;
+  }
+  void set_cursor_pos(int x, int y) override {
+    std::lock_guard l(mu_);
+    cursor_x_ = x;
+    cursor_y_ = y;
+    Step s;
+    s.kind = Step::Kind::kCursor;
+    s.t = world_.now();
+    s.x = x;
+    s.y = y;
+    trace_.push_back(std::move(s));
+    if (inside(x, y)) {
+      world_.hover(x, y);
+    } else {
+      world_.hover_leave();
+    }
+  }
+
+ private:
+  // The point as the window reads it (GET_X_LPARAM / GET_Y_LPARAM): the
+  // low and high words, signed.
+  static int x_of(std::intptr_t lp) { return std::int16_t(std::uint16_t(std::uintptr_t(lp) & 0xffff)); }
+  static int y_of(std::intptr_t lp) { return std::int16_t(std::uint16_t((std::uintptr_t(lp) >> 16) & 0xffff)); }
+
+  // A click step at lParam's point that the world never saw.
+  Step lost_click(std::intptr_t lp) const {
+    Step s;
+    s.kind = Step::Kind::kClick;
+    s.t = world_.now();
+    s.x = x_of(lp);
+    s.y = y_of(lp);
+    s.target = "(not delivered)";
+    return s;
+  }
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < world_.width() && y < world_.height(); }
+
+  std::mutex mu_;
+  sim::EventRecorder log_;
+  sim::World world_;
+  std::vector<Step> trace_;
+  std::vector<Message> messages_;
+  int captures_ = 0;
+  bool deliver_ = true;
+  int cursor_x_ = -1, cursor_y_ = -1;
+};
+
+}  // namespace vxmr::testing

@@ -1,0 +1,489 @@
+// The routines against the practice game's world, in process: the real
+// plugin searches the world's frames with the shipped reference data, clicks
+// go back into the world, and the pauses move the world's clock. Each test
+// plays a flow to its end in both image sets and checks the steps that
+// matter: what is searched where, where it is clicked, and how long it waits.
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "engine/routines/routines.h"
+#include "engine/upkeep.h"
+#include "sim_trace.h"
+
+namespace vxmr::testing {
+namespace {
+
+struct ImageSet {
+  int os_code;
+  const char* label;
+};
+// 5 (Windows 6.1) takes the plain set, every other code the _xp set; the
+// world is drawn in the matching look. The flows run in one set of each kind
+// (a search costs milliseconds); the cheap checks take -1 as well.
+constexpr ImageSet kSets[] = {{5, "plain set, code 5"}, {2, "xp set, code 2"}};
+constexpr ImageSet kAllCodes[] = {{5, "plain set, code 5"}, {2, "xp set, code 2"}, {-1, "xp set, code -1"}};
+
+bool plain(const ImageSet& s) { return s.os_code == 5; }
+
+// A reference file list in the set: "renwu|guanbi" -> "renwu.bmp|guanbi.bmp"
+// or "renwu_xp.bmp|guanbi_xp.bmp".
+std::string files(std::string_view stems, bool plain_set) {
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = stems.find('|', start);
+    out += std::string(stems.substr(start, bar == std::string_view::npos ? bar : bar - start)) +
+           (plain_set ? ".bmp" : "_xp.bmp");
+    if (bar == std::string_view::npos) break;
+    out += '|';
+    start = bar + 1;
+  }
+  return out;
+}
+
+std::string text(std::string_view plain_text, std::string_view xp_text, bool plain_set) {
+  return std::string(plain_set ? plain_text : xp_text);
+}
+
+bool event_seen(SimPlatform& sim, std::string_view name) { return count(sim, name) > 0; }
+
+// The default world is 1000 x 650: the right quarter starts at 750.
+constexpr const char* kFull = "(0,0,1000,650)";
+constexpr const char* kRightQuarter = "(750,0,1000,650)";
+constexpr const char* kPopups = "shiyong|zhuangbei|xianzailingqu|querengenggai";
+constexpr sim::Ms kFuse = 10 * 60 * 1000;  // more world time than any flow here needs
+
+void expect_search(const engine::SearchCall& s, const std::string& region, const std::string& colour) {
+  SCOPED_TRACE(s.names);
+  EXPECT_EQ(region_of(s), region);
+  EXPECT_EQ(s.colour, colour);
+  EXPECT_EQ(s.similarity, 0.9);
+  EXPECT_EQ(s.direction, 0);
+}
+
+// The steps of one upkeep with nothing to do and skills off.
+std::vector<std::string> idle_upkeep(bool p) {
+  return {"find " + files("goumaiyaopin", p), "find " + files("huichengfuhuo", p)};
+}
+
+// ---- daily quest ----------------------------------------------------------
+
+TEST(DailyQuestInWorld, PlaysTheQuestToTheEnd) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("travel 500\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n", set.os_code, VXMR_SOURCE_DIR);
+    game.clock().stop_when = [&](sim::Ms) { return event_seen(game.sim(), "quest_done"); };
+    game.clock().set_budget(kFuse);
+    EXPECT_TRUE(game.run(engine::daily_quest));
+
+    EXPECT_EQ(count(game.sim(), "quest_done"), 1);
+    EXPECT_EQ(count(game.sim(), "quest_travel"), 4) << "one walk per step";
+    EXPECT_EQ(event_texts(game.sim(), "quest_step", "button"),
+              (std::vector<std::string>{"shiyong", "zhuangbei", "xianzailingqu", "querengenggai"}));
+    EXPECT_TRUE(open_windows(game.sim()).empty());
+
+    const auto trace = game.trace();
+    const std::string quest_button = files("renwu", p), popups = files(kPopups, p), marker = text("日", "日xp", p);
+    // Marker at +(50, 20), pop-ups at +(5, 5), the quest button as found.
+    expect_clicks_follow_finds(trace, {{quest_button, 0, 0}, {popups, 5, 5}, {marker, 50, 20}});
+    for (const Step& s : only(trace, Kind::kSearch)) {
+      if (s.search.names == marker) {
+        expect_search(s.search, kRightQuarter, "ff8888-000000");
+      } else {
+        expect_search(s.search, kFull, s.search.names == popups ? "000000-c6c2b4" : "");
+      }
+    }
+    // The marker's clicks land on the tracker entry beside it (again in every
+    // cycle while the character walks: the game ignores those).
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i)
+      if (trace[i].kind == Kind::kSearch && trace[i].search.names == marker && found_at(trace[i].search)) {
+        EXPECT_EQ(trace[i + 1].target, "quest_entry") << "step " << i;
+      }
+    int quest_button_clicks = 0;
+    for (const Step& c : only(trace, Kind::kClick)) quest_button_clicks += c.target == "renwu";
+    EXPECT_EQ(quest_button_clicks, 1);
+    // Every cycle waits 500 ms and nothing else.
+    for (sim::Ms ms : pauses(trace)) EXPECT_EQ(ms, 500);
+  }
+}
+
+// Nothing on screen: each cycle is the upkeep's searches and the routine's
+// three, no click, and exactly one pause of 500 ms.
+TEST(DailyQuestInWorld, IdleCycleSearchesAndWaitsHalfASecond) {
+  for (const ImageSet& set : kAllCodes) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("", set.os_code, VXMR_SOURCE_DIR);
+    EXPECT_TRUE(game.run_for(3 * 500, engine::daily_quest));
+
+    std::vector<std::string> cycle = idle_upkeep(p);
+    cycle.insert(cycle.end(), {"find " + files("renwu", p), "find " + files(kPopups, p),
+                               "find " + text("日", "日xp", p), "pause 500"});
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    expected.insert(expected.end(), cycle.begin(), cycle.end() - 1);  // the fourth cycle, stopped at its pause
+    EXPECT_EQ(labels(game.trace()), expected);
+    EXPECT_EQ(game.sim().now(), 1500);
+  }
+}
+
+// ---- main quest -----------------------------------------------------------
+
+TEST(MainQuestInWorld, FollowsTheQuestLine) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("travel 500\nmain at=0 steps=wancheng,shiyong2,jixu\n", set.os_code, VXMR_SOURCE_DIR);
+    // To the end of the cycle after the one that finished the quest.
+    int ends_after_done = 0;
+    game.clock().stop_when = [&](sim::Ms ms) {
+      return ms == 500 && event_seen(game.sim(), "quest_done") && ++ends_after_done == 2;
+    };
+    game.clock().set_budget(kFuse);
+    EXPECT_TRUE(game.run(engine::main_quest));
+
+    EXPECT_EQ(event_texts(game.sim(), "quest_step", "button"), (std::vector<std::string>{"wancheng", "shiyong2", "jixu"}));
+    EXPECT_EQ(count(game.sim(), "quest_done"), 1);
+
+    const auto trace = game.trace();
+    const std::string line =
+        files("wancheng|shiyong|shiyong2|zhuangbei|kaiqi|jixu|huodezuoji|shenjiangboss", p);
+    const std::string marker = text("主", "主xp", p);
+    // The main marker is clicked 23 px below it, where the daily one takes 20.
+    expect_clicks_follow_finds(trace, {{files("renwu", p)}, {marker, 50, 23}, {line, 0, 0}});
+    for (const Step& s : only(trace, Kind::kSearch)) {
+      if (s.search.names == marker) {
+        expect_search(s.search, kRightQuarter, "ff8888-000000");
+      } else {
+        expect_search(s.search, kFull, s.search.names == line ? "fffc00-040403" : "");
+      }
+    }
+    // A quest-line click is followed by 1000 ms, then the cycle's 500 ms;
+    // no other pause is 1000 ms.
+    int line_clicks = 0;
+    for (std::size_t i = 0; i + 3 < trace.size(); ++i) {
+      if (trace[i].kind != Kind::kSearch || trace[i].search.names != line || !found_at(trace[i].search)) continue;
+      ++line_clicks;
+      EXPECT_EQ(trace[i + 1].kind, Kind::kClick);
+      EXPECT_EQ(trace[i + 2].label(), "pause 1000");
+      EXPECT_EQ(trace[i + 3].label(), "pause 500");
+    }
+    EXPECT_EQ(line_clicks, 3);
+    const auto all = pauses(trace);
+    EXPECT_EQ(std::count(all.begin(), all.end(), 1000), 3);
+    EXPECT_EQ(std::count(all.begin(), all.end(), 500) + 3, sim::Ms(all.size()));
+  }
+}
+
+// ---- treasure hunt --------------------------------------------------------
+
+constexpr const char* kOreNames[] = {"青铜矿", "黄金矿", "水晶石", "蓝水晶", "火焰石", "红宝石"};
+constexpr const char* kOreColours[] = {"ffd700-000000", "ff9912-000000", "00ff00-000000",
+                                       "1e99ff-000000", "ff4500-000000", "9933fa-000000"};
+
+// Seven ores: the world lists bronze, crystal, flame and gold first and fills
+// gathered places later, so the cursor has to come round from ruby to bronze.
+TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("treasure at=0 ores=7\n", set.os_code, VXMR_SOURCE_DIR);
+    game.clock().set_budget(kFuse);
+    EXPECT_FALSE(game.run(engine::treasure_hunt)) << "the visit returns by itself";
+
+    for (const char* e : {"treasure_registered", "treasure_joined", "treasure_complete", "treasure_done"})
+      EXPECT_EQ(count(game.sim(), e), 1) << e;
+    EXPECT_EQ(count(game.sim(), "ore_gathered"), 7);
+    EXPECT_EQ(count(game.sim(), "ore_dig"), 35) << "five digs per ore, none lost";
+    {
+      auto l = game.sim().lock();
+      int left = 0;
+      for (const sim::Event& e : l.log.events())
+        if (e.name == "treasure_left") {
+          ++left;
+          EXPECT_EQ(std::get<bool>(*e.find("complete")), true) << "left after the completion text";
+        }
+      EXPECT_EQ(left, 1);
+    }
+    EXPECT_TRUE(open_windows(game.sim()).empty()) << "banner, join panel and claim pop-ups closed";
+
+    const auto trace = game.trace();
+    const std::string banner = files("guanghangongxunbaokaiqi", p), completion = text("二十二十", "二十xp", p);
+
+    // Steps 1 to 9: upkeep, the banner's large join button, the pointer onto
+    // the icon, the join button, then the first look for the completion text.
+    std::vector<std::string> opening = idle_upkeep(p);
+    opening.insert(opening.end(), {"find " + banner, "find " + files("lijicanyuda", p), "click lijicanyuda",
+                                   "pause 2000", "find " + files("guanghangongxunbao", p), "cursor", "pause 2000",
+                                   "find " + files("lijicanyu", p), "click lijicanyu", "pause 3000",
+                                   "find " + completion});
+    ASSERT_GE(trace.size(), opening.size());
+    EXPECT_EQ(labels({trace.begin(), trace.begin() + std::ptrdiff_t(opening.size())}), opening);
+    const auto icon = found_at(trace[6].search);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(trace[7].x, icon->x + 5);
+    EXPECT_EQ(trace[7].y, icon->y + 5);
+    expect_search(trace[opening.size() - 1].search, kFull, "ffffff-000000");
+
+    // The gathering loop: the ore cursor runs 1..6 and wraps, the first ore
+    // searched is bronze; every ore search is in the right quarter with its
+    // colour, and a found ore gets five clicks at +(5, 5), 5 s apart.
+    std::vector<std::string> ore_order;
+    for (std::size_t i = opening.size(); i < trace.size(); ++i) {
+      const Step& s = trace[i];
+      if (s.kind != Kind::kSearch) continue;
+      for (int k = 0; k < 6; ++k) {
+        if (s.search.names != text(kOreNames[k], std::string(kOreNames[k]) + "xp", p)) continue;
+        ore_order.push_back(kOreNames[k]);
+        expect_search(s.search, kRightQuarter, kOreColours[k]);
+        const auto at = found_at(s.search);
+        if (!at) continue;
+        ASSERT_LT(i + 10, trace.size());
+        for (int c = 0; c < 5; ++c) {
+          const Step& click = trace[i + 1 + 2 * std::size_t(c)];
+          EXPECT_EQ(click.label(), "click ore");
+          EXPECT_EQ(click.x, at->x + 5);
+          EXPECT_EQ(click.y, at->y + 5);
+          EXPECT_EQ(trace[i + 2 + 2 * std::size_t(c)].label(), "pause 5000");
+        }
+      }
+      if (s.search.names == completion) expect_search(s.search, kRightQuarter, "ffffff-000000");
+    }
+    ASSERT_GE(ore_order.size(), 7u);
+    for (std::size_t i = 0; i < ore_order.size(); ++i) EXPECT_EQ(ore_order[i], kOreNames[i % 6]) << "search " << i;
+
+    // Steps 11 to 14: leave, 2 s, the banner clicked as found, its close
+    // button in the band beside it.
+    ASSERT_GE(trace.size(), 7u);
+    const std::vector<Step> closing(trace.end() - 7, trace.end());
+    EXPECT_EQ(labels(closing),
+              (std::vector<std::string>{"find " + files("tuichubaozang", p), "click tuichubaozang", "pause 2000",
+                                        "find " + banner, "click guanghangongxunbaokaiqi",
+                                        "find " + files("guanbi", p), "click guanbi"}));
+    const auto b = found_at(closing[3].search);
+    ASSERT_TRUE(b);
+    expect_search(closing[5].search,
+                  "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
+                  "9b7d44-000000");
+    std::vector<ClickRule> rules = {{files("tuichubaozang", p), 5, 5}, {files(kPopups, p), 5, 5},
+                                    {files("lijicanyu", p), 5, 5},     {files("lijicanyuda", p)},
+                                    {banner, 0, 0, true},              {files("guanbi", p)}};
+    for (const char* ore : kOreNames) rules.push_back({text(ore, std::string(ore) + "xp", p), 5, 5});
+    expect_clicks_follow_finds(trace, rules);
+  }
+}
+
+// ---- potions --------------------------------------------------------------
+
+TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
+  for (const ImageSet& set : kSets)
+    for (int windows = 1; windows <= 3; ++windows) {
+      SCOPED_TRACE(std::string(set.label) + ", windows " + std::to_string(windows));
+      const bool p = plain(set);
+      SimGame game("potions at=0 windows=" + std::to_string(windows) + "\n", set.os_code, VXMR_SOURCE_DIR);
+      EXPECT_FALSE(game.run(engine::buy_potions));
+
+      EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
+      EXPECT_TRUE(open_windows(game.sim()).empty());
+      const std::string close = "find " + files("guanbi", p);
+      std::vector<std::string> expected = {"find " + files("goumaiyaopin", p), "find " + files("querendakai", p),
+                                           "click querendakai", "pause 1000", "find " + files("goumai", p),
+                                           "click goumai"};
+      // The shop, the bag and the receipt close in the order the topmost
+      // search meets them; what is left to close decides only the clicks.
+      for (int i = 0; i < 3; ++i) {
+        expected.push_back(close);
+        if (i < windows) expected.push_back("click guanbi");
+        if (i < 2) expected.push_back("pause 1000");
+      }
+      const auto trace = game.trace();
+      EXPECT_EQ(labels(trace), expected);
+      for (const Step& s : only(trace, Kind::kSearch))
+        expect_search(s.search, s.search.names == files("goumai", p) ? kRightQuarter : kFull, "");
+      expect_clicks_follow_finds(trace, {{files("querendakai", p)}, {files("goumai", p)}, {files("guanbi", p)}});
+    }
+}
+
+// A prompt that nothing answers: the call still takes its three seconds, and
+// the three close searches find nothing to click.
+TEST(BuyPotionsInWorld, NothingToCloseStillTakesThreeSeconds) {
+  SimGame game("potions at=0\n", 5, VXMR_SOURCE_DIR);
+  game.sim().set_deliver(false);
+  EXPECT_FALSE(game.run(engine::buy_potions));
+  EXPECT_EQ(labels(game.trace()),
+            (std::vector<std::string>{"find goumaiyaopin.bmp", "find querendakai.bmp", "click (not delivered)",
+                                      "pause 1000", "find goumai.bmp", "find guanbi.bmp", "pause 1000",
+                                      "find guanbi.bmp", "pause 1000", "find guanbi.bmp"}));
+  EXPECT_EQ(game.sim().now(), 3000);
+}
+
+TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
+  for (const ImageSet& set : kAllCodes) {
+    SCOPED_TRACE(set.label);
+    SimGame game("", set.os_code, VXMR_SOURCE_DIR);
+    engine::buy_potions();
+    EXPECT_EQ(labels(game.trace()), std::vector<std::string>{"find " + files("goumaiyaopin", plain(set))});
+  }
+}
+
+// ---- revival --------------------------------------------------------------
+
+TEST(ReviveInWorld, OneClickOnTheButtonAndNoPause) {
+  for (const ImageSet& set : kAllCodes)
+    for (bool dead : {true, false}) {
+      SCOPED_TRACE(std::string(set.label) + (dead ? ", dead" : ", alive"));
+      const bool p = plain(set);
+      SimGame game(dead ? "death at=0\n" : "", set.os_code, VXMR_SOURCE_DIR);
+      engine::revive_in_town();
+      const auto trace = game.trace();
+      std::vector<std::string> expected = {"find " + files("huichengfuhuo", p)};
+      if (dead) expected.push_back("click huichengfuhuo");
+      EXPECT_EQ(labels(trace), expected);
+      expect_search(trace[0].search, kFull, "");
+      expect_clicks_follow_finds(trace, {{files("huichengfuhuo", p)}});
+      EXPECT_EQ(count(game.sim(), "revived"), dead ? 1 : 0);
+    }
+}
+
+// ---- upkeep ---------------------------------------------------------------
+
+// Potions, then revival, then (when the setting says so, read afresh each
+// time) skills, with no pause between them: the revival click is followed
+// at once by the skill routine's first search.
+TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
+  SimGame game("death at=0\nskills at=0 upgrades=1\n", 5, VXMR_SOURCE_DIR);
+  engine::run_upkeep();
+  EXPECT_EQ(labels(game.trace()),
+            (std::vector<std::string>{"find goumaiyaopin.bmp", "find huichengfuhuo.bmp", "click huichengfuhuo"}));
+  EXPECT_EQ(count(game.sim(), "skill_upgraded"), 0);
+
+  game.sim().clear_trace();
+  for (const char* value : {"2", "1"}) {  // only the integer 1 is on
+    game.set_setting(app::setting_key::kUpgradeSkills, value);
+    engine::run_upkeep();
+  }
+  const auto trace = game.trace();
+  ASSERT_GE(trace.size(), 4u);
+  EXPECT_EQ(labels({trace.begin(), trace.begin() + 4}),
+            (std::vector<std::string>{"find goumaiyaopin.bmp", "find huichengfuhuo.bmp", "find goumaiyaopin.bmp",
+                                      "find huichengfuhuo.bmp"}));
+  EXPECT_EQ(trace[4].label(), "find bianqiang.bmp");
+  EXPECT_EQ(count(game.sim(), "skill_upgraded"), 1);
+  EXPECT_TRUE(pauses(trace).empty());
+}
+
+// ---- skills ---------------------------------------------------------------
+
+// Checks one run of upgrade_skills over a panel with a hint: hint clicks at
+// +(10, 5); per pass at most four upgrade buttons, top to bottom, each
+// searched below the previous one; the panel closed with the button as found.
+void expect_skill_passes(const std::vector<Step>& trace, bool p, int passes, bool closes) {
+  const std::string hint = text("推荐升级", "推升xp", p), upgrade = files("shengji", p), close = files("guanbi", p);
+  expect_clicks_follow_finds(trace, {{files("bianqiang", p)}, {upgrade}, {close}, {hint, 10, 5, true}});
+  int hint_clicks = 0, pass_clicks = 0, last_y = -1;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Step& s = trace[i];
+    if (s.kind == Kind::kClick && s.target == "hint") {
+      ASSERT_GT(i, 0u);
+      const engine::SearchCall* last_hint = nullptr;
+      for (std::size_t j = i; j-- > 0;)
+        if (trace[j].kind == Kind::kSearch && trace[j].search.names == hint) {
+          last_hint = &trace[j].search;
+          break;
+        }
+      ASSERT_TRUE(last_hint);
+      const auto at = found_at(*last_hint);
+      ASSERT_TRUE(at);
+      EXPECT_EQ(s.x, at->x + 10);
+      EXPECT_EQ(s.y, at->y + 5);
+      ++hint_clicks;
+      pass_clicks = 0;
+      last_y = -1;
+    }
+    if (s.kind == Kind::kSearch && s.search.names == upgrade) {
+      const std::string region = last_y < 0 ? kFull : "(0," + std::to_string(last_y + 10) + ",1000,650)";
+      expect_search(s.search, region, "9b7d44-000000");
+      if (const auto at = found_at(s.search)) {
+        EXPECT_GT(at->y, last_y) << "top to bottom";
+        last_y = at->y;
+        EXPECT_LE(++pass_clicks, 4);
+      }
+    }
+    if (s.kind == Kind::kSearch && s.search.names == hint) expect_search(s.search, kFull, "00ff00-031a00");
+  }
+  EXPECT_EQ(hint_clicks, passes);
+  EXPECT_EQ(trace.empty() ? "" : trace.back().label(), closes ? "click guanbi" : "find " + hint);
+  EXPECT_TRUE(pauses(trace).empty()) << "the skill routine never waits";
+}
+
+TEST(UpgradeSkillsInWorld, SpendsEveryUpgradeFourAPassAndClosesThePanel) {
+  struct Case {
+    int upgrades;
+    int passes;
+  };
+  // Dealt round five skills: 5 upgrades show five buttons, the top four go
+  // in the first pass and the fifth in the second.
+  const Case cases[] = {{1, 1}, {5, 2}, {9, 3}};
+  for (const ImageSet& set : kSets)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(set.label) + ", upgrades " + std::to_string(c.upgrades));
+      const bool p = plain(set);
+      SimGame game("skills at=0 upgrades=" + std::to_string(c.upgrades) + "\n", set.os_code, VXMR_SOURCE_DIR);
+      engine::upgrade_skills();
+      EXPECT_EQ(count(game.sim(), "skill_upgraded"), c.upgrades);
+      EXPECT_TRUE(open_windows(game.sim()).empty());
+      const auto trace = game.trace();
+      expect_skill_passes(trace, p, c.passes, true);
+      // The sweep stops at the first search that finds nothing, or after
+      // the fourth click without a fifth search.
+      int searches = 0;
+      for (const Step& s : only(trace, Kind::kSearch)) searches += s.search.names == files("shengji", p);
+      EXPECT_EQ(searches, c.upgrades + 1) << "one search per click, plus the one that ends the last sweep";
+    }
+}
+
+// No hint: the panel is closed with the button beside its heading, at
+// +(10, 5), searched only in the band from 20 above to 30 below the heading.
+TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("", set.os_code, VXMR_SOURCE_DIR);
+    engine::upgrade_skills();
+    const auto trace = game.trace();
+    EXPECT_EQ(labels(trace), (std::vector<std::string>{"find " + files("bianqiang", p), "click bianqiang",
+                                                        "find " + text("推荐升级", "推升xp", p),
+                                                        "find " + files("jineng", p), "find " + files("guanbi", p),
+                                                        "click guanbi"}));
+    ASSERT_EQ(trace.size(), 6u);
+    expect_search(trace[3].search, kFull, "9b7d44-000000");
+    const auto heading = found_at(trace[3].search);
+    ASSERT_TRUE(heading);
+    expect_search(trace[4].search,
+                  "(" + std::to_string(heading->x) + "," + std::to_string(heading->y - 20) + ",1000," +
+                      std::to_string(heading->y + 30) + ")",
+                  "");
+    expect_clicks_follow_finds(trace, {{files("bianqiang", p)}, {files("guanbi", p), 10, 5}});
+    EXPECT_TRUE(open_windows(game.sim()).empty());
+  }
+}
+
+// A hint that outlasts the passes (more upgrades than the bound lets it
+// click) is left on screen: kMaxHintPasses passes of four, no close. Dealt
+// round five skills, each of the top four has one upgrade per pass.
+TEST(UpgradeSkillsInWorld, StopsAfterItsBoundOnHintPasses) {
+  const int upgrades = engine::kMaxHintPasses * 5;
+  SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
+  engine::upgrade_skills();
+  EXPECT_EQ(count(game.sim(), "skill_upgraded"), engine::kMaxHintPasses * 4);
+  EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{"skill_panel"});
+  const auto trace = game.trace();
+  // It ends on the hint, found once more after the last pass.
+  expect_skill_passes(trace, true, engine::kMaxHintPasses, false);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_TRUE(found_at(trace.back().search));
+}
+
+}  // namespace
+}  // namespace vxmr::testing
