@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -113,34 +114,50 @@ bool copy_from_window_dc(HWND window, int width, int height, Image& frame) {
   return ok;
 }
 
-// The part of a background capture that needs the window's own thread. It
-// runs on a thread of its own so that a hung window cannot hold the caller:
-// the job owns everything it touches, and a caller that gave up simply drops
-// its share.
+// Which windows answer a background capture without drawing (some systems
+// never draw another process's window into our bitmap), so that later
+// captures go to the screen straight away instead of asking again; asked
+// again after a while, in case the window starts drawing.
+constexpr std::chrono::milliseconds kDrawsNothingMemo{2000};
+
+// Bookkeeping shared with print jobs that may outlive their caller, and the
+// process's static objects: never destroyed, so a job still waiting on a
+// hung window when the program exits touches nothing that is gone.
+struct Bookkeeping {
+  std::mutex mu;
+  std::set<HWND> stuck;  // windows whose print job has not come back yet
+  std::map<HWND, std::chrono::steady_clock::time_point> draws_nothing_until;
+};
+Bookkeeping& bookkeeping() {
+  static Bookkeeping* b = new Bookkeeping;
+  return *b;
+}
+
+// Does the window's thread answer at all? SendMessageTimeout waits at most
+// the bound, so a hung game never holds the caller longer.
+bool answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, UINT(kHungWindowBound.count()),
+                             &ignored) != 0;
+}
+
+// Drawing into our bitmap needs the window's own thread and has no time
+// limit of its own, so it runs on a thread of its own: the job owns
+// everything it touches, and a caller that gave up simply drops its share.
 struct PrintJob {
   HWND window;
   int width, height;
   std::mutex mu;
   std::condition_variable cv;
   bool finished = false;
-  bool answered = false;  // the window's thread answered at all
-  bool drew = false;      // and drew into the bitmap
+  bool drew = false;
   Image frame;
 };
 
-// Windows whose previous job has not come back yet: asking again would only
-// add another waiting thread.
-std::mutex g_stuck_mu;
-std::set<HWND> g_stuck;
-
 void run_print_job(const std::shared_ptr<PrintJob>& job) {
-  DWORD_PTR ignored = 0;
-  const bool answered =
-      SendMessageTimeoutW(job->window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                          UINT(kHungWindowBound.count()), &ignored) != 0;
   bool drew = false;
   Image frame;
-  if (answered) {
+  {
     DibCanvas canvas(job->width, job->height);
     if (canvas.ok()) {
       canvas.fill(kCanary);
@@ -151,11 +168,11 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
     }
   }
   {
-    std::lock_guard lock(g_stuck_mu);
-    g_stuck.erase(job->window);
+    Bookkeeping& b = bookkeeping();
+    std::lock_guard lock(b.mu);
+    b.stuck.erase(job->window);
   }
   std::lock_guard lock(job->mu);
-  job->answered = answered;
   job->drew = drew;
   job->frame = std::move(frame);
   job->finished = true;
@@ -165,9 +182,20 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
 enum class PrintOutcome { kDrew, kDrewNothing, kNoAnswer };
 
 PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
+  Bookkeeping& b = bookkeeping();
+  const auto now = std::chrono::steady_clock::now();
+  bool draws_nothing = false;
   {
-    std::lock_guard lock(g_stuck_mu);
-    if (!g_stuck.insert(window).second) return PrintOutcome::kNoAnswer;
+    std::lock_guard lock(b.mu);
+    if (b.stuck.count(window)) return PrintOutcome::kNoAnswer;
+    auto it = b.draws_nothing_until.find(window);
+    draws_nothing = it != b.draws_nothing_until.end() && now < it->second;
+  }
+  if (!answers(window)) return PrintOutcome::kNoAnswer;
+  if (draws_nothing) return PrintOutcome::kDrewNothing;
+  {
+    std::lock_guard lock(b.mu);
+    if (!b.stuck.insert(window).second) return PrintOutcome::kNoAnswer;
   }
   auto job = std::make_shared<PrintJob>();
   job->window = window;
@@ -176,16 +204,21 @@ PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
   try {
     std::thread([job] { run_print_job(job); }).detach();
   } catch (...) {
-    std::lock_guard lock(g_stuck_mu);
-    g_stuck.erase(window);
+    std::lock_guard lock(b.mu);
+    b.stuck.erase(window);
     return PrintOutcome::kNoAnswer;
   }
   std::unique_lock lock(job->mu);
-  if (!job->cv.wait_for(lock, kHungWindowBound * 2, [&] { return job->finished; })) return PrintOutcome::kNoAnswer;
-  if (!job->answered) return PrintOutcome::kNoAnswer;
-  if (!job->drew) return PrintOutcome::kDrewNothing;
-  frame = std::move(job->frame);
-  return PrintOutcome::kDrew;
+  if (!job->cv.wait_for(lock, kHungWindowBound, [&] { return job->finished; })) return PrintOutcome::kNoAnswer;
+  if (job->drew) {
+    frame = std::move(job->frame);
+    return PrintOutcome::kDrew;
+  }
+  lock.unlock();
+  std::lock_guard memo(b.mu);
+  if (b.draws_nothing_until.size() > 64) b.draws_nothing_until.clear();  // windows come and go
+  b.draws_nothing_until[window] = now + kDrawsNothingMemo;
+  return PrintOutcome::kDrewNothing;
 }
 
 }  // namespace

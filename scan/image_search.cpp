@@ -9,6 +9,7 @@
 #include "scan/colour_text.h"
 #include "scan/kernels.h"
 #include "scan/match_scan.h"
+#include "scan/scratch_pool.h"
 
 namespace vxmr::scan {
 namespace {
@@ -36,9 +37,8 @@ class ColourSearch final : public PositionEvaluator {
     const std::size_t classes = t_.classes.size();
     std::vector<bool> runs(classes, false);
     for (const auto& u : t_.filter_units) runs[u.cls] = runs[u.cls] || u.run > 1;
-    // Maps are per-thread scratch, reused across searches: fresh megabytes
-    // for every search would cost more in page faults than the search itself.
-    thread_local std::vector<ByteMap> scratch;
+    // Maps are scratch lent for this search (see scratch_pool.h).
+    std::vector<ByteMap>& scratch = scratch_.maps();
     if (scratch.size() < 2 * classes) scratch.resize(2 * classes);
     filter_.maps.assign(2 * classes, nullptr);
     for (std::size_t k = 0; k < classes; ++k) {
@@ -90,6 +90,7 @@ class ColourSearch final : public PositionEvaluator {
   double allowance_ = 0;
   ScanGrid grid_;
   PositionFilter filter_;
+  ScratchMaps scratch_;
 };
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }

@@ -188,7 +188,9 @@ LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP:
       g_game.world->mouse_up(x, y, std::uint32_t(wp));
+      // Show the click's outcome at once, as a game redraws on input.
       InvalidateRect(w, nullptr, FALSE);
+      UpdateWindow(w);
       return 0;
     case WM_PAINT:
       paint_game(w);

@@ -35,7 +35,9 @@ struct SessionOptions {
   std::string scenario;                    // the scenario text
   std::string look;                        // "" (the scenario's), "plain" or "xp"
   std::map<std::string, std::string> ini;  // settings keys (UTF-8) and values written before start
-  double clock_scale = 0.05;               // VXMR_CLOCK_SCALE of both programs
+  // VXMR_CLOCK_SCALE of both programs: five times real speed keeps both
+  // programs on a shared two-core machine well ahead of their timers.
+  double clock_scale = 0.2;
   bool game_as_browser = false;            // the assistant opens the game as its browser
 };
 

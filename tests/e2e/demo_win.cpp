@@ -1,0 +1,81 @@
+// The demo: the assistant plays a short day of the practice game, driven
+// through its own window like a player would, then says what happened.
+//
+//   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/settings.h"
+#include "tests/e2e/harness_win.h"
+
+using namespace std::chrono_literals;
+using vxmr::e2e::LogEvent;
+using vxmr::e2e::Session;
+
+namespace {
+
+std::string read_text(const wchar_t* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int count(const std::vector<LogEvent>& events, const std::string& name, const std::string& key = "",
+          const std::string& value = "") {
+  int n = 0;
+  for (const auto& e : events) n += e.name == name && (key.empty() || e.field(key) == value);
+  return n;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp\n");
+    return 2;
+  }
+  const int seconds = _wtoi(argv[2]);
+  Session s(L"demo");
+  vxmr::e2e::SessionOptions o;
+  o.scenario = read_text(argv[1]);
+  if (!s.start(o)) {
+    std::fprintf(stderr, "demo: the practice game or the assistant did not start\n");
+    return 1;
+  }
+  std::printf("demo: the assistant and the practice game are up; ticking the tasks and pressing start\n");
+  using namespace vxmr::app;
+  for (ControlId box : {选择框_主线任务, 选择框_日常任务, 选择框_广寒宫寻宝, 选择框_升级技能}) s.click(box);
+  s.click(按钮_开始任务);
+  std::fflush(stdout);
+
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(1s);
+    if (count(s.events(), "treasure_done") > 0 && count(s.events(), "skill_upgraded") > 0 &&
+        count(s.events(), "quest_done", "quest", "main") > 0 && count(s.events(), "quest_done", "quest", "daily") > 1) {
+      break;  // the whole day is played
+    }
+  }
+  vxmr::e2e::save_screenshot(argv[3]);
+  s.click(按钮_开始任务);  // stop
+
+  const auto events = s.events();
+  std::printf("demo: what happened in the practice game\n");
+  std::printf("  daily quests done     %d\n", count(events, "quest_done", "quest", "daily"));
+  std::printf("  main quests done      %d (steps %d)\n", count(events, "quest_done", "quest", "main"),
+              count(events, "quest_step", "quest", "main"));
+  std::printf("  treasure hunts done   %d (ore gathered %d)\n", count(events, "treasure_done"),
+              count(events, "ore_gathered"));
+  std::printf("  potions bought        %d\n", count(events, "potions_bought"));
+  std::printf("  revivals              %d of %d deaths\n", count(events, "revived"), count(events, "died"));
+  std::printf("  skills upgraded       %d\n", count(events, "skill_upgraded"));
+  std::printf("  clicks received       %d\n", count(events, "click"));
+  const DWORD code = s.close_assistant(15s);
+  std::printf("demo: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
+  return code == 0 ? 0 : 1;
+}
