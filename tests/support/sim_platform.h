@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,12 +41,12 @@ struct Step {
   std::string target;         // kClick: what the world says lies under it ("" ground)
   sim::Ms ms = 0;             // kPause
 
-  // "find renwu.bmp", "click quest_entry", "cursor", "pause 500": the
-  // outline of a run, for comparing whole sequences.
+  // "find renwu.bmp", "click quest_entry", "click (ground)", "cursor",
+  // "pause 500": the outline of a run, for comparing whole sequences.
   std::string label() const {
     switch (kind) {
       case Kind::kSearch: return "find " + search.names;
-      case Kind::kClick: return "click " + target;
+      case Kind::kClick: return "click " + (target.empty() ? std::string("(ground)") : target);
       case Kind::kCursor: return "cursor";
       case Kind::kPause: return "pause " + std::to_string(ms);
     }
@@ -111,6 +112,12 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     std::lock_guard l(mu_);
     return captures_;
   }
+  // Paints over every captured frame (after the world drew it), for frames
+  // the world cannot show by itself; clicks still go to the world as it is.
+  void set_retouch(std::function<void(scan::Image&)> retouch) {
+    std::lock_guard l(mu_);
+    retouch_ = std::move(retouch);
+  }
   // A game that stops answering: posted messages are still recorded, but
   // no longer reach the world.
   void set_deliver(bool deliver) {
@@ -145,6 +152,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     std::lock_guard l(mu_);
     ++captures_;
     frame = world_.frame();
+    if (retouch_) retouch_(frame);
     return true;
   }
   WindowHandle desktop_window() override { return kDesktop; }
@@ -221,6 +229,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   std::vector<Message> messages_;
   int captures_ = 0;
   bool deliver_ = true;
+  std::function<void(scan::Image&)> retouch_;
   int cursor_x_ = -1, cursor_y_ = -1;
 };
 

@@ -274,6 +274,50 @@ TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
   }
 }
 
+// The world keeps its banner low; here a copy of the banner's title strip
+// (title and close button) is painted at the very top of every frame, so the
+// routine's last banner search finds it 5 px below the top edge. The close
+// button's band then starts 15 px above the game area: passed as computed,
+// and the button inside it is still found and clicked.
+TEST(TreasureHuntInWorld, BannerAtTheTopGivesACloseBandAboveTheGameArea) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("treasure at=0 ores=1 claim=off\n", set.os_code, VXMR_SOURCE_DIR);
+    constexpr int kStripTop = 5;  // banner rows from here on go to row 0
+    const sim::Rect banner = game.sim().lock().world.layout().banner;
+    game.sim().set_retouch([banner](scan::Image& f) {
+      for (int y = 0; y < 40; ++y)
+        for (int x = banner.x; x < banner.x + banner.w; ++x) f.set(x, y, f.at(x, banner.y + kStripTop + y));
+    });
+    game.clock().set_budget(kFuse);
+    EXPECT_FALSE(game.run(engine::treasure_hunt));
+    EXPECT_EQ(count(game.sim(), "treasure_done"), 1) << "the visit itself is unchanged";
+
+    const auto trace = game.trace();
+    ASSERT_GE(trace.size(), 4u);
+    const std::vector<Step> closing(trace.end() - 4, trace.end());
+    // The copy is the topmost banner: both clicks go to it, where the world
+    // itself has bare ground.
+    EXPECT_EQ(labels(closing), (std::vector<std::string>{"find " + files("guanghangongxunbaokaiqi", p),
+                                                         "click (ground)", "find " + files("guanbi", p),
+                                                         "click (ground)"}));
+    const auto b = found_at(closing[0].search);
+    ASSERT_TRUE(b);
+    ASSERT_LT(b->y, 20) << "banner copy found near the top";
+    EXPECT_EQ(closing[2].search.y1, b->y - 20);
+    EXPECT_LT(closing[2].search.y1, 0);
+    expect_search(closing[2].search,
+                  "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
+                  "9b7d44-000000");
+    const auto close = found_at(closing[2].search);
+    ASSERT_TRUE(close) << "the close button inside the band is found";
+    EXPECT_LT(close->y, 20);
+    EXPECT_EQ(closing[3].x, close->x);
+    EXPECT_EQ(closing[3].y, close->y);
+  }
+}
+
 // ---- potions --------------------------------------------------------------
 
 TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {

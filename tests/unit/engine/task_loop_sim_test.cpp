@@ -1,0 +1,141 @@
+// The task loop's choice, as a table, and the loop itself over the practice
+// game's world with the settings file: cues seen in the frames, settings read
+// afresh every cycle, routine threads created, activated and paused.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+
+#include "app/settings.h"
+#include "engine/task_loop.h"
+#include "sim_trace.h"
+
+namespace vxmr::testing {
+namespace {
+
+using engine::Routine;
+
+TEST(ChooseRoutine, FirstCueWithItsOptionOnWins) {
+  constexpr auto T = Routine::kTreasureHunt, D = Routine::kDailyQuest, M = Routine::kMainQuest;
+  struct Case {
+    const char* what;
+    engine::Cues cues;        // treasure, daily, main
+    engine::Options options;  // treasure, daily, main
+    std::optional<Routine> chosen;
+  } cases[] = {
+      {"everything on screen and on", {true, true, true}, {true, true, true}, T},
+      {"treasure off: the daily quest", {true, true, true}, {false, true, true}, D},
+      {"treasure and daily off: the main quest", {true, true, true}, {false, false, true}, M},
+      {"daily before main", {false, true, true}, {true, true, true}, D},
+      {"treasure cue alone", {true, false, false}, {true, false, false}, T},
+      {"main cue alone", {false, false, true}, {false, false, true}, M},
+      {"treasure cue, its option off, nothing else shown", {true, false, false}, {false, true, true}, std::nullopt},
+      {"main cue, only the others on", {false, false, true}, {true, true, false}, std::nullopt},
+      {"daily cue, only main on", {false, true, false}, {false, false, true}, std::nullopt},
+      {"nothing on screen", {false, false, false}, {true, true, true}, std::nullopt},
+      {"everything on screen, nothing on", {true, true, true}, {false, false, false}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(c.cues, c.options), c.chosen) << c.what;
+}
+
+// A routine thread that does nothing until it is stopped.
+struct IdleRoutines {
+  std::array<std::atomic<int>, 3> started{};  // main, daily, treasure
+  engine::TaskThreads::Body body(int i) {
+    return [this, i] {
+      started[std::size_t(i)].fetch_add(1);
+      engine::current_gate()->sleep_until(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    };
+  }
+};
+
+enum class State { kNone, kRunning, kPaused };
+State state_of(const engine::TaskThreads& t, Routine r) {
+  if (t.handle(r) == 0) return State::kNone;
+  return t.paused(r) ? State::kPaused : State::kRunning;
+}
+
+struct Cycle {
+  sim::Ms t;
+  State main, daily, treasure;
+  bool operator==(const Cycle&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Cycle& c) {
+  auto n = [](State s) { return s == State::kNone ? "none" : s == State::kRunning ? "running" : "paused"; };
+  return o << "{t " << c.t << ": main " << n(c.main) << ", daily " << n(c.daily) << ", treasure " << n(c.treasure)
+           << "}";
+}
+
+// Both quests on the tracker from the start, the treasure hunt opening at
+// 60 s; only the main quest switched on at start. The daily quest is switched
+// on during the first cycle's sleep and the treasure hunt during the third's:
+// each is taken up in the next cycle. The loop never clicks.
+TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
+  struct ImageSet {
+    int os_code;
+    const char* cue;
+    const char* daily;
+    const char* main;
+  } sets[] = {
+      {5, "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp", "日", "主"},
+      {2, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp"},
+      {-1, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp"},
+  };
+  for (const ImageSet& set : sets) {
+    SCOPED_TRACE("code " + std::to_string(set.os_code));
+    SimGame game("daily at=0 steps=shiyong\nmain at=0 steps=wancheng\ntreasure at=60s\n", set.os_code, VXMR_SOURCE_DIR);
+    {
+      auto l = game.sim().lock();  // accept both quests: their markers show in the tracker
+      for (const sim::ElementBox& e : l.world.visible_elements())
+        if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
+    }
+    game.set_setting(app::setting_key::kOneKeyLevel, "1");
+
+    IdleRoutines idle;
+    engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), idle.body(2)});
+    std::vector<Cycle> cycles;
+    game.clock().on_pause = [&](sim::Ms) {
+      cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
+                        state_of(threads, Routine::kDailyQuest), state_of(threads, Routine::kTreasureHunt)});
+      if (cycles.size() == 1) game.set_setting(app::setting_key::kDailyQuest, "1");
+      if (cycles.size() == 3) game.set_setting(app::setting_key::kTreasureHunt, "1");
+    };
+    EXPECT_TRUE(game.run_for(4 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+
+    const State N = State::kNone, R = State::kRunning, P = State::kPaused;
+    EXPECT_EQ(cycles, (std::vector<Cycle>{
+                          {0, R, N, N},       // main cue, main on: created
+                          {30000, P, R, N},   // daily switched on: created, main paused
+                          {60000, P, R, N},   // banner shows, treasure still off
+                          {90000, P, P, R},   // treasure switched on: created, both quests paused
+                      }));
+    for (const auto& s : idle.started) EXPECT_EQ(s.load(), 1) << "each routine thread created once";
+
+    // Every cycle: the three cues in the image set of the code, then 30 s.
+    const std::vector<std::string> cycle = {"find " + std::string(set.cue), "find " + std::string(set.daily),
+                                            "find " + std::string(set.main), "pause 30000"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    expected.pop_back();  // the fifth cycle ends at the budget
+    const auto trace = game.trace();
+    EXPECT_EQ(labels(trace), expected);
+    for (const Step& s : only(trace, Kind::kSearch)) {
+      SCOPED_TRACE(s.search.names);
+      const bool cue = s.search.names == set.cue;
+      EXPECT_EQ(region_of(s.search), cue ? "(0,0,1000,650)" : "(750,0,1000,650)");
+      EXPECT_EQ(s.search.colour, cue ? "" : "ff8888-000000");
+      EXPECT_EQ(s.search.similarity, 0.9);
+    }
+    // Which cues were seen: markers always, the banner from 60 s on.
+    for (std::size_t c = 0; c < 5; ++c) {
+      EXPECT_EQ(found_at(trace[4 * c].search).has_value(), c >= 2) << "cycle " << c + 1;
+      EXPECT_TRUE(found_at(trace[4 * c + 1].search)) << "cycle " << c + 1;
+      EXPECT_TRUE(found_at(trace[4 * c + 2].search)) << "cycle " << c + 1;
+    }
+    EXPECT_TRUE(threads.stop_all());
+  }
+}
+
+}  // namespace
+}  // namespace vxmr::testing
