@@ -39,6 +39,11 @@ constexpr std::array<Ore, 6> kOres = {{
 
 constexpr int kOreClicks = 5;
 constexpr int kOreClickPauseMs = 5000;
+// Two minutes of the game's frames in which nothing of the treasure area
+// shows (no ore, no pop-up, no completion text): the visit did not start (the
+// join was not found) or the event is over. Gathering then ends instead of
+// searching for ever while the task loop keeps this routine the active one.
+constexpr int kIdleFramesBeforeGivingUp = 120000 / kGameFrameMs;
 
 }  // namespace
 
@@ -73,8 +78,9 @@ void treasure_hunt() {
   const std::string_view completion = in_text_set("二十二十", "二十xp", plain);
   const std::string popups = in_image_set(kPopups, plain);
   int ore_cursor = 0;
+  int idle_frames = 0;
   std::string last = find_text_in(full_region(), completion, kCompletionColour);
-  while (!found(last)) {
+  while (!found(last) && idle_frames < kIdleFramesBeforeGivingUp) {
     ore_cursor = next_ore(ore_cursor);
     const Ore& ore = kOres[size_t(ore_cursor - 1)];
     const std::string name = plain ? std::string(ore.name) : std::string(ore.name) + "xp";
@@ -91,6 +97,9 @@ void treasure_hunt() {
       // Nothing on screen changed hands: searching again before the game
       // draws its next frame would only see the same pixels.
       pause_ms(kGameFrameMs);
+      ++idle_frames;
+    } else {
+      idle_frames = 0;
     }
   }
 
