@@ -1,0 +1,154 @@
+// Real routines on real worker threads against the practice game: a stop
+// cuts a routine's sleep short, a paused routine makes no search or click,
+// and an activated one goes on where it was. Also run under ThreadSanitizer.
+// (task_threads_test.cpp covers the workers' bookkeeping with dummy bodies.)
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/clock_scale.h"
+#include "engine/routines/routines.h"
+#include "engine/task_threads.h"
+#include "sim_trace.h"
+
+namespace vxmr::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::Routine;
+using SteadyClock = std::chrono::steady_clock;
+
+// Waits (really) until cond holds, at most bound; whether it did.
+template <class F>
+bool wait_until(F cond, std::chrono::milliseconds bound = 60s) {
+  const auto deadline = SteadyClock::now() + bound;
+  while (!cond()) {
+    if (SteadyClock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+void idle() { engine::current_gate()->sleep_until(SteadyClock::now() + std::chrono::hours(1)); }
+
+// The daily quest as a routine thread's body, showing the test its gate.
+struct DailyQuestThread {
+  std::atomic<engine::Gate*> gate{nullptr};
+  engine::TaskThreads::Body body() {
+    return [this] {
+      gate = engine::current_gate();
+      engine::daily_quest();
+    };
+  }
+  // Once the paused routine has come to its checkpoint and waits there.
+  bool held() const {
+    engine::Gate* g = gate.load();
+    return g && g->waits() > 0;
+  }
+};
+
+std::size_t pauses_of(SimGame& game, sim::Ms ms) {
+  std::size_t n = 0;
+  for (const Step& s : game.trace()) n += s.kind == Kind::kPause && s.ms == ms;
+  return n;
+}
+
+// The treasure hunt's virtual time up to its first ore, then the engine's
+// own sleep for the first of the ore's five-second pauses: the stop ends it
+// within a short bound, and nothing of the routine follows.
+TEST(RoutineThreadsInWorld, StopCutsAFiveSecondOreSleepShort) {
+  if (clock_scale() != 1.0) GTEST_SKIP() << "needs the clock scale at 1 (VXMR_CLOCK_SCALE unset)";
+  SimGame game("treasure at=0 ores=3\n", 5, VXMR_SOURCE_DIR);
+  game.clock().real_from = [](sim::Ms ms) { return ms == 5000; };
+  engine::TaskThreads threads({idle, idle, idle, [] { engine::treasure_hunt(); }});
+  threads.start(false, false, true);
+
+  ASSERT_TRUE(wait_until([&] { return pauses_of(game, 5000) == 1; }));
+  const auto sleep_began = SteadyClock::now();
+  std::this_thread::sleep_for(100ms);  // well inside the five seconds
+
+  const auto stop_began = SteadyClock::now();
+  EXPECT_TRUE(threads.stop_all());
+  const auto stop_took = SteadyClock::now() - stop_began;
+  EXPECT_LT(stop_took, 1s);
+  EXPECT_LT(SteadyClock::now() - sleep_began, 5s) << "the sleep did not run out";
+  EXPECT_EQ(threads.handle(Routine::kTreasureHunt), 0u);
+
+  const auto trace = game.trace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back().label(), "pause 5000") << "nothing after the cut sleep";
+  int ore_clicks = 0;
+  for (const Step& s : trace) ore_clicks += s.label() == "click ore";
+  EXPECT_EQ(ore_clicks, 1);
+  EXPECT_EQ(count(game.sim(), "ore_dig"), 1);
+}
+
+// The daily quest running free on the virtual clock, paused by activating
+// another routine: its trace stands still, and a stop ends it from there.
+TEST(RoutineThreadsInWorld, StopWhilePausedEndsTheRoutineWhereItStood) {
+  SimGame game("daily at=0 steps=shiyong,zhuangbei\n", 5, VXMR_SOURCE_DIR);
+  DailyQuestThread daily;
+  engine::TaskThreads threads({idle, idle, daily.body(), idle});
+  threads.start(false, true, false);
+  ASSERT_TRUE(wait_until([&] { return pauses_of(game, 500) >= 1; }));
+
+  const std::size_t at_pause = game.trace().size();
+  threads.activate(Routine::kMainQuest);
+  EXPECT_TRUE(threads.paused(Routine::kDailyQuest));
+  ASSERT_TRUE(wait_until([&] { return daily.held(); }));
+  // A step under way when the pause came may still finish; then nothing.
+  const std::size_t held = game.trace().size();
+  const sim::Ms held_at = game.sim().now();
+  EXPECT_LE(held, at_pause + 1);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(game.trace().size(), held);
+
+  const auto stop_began = SteadyClock::now();
+  EXPECT_TRUE(threads.stop_all());
+  EXPECT_LT(SteadyClock::now() - stop_began, 1s);
+  EXPECT_EQ(game.trace().size(), held) << "a stopped routine makes no further step";
+  EXPECT_EQ(game.sim().now(), held_at);
+}
+
+// Paused mid-quest and activated again, the daily quest goes on where it
+// was: the quest finishes, and its cycles keep their exact shape across the
+// pause (no step repeated or skipped).
+TEST(RoutineThreadsInWorld, PausedRoutineGoesOnWhereItWas) {
+  SimGame game("travel 500\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu\n", 5, VXMR_SOURCE_DIR);
+  DailyQuestThread daily;
+  engine::TaskThreads threads({idle, idle, daily.body(), idle});
+  threads.start(false, true, false);
+  ASSERT_TRUE(wait_until([&] { return pauses_of(game, 500) >= 2; }));
+
+  threads.activate(Routine::kMainQuest);
+  ASSERT_TRUE(wait_until([&] { return daily.held(); }));
+  const std::size_t held = game.trace().size();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(game.trace().size(), held);
+
+  threads.activate(Routine::kDailyQuest);
+  EXPECT_FALSE(threads.paused(Routine::kDailyQuest));
+  EXPECT_TRUE(threads.paused(Routine::kMainQuest));
+  ASSERT_TRUE(wait_until([&] { return count(game.sim(), "quest_done") == 1; }));
+  EXPECT_TRUE(threads.stop_all());
+  EXPECT_GT(game.trace().size(), held);
+
+  // Without the clicks, every cycle is the same six steps.
+  const std::vector<std::string> cycle = {"find goumaiyaopin.bmp",
+                                          "find huichengfuhuo.bmp",
+                                          "find renwu.bmp",
+                                          "find shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp",
+                                          "find 日",
+                                          "pause 500"};
+  std::vector<std::string> steps;
+  for (const Step& s : game.trace())
+    if (s.kind != Kind::kClick) steps.push_back(s.label());
+  for (std::size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], cycle[i % cycle.size()]) << "step " << i;
+  EXPECT_EQ(event_texts(game.sim(), "quest_step", "button"),
+            (std::vector<std::string>{"shiyong", "zhuangbei", "xianzailingqu"}));
+}
+
+}  // namespace
+}  // namespace vxmr::testing
