@@ -1,36 +1,32 @@
 #!/usr/bin/env bash
 # The assistant's main job, shown on a virtual display: builds what it needs,
-# starts the assistant under Wine beside a browser window and saves a
-# screenshot of what a player would see.
-#   VXMR_DEMO_OUT  folder for the screenshot (default: build/demo)
+# starts the practice game and the assistant under Wine, ticks the tasks and
+# presses start through the assistant's own window, lets it play a short day
+# of the practice game at five times real speed, then prints what happened
+# and saves a screenshot.
+#   VXMR_DEMO_OUT      folder for the screenshot (default: build/demo)
+#   VXMR_DEMO_SECONDS  how long to let it play (default: 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup-machine.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)"
+cmake --build --preset windows -j "$(nproc)" --target vxmr vexmoor-sim e2e-demo
 
 out="${VXMR_DEMO_OUT:-build/demo}"
+seconds="${VXMR_DEMO_SECONDS:-100}"
 mkdir -p "$out"
-run_dir=build/demo/run
-rm -rf "$run_dir"
-cp -r build/windows/bin "$run_dir"
+out_abs="$(cd "$out" && pwd)"
 
 source scripts/wine-env.sh
 trap vxmr_wine_cleanup EXIT
 
-(cd "$run_dir" && exec timeout 120 wine vxmr.exe) &
-assistant=$!
-
-# Wait for the window, let start-up finish, then look.
-for _ in $(seq 1 100); do
-  if xdotool search --name "Korrin" >/dev/null 2>&1; then break; fi
-  sleep 0.2
-done
-sleep 3
-import -window root "$out/vxmr-demo.png"
-echo "demo: screenshot saved to $out/vxmr-demo.png"
-
-xdotool search --name "Korrin" 2>/dev/null | head -1 | xargs -r -I{} xdotool windowclose {} 2>/dev/null || true
-wineserver -k >/dev/null 2>&1 || true
-wait "$assistant" 2>/dev/null || true
+status=0
+(cd build/windows/tests && timeout $((seconds + 120)) wine e2e-demo.exe \
+  "$(winepath -w "$PWD/../../../tests/e2e/scenarios/demo.txt")" "$seconds" \
+  "$(winepath -w "$out_abs/vxmr-demo.bmp")") || status=$?
+if [[ -f "$out_abs/vxmr-demo.bmp" ]]; then
+  convert "$out_abs/vxmr-demo.bmp" "$out_abs/vxmr-demo.png" && rm -f "$out_abs/vxmr-demo.bmp"
+  echo "demo: screenshot saved to $out/vxmr-demo.png"
+fi
+exit $status
