@@ -49,13 +49,22 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::printf("demo: the assistant and the practice game are up; ticking the tasks and pressing start\n");
   using namespace vxmr::app;
-  for (ControlId box : {选择框_主线任务, 选择框_日常任务, 选择框_广寒宫寻宝, 选择框_升级技能}) s.click(box);
+  for (ControlId box : {选择框_主线任务, 选择框_日常任务, 选择框_升级技能}) s.click(box);
   s.click(按钮_开始任务);
   std::fflush(stdout);
 
+  // The treasure hunt is one visit from the event's banner on: the player
+  // ticks it when the event opens, and the running task loop takes it up.
+  bool treasure_ticked = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(1s);
+    if (!treasure_ticked && count(s.events(), "treasure_open") > 0) {
+      std::printf("demo: the treasure hunt has opened; ticking it while the tasks run\n");
+      std::fflush(stdout);
+      s.click(选择框_广寒宫寻宝);
+      treasure_ticked = true;
+    }
     if (count(s.events(), "treasure_done") > 0 && count(s.events(), "skill_upgraded") > 0 &&
         count(s.events(), "quest_done", "quest", "main") > 0 && count(s.events(), "quest_done", "quest", "daily") > 1) {
       break;  // the whole day is played
