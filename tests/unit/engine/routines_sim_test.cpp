@@ -94,6 +94,13 @@ TEST(DailyQuestInWorld, PlaysTheQuestToTheEnd) {
         expect_search(s.search, kFull, s.search.names == popups ? "000000-c6c2b4" : "");
       }
     }
+    // The first cycle clicks the quest button, and the marker that this
+    // brings into the tracker within the same cycle.
+    std::vector<std::string> first_cycle = idle_upkeep(p);
+    first_cycle.insert(first_cycle.end(), {"find " + quest_button, "click renwu", "find " + popups,
+                                           "find " + marker, "click quest_entry", "pause 500"});
+    ASSERT_GE(trace.size(), first_cycle.size());
+    EXPECT_EQ(labels({trace.begin(), trace.begin() + std::ptrdiff_t(first_cycle.size())}), first_cycle);
     // The marker's clicks land on the tracker entry beside it (again in every
     // cycle while the character walks: the game ignores those).
     for (std::size_t i = 0; i + 1 < trace.size(); ++i)
@@ -115,16 +122,16 @@ TEST(DailyQuestInWorld, IdleCycleSearchesAndWaitsHalfASecond) {
     SCOPED_TRACE(set.label);
     const bool p = plain(set);
     SimGame game("", set.os_code, VXMR_SOURCE_DIR);
-    EXPECT_TRUE(game.run_for(3 * 500, engine::daily_quest));
+    EXPECT_TRUE(game.run_for(2 * 500, engine::daily_quest));
 
     std::vector<std::string> cycle = idle_upkeep(p);
     cycle.insert(cycle.end(), {"find " + files("renwu", p), "find " + files(kPopups, p),
                                "find " + text("日", "日xp", p), "pause 500"});
     std::vector<std::string> expected;
-    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
-    expected.insert(expected.end(), cycle.begin(), cycle.end() - 1);  // the fourth cycle, stopped at its pause
+    for (int i = 0; i < 2; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    expected.insert(expected.end(), cycle.begin(), cycle.end() - 1);  // the third cycle, stopped at its pause
     EXPECT_EQ(labels(game.trace()), expected);
-    EXPECT_EQ(game.sim().now(), 1500);
+    EXPECT_EQ(game.sim().now(), 1000);
   }
 }
 
@@ -271,6 +278,30 @@ TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
                                     {banner, 0, 0, true},              {files("guanbi", p)}};
     for (const char* ore : kOreNames) rules.push_back({text(ore, std::string(ore) + "xp", p), 5, 5});
     expect_clicks_follow_finds(trace, rules);
+  }
+}
+
+// No event on screen: without the banner the large join button is not even
+// looked for, and the gathering loop, finding neither ore nor completion
+// text, searches ore, pop-ups and completion text, then waits one game frame
+// for the screen to change.
+TEST(TreasureHuntInWorld, WithoutTheEventSearchesOnAtTheGameFrameRate) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    const bool p = plain(set);
+    SimGame game("", set.os_code, VXMR_SOURCE_DIR);
+    EXPECT_TRUE(game.run_for(7000 + 3 * engine::kGameFrameMs, engine::treasure_hunt));
+    const std::string completion = "find " + text("二十二十", "二十xp", p);
+    std::vector<std::string> expected = idle_upkeep(p);
+    expected.insert(expected.end(), {"find " + files("guanghangongxunbaokaiqi", p), "pause 2000",
+                                     "find " + files("guanghangongxunbao", p), "pause 2000",
+                                     "find " + files("lijicanyu", p), "pause 3000", completion});
+    for (int i = 0; i < 4; ++i) {
+      expected.insert(expected.end(), {"find " + text(kOreNames[i], std::string(kOreNames[i]) + "xp", p),
+                                       "find " + files(kPopups, p), completion});
+      if (i < 3) expected.push_back("pause " + std::to_string(engine::kGameFrameMs));
+    }
+    EXPECT_EQ(labels(game.trace()), expected);
   }
 }
 
