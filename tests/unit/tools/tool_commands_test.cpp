@@ -128,9 +128,14 @@ TEST_F(ToolTest, BadArgumentsAndFilesExitWithTwo) {
     EXPECT_EQ(r.code, kExitError);
     EXPECT_FALSE(r.err.empty());
   }
+  // Without a window system a live window cannot be searched: said, not crashed.
+  const Outcome live = run({"find-image", "--window", "0x10", "0", "0", "10", "10", "a.bmp", "", "0.9"});
+  EXPECT_EQ(live.code, kExitError);
+  EXPECT_NE(live.err.find("--window"), std::string::npos);
   const Outcome help = run({"help"});
   EXPECT_EQ(help.code, kExitOk);
-  EXPECT_NE(help.out.find("find-text FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT"), std::string::npos);
+  EXPECT_NE(help.out.find("find-text (FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT"),
+            std::string::npos);
 }
 
 }  // namespace
