@@ -62,10 +62,11 @@ std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view 
                                std::string_view delta_colour, double similarity, int direction) {
   checkpoint();
   scan::Image frame;
-  std::string result = capture(frame)
-                           ? scan::format_find_result(scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files,
-                                                                          delta_colour, similarity, direction))
-                           : std::string(kNotFound);
+  std::string result(kNotFound);
+  if (capture(frame)) {
+    result = scan::format_find_result(
+        scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files, delta_colour, similarity, direction));
+  }
   report(SearchCall::Kind::kImage, x1, y1, x2, y2, files, delta_colour, similarity, direction, result);
   return result;
 }
@@ -74,9 +75,10 @@ std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view t
                               double similarity) {
   checkpoint();
   scan::Image frame;
-  std::string result =
-      capture(frame) ? scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity))
-                     : std::string(kNotFound);
+  std::string result(kNotFound);
+  if (capture(frame)) {
+    result = scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity));
+  }
   report(SearchCall::Kind::kText, x1, y1, x2, y2, text, colour, similarity, 0, result);
   return result;
 }

@@ -40,7 +40,8 @@ class SimGame {
   SimGame(const std::string& scenario_text, int os_code, const std::filesystem::path& source_dir)
       : previous_dir_(app::program_dir()), previous_os_(app::os_version_code.load()) {
     std::string text = scenario_text;
-    if (text.find("look ") == std::string::npos) text = std::string("look ") + (os_code == 5 ? "plain" : "xp") + "\n" + text;
+    if (text.find("look ") == std::string::npos)
+      text = std::string("look ") + (os_code == 5 ? "plain" : "xp") + "\n" + text;
     std::string error;
     auto sc = sim::parse_scenario(text, &error);
     EXPECT_TRUE(sc.has_value()) << error;

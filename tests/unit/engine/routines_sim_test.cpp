@@ -72,7 +72,8 @@ TEST(DailyQuestInWorld, PlaysTheQuestToTheEnd) {
   for (const ImageSet& set : kSets) {
     SCOPED_TRACE(set.label);
     const bool p = plain(set);
-    SimGame game("travel 500\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n", set.os_code, VXMR_SOURCE_DIR);
+    SimGame game("travel 500\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n", set.os_code,
+                 VXMR_SOURCE_DIR);
     game.clock().stop_when = [&](sim::Ms) { return event_seen(game.sim(), "quest_done"); };
     game.clock().set_budget(kFuse);
     EXPECT_TRUE(game.run(engine::daily_quest));
@@ -97,21 +98,34 @@ TEST(DailyQuestInWorld, PlaysTheQuestToTheEnd) {
     // The first cycle clicks the quest button, and the marker that this
     // brings into the tracker within the same cycle.
     std::vector<std::string> first_cycle = idle_upkeep(p);
-    first_cycle.insert(first_cycle.end(), {"find " + quest_button, "click renwu", "find " + popups,
-                                           "find " + marker, "click quest_entry", "pause 500"});
+    first_cycle.insert(first_cycle.end(), {"find " + quest_button, "click renwu", "find " + popups, "find " + marker,
+                                           "click quest_entry", "pause 500"});
     ASSERT_GE(trace.size(), first_cycle.size());
     EXPECT_EQ(labels({trace.begin(), trace.begin() + std::ptrdiff_t(first_cycle.size())}), first_cycle);
     // The marker's clicks land on the tracker entry beside it (again in every
     // cycle while the character walks: the game ignores those).
-    for (std::size_t i = 0; i + 1 < trace.size(); ++i)
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
       if (trace[i].kind == Kind::kSearch && trace[i].search.names == marker && found_at(trace[i].search)) {
         EXPECT_EQ(trace[i + 1].target, "quest_entry") << "step " << i;
       }
+    }
     int quest_button_clicks = 0;
     for (const Step& c : only(trace, Kind::kClick)) quest_button_clicks += c.target == "renwu";
     EXPECT_EQ(quest_button_clicks, 1);
     // Every cycle waits 500 ms and nothing else.
     for (sim::Ms ms : pauses(trace)) EXPECT_EQ(ms, 500);
+    // Each click reached the game window as move (2), down (1), up (0) at
+    // one point.
+    const auto messages = game.sim().messages();
+    ASSERT_EQ(messages.size(), 3 * only(trace, Kind::kClick).size());
+    for (std::size_t i = 0; i < messages.size(); i += 3) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(messages[i + k].window, SimPlatform::kGame);
+        EXPECT_EQ(messages[i + k].message, 0x0200u + k);
+        EXPECT_EQ(messages[i + k].wparam, std::uintptr_t(k == 0 ? 2 : k == 1 ? 1 : 0));
+        EXPECT_EQ(messages[i + k].lparam, messages[i].lparam);
+      }
+    }
   }
 }
 
@@ -150,12 +164,12 @@ TEST(MainQuestInWorld, FollowsTheQuestLine) {
     game.clock().set_budget(kFuse);
     EXPECT_TRUE(game.run(engine::main_quest));
 
-    EXPECT_EQ(event_texts(game.sim(), "quest_step", "button"), (std::vector<std::string>{"wancheng", "shiyong2", "jixu"}));
+    EXPECT_EQ(event_texts(game.sim(), "quest_step", "button"),
+              (std::vector<std::string>{"wancheng", "shiyong2", "jixu"}));
     EXPECT_EQ(count(game.sim(), "quest_done"), 1);
 
     const auto trace = game.trace();
-    const std::string line =
-        files("wancheng|shiyong|shiyong2|zhuangbei|kaiqi|jixu|huodezuoji|shenjiangboss", p);
+    const std::string line = files("wancheng|shiyong|shiyong2|zhuangbei|kaiqi|jixu|huodezuoji|shenjiangboss", p);
     const std::string marker = text("主", "主xp", p);
     // The main marker is clicked 23 px below it, where the daily one takes 20.
     expect_clicks_follow_finds(trace, {{files("renwu", p)}, {marker, 50, 23}, {line, 0, 0}});
@@ -221,10 +235,10 @@ TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
     // Steps 1 to 9: upkeep, the banner's large join button, the pointer onto
     // the icon, the join button, then the first look for the completion text.
     std::vector<std::string> opening = idle_upkeep(p);
-    opening.insert(opening.end(), {"find " + banner, "find " + files("lijicanyuda", p), "click lijicanyuda",
-                                   "pause 2000", "find " + files("guanghangongxunbao", p), "cursor", "pause 2000",
-                                   "find " + files("lijicanyu", p), "click lijicanyu", "pause 3000",
-                                   "find " + completion});
+    opening.insert(opening.end(),
+                   {"find " + banner, "find " + files("lijicanyuda", p), "click lijicanyuda", "pause 2000",
+                    "find " + files("guanghangongxunbao", p), "cursor", "pause 2000", "find " + files("lijicanyu", p),
+                    "click lijicanyu", "pause 3000", "find " + completion});
     ASSERT_GE(trace.size(), opening.size());
     EXPECT_EQ(labels({trace.begin(), trace.begin() + std::ptrdiff_t(opening.size())}), opening);
     const auto icon = found_at(trace[6].search);
@@ -266,16 +280,17 @@ TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
     const std::vector<Step> closing(trace.end() - 7, trace.end());
     EXPECT_EQ(labels(closing),
               (std::vector<std::string>{"find " + files("tuichubaozang", p), "click tuichubaozang", "pause 2000",
-                                        "find " + banner, "click guanghangongxunbaokaiqi",
-                                        "find " + files("guanbi", p), "click guanbi"}));
+                                        "find " + banner, "click guanghangongxunbaokaiqi", "find " + files("guanbi", p),
+                                        "click guanbi"}));
     const auto b = found_at(closing[3].search);
     ASSERT_TRUE(b);
-    expect_search(closing[5].search,
-                  "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
-                  "9b7d44-000000");
-    std::vector<ClickRule> rules = {{files("tuichubaozang", p), 5, 5}, {files(kPopups, p), 5, 5},
-                                    {files("lijicanyu", p), 5, 5},     {files("lijicanyuda", p)},
-                                    {banner, 0, 0, true},              {files("guanbi", p)}};
+    expect_search(
+        closing[5].search,
+        "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
+        "9b7d44-000000");
+    std::vector<ClickRule> rules = {
+        {files("tuichubaozang", p), 5, 5}, {files(kPopups, p), 5, 5}, {files("lijicanyu", p), 5, 5},
+        {files("lijicanyuda", p)},         {banner, 0, 0, true},      {files("guanbi", p)}};
     for (const char* ore : kOreNames) rules.push_back({text(ore, std::string(ore) + "xp", p), 5, 5});
     expect_clicks_follow_finds(trace, rules);
   }
@@ -330,17 +345,18 @@ TEST(TreasureHuntInWorld, BannerAtTheTopGivesACloseBandAboveTheGameArea) {
     const std::vector<Step> closing(trace.end() - 4, trace.end());
     // The copy is the topmost banner: both clicks go to it, where the world
     // itself has bare ground.
-    EXPECT_EQ(labels(closing), (std::vector<std::string>{"find " + files("guanghangongxunbaokaiqi", p),
-                                                         "click (ground)", "find " + files("guanbi", p),
-                                                         "click (ground)"}));
+    EXPECT_EQ(labels(closing),
+              (std::vector<std::string>{"find " + files("guanghangongxunbaokaiqi", p), "click (ground)",
+                                        "find " + files("guanbi", p), "click (ground)"}));
     const auto b = found_at(closing[0].search);
     ASSERT_TRUE(b);
     ASSERT_LT(b->y, 20) << "banner copy found near the top";
     EXPECT_EQ(closing[2].search.y1, b->y - 20);
     EXPECT_LT(closing[2].search.y1, 0);
-    expect_search(closing[2].search,
-                  "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
-                  "9b7d44-000000");
+    expect_search(
+        closing[2].search,
+        "(" + std::to_string(b->x) + "," + std::to_string(b->y - 20) + ",1000," + std::to_string(b->y + 40) + ")",
+        "9b7d44-000000");
     const auto close = found_at(closing[2].search);
     ASSERT_TRUE(close) << "the close button inside the band is found";
     EXPECT_LT(close->y, 20);
@@ -362,8 +378,11 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
       EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
       EXPECT_TRUE(open_windows(game.sim()).empty());
       const std::string close = "find " + files("guanbi", p);
-      std::vector<std::string> expected = {"find " + files("goumaiyaopin", p), "find " + files("querendakai", p),
-                                           "click querendakai", "pause 1000", "find " + files("goumai", p),
+      std::vector<std::string> expected = {"find " + files("goumaiyaopin", p),
+                                           "find " + files("querendakai", p),
+                                           "click querendakai",
+                                           "pause 1000",
+                                           "find " + files("goumai", p),
                                            "click goumai"};
       // The shop, the bag and the receipt close in the order the topmost
       // search meets them; what is left to close decides only the clicks.
@@ -527,10 +546,10 @@ TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
     SimGame game("", set.os_code, VXMR_SOURCE_DIR);
     engine::upgrade_skills();
     const auto trace = game.trace();
-    EXPECT_EQ(labels(trace), (std::vector<std::string>{"find " + files("bianqiang", p), "click bianqiang",
-                                                        "find " + text("推荐升级", "推升xp", p),
-                                                        "find " + files("jineng", p), "find " + files("guanbi", p),
-                                                        "click guanbi"}));
+    EXPECT_EQ(labels(trace),
+              (std::vector<std::string>{"find " + files("bianqiang", p), "click bianqiang",
+                                        "find " + text("推荐升级", "推升xp", p), "find " + files("jineng", p),
+                                        "find " + files("guanbi", p), "click guanbi"}));
     ASSERT_EQ(trace.size(), 6u);
     expect_search(trace[3].search, kFull, "9b7d44-000000");
     const auto heading = found_at(trace[3].search);

@@ -38,13 +38,6 @@ inline std::vector<std::string> labels(const std::vector<Step>& trace) {
   return out;
 }
 
-inline std::vector<const engine::SearchCall*> searches_of(const std::vector<Step>& trace, std::string_view names) {
-  std::vector<const engine::SearchCall*> out;
-  for (const Step& s : trace)
-    if (s.kind == Kind::kSearch && s.search.names == names) out.push_back(&s.search);
-  return out;
-}
-
 inline std::optional<engine::Point> found_at(const engine::SearchCall& c) { return engine::found_point(c.result); }
 
 inline int count(SimPlatform& sim, std::string_view event) {

@@ -105,10 +105,10 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
 
     const State N = State::kNone, R = State::kRunning, P = State::kPaused;
     EXPECT_EQ(cycles, (std::vector<Cycle>{
-                          {0, R, N, N},       // main cue, main on: created
-                          {30000, P, R, N},   // daily switched on: created, main paused
-                          {60000, P, R, N},   // banner shows, treasure still off
-                          {90000, P, P, R},   // treasure switched on: created, both quests paused
+                          {0, R, N, N},      // main cue, main on: created
+                          {30000, P, R, N},  // daily switched on: created, main paused
+                          {60000, P, R, N},  // banner shows, treasure still off
+                          {90000, P, P, R},  // treasure switched on: created, both quests paused
                       }));
     for (const auto& s : idle.started) EXPECT_EQ(s.load(), 1) << "each routine thread created once";
 
