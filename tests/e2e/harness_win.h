@@ -73,6 +73,9 @@ class Session {
   DWORD close_assistant(std::chrono::milliseconds deadline);
   void close_game();
 
+  // CPU time (user + kernel) the assistant has used so far.
+  std::chrono::milliseconds assistant_cpu() const;
+
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path log_path() const { return dir_ / L"game.log"; }
 
