@@ -41,7 +41,8 @@ HWND tray_window() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
 TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   Session s(L"background");
   SessionOptions o;
-  o.scenario = "look plain\n";
+  o.scenario = "look plain\ndaily at=0 steps=shiyong,zhuangbei\n";
+  o.ini = {{"日常任务", "1"}};
   o.game_as_browser = true;
   o.clock_scale = 1;  // start-up's two seconds are what a starting browser gets to come to the front
   ASSERT_TRUE(s.start(o));
@@ -67,8 +68,12 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   EXPECT_EQ(hidden.alpha, 0);
   EXPECT_TRUE(IsWindowVisible(s.game_frame())) << "transparent, never hidden";
 
-  // Background again while running: no second set of threads (the caption stays).
-  EXPECT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
+  // The game keeps receiving the routines' clicks while its browser is transparent.
+  EXPECT_TRUE(s.wait_for([](const e2e::LogEvent& e) { return e.name == "quest_done" && e.field("quest") == "daily"; },
+                         60s))
+      << "the daily quest was not played in the background";
+  EXPECT_EQ(alpha_of(s.game_frame()).alpha, 0);
+  EXPECT_FALSE(IsWindowVisible(s.assistant()));
 
   // A click on the tray icon restores all of it.
   PostMessageW(s.assistant(), WM_APP + 1, 1, WM_LBUTTONUP);
