@@ -51,3 +51,28 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
 
 }  // namespace
 }  // namespace vxmr::e2e
+
+namespace vxmr::e2e {
+namespace {
+
+TEST(EndToEnd, ClosingTheWindowWhileRunningEndsTheProcessPromptly) {
+  Session s(L"close-running");
+  SessionOptions o;
+  o.scenario = "look plain\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n";
+  o.ini = {{"日常任务", "1"}, {"一键升级", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(app::按钮_开始任务);
+  ASSERT_TRUE(s.wait_for("quest_travel", 60s)) << "the daily quest did not start";
+
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.close_assistant(10s), 0u);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  std::printf("closed while running: the process ended after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took, 5s);
+  const size_t clicks = s.count("mouse");
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(s.count("mouse"), clicks) << "no click after the process ended";
+}
+
+}  // namespace
+}  // namespace vxmr::e2e
