@@ -52,15 +52,15 @@ bool is_link(HWND hwnd) {
 void create_controls(HWND window, int dpi) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
   HFONT plain = make_font(kControlFont, false, dpi);
-  for (const ControlSpec& spec : control_layout(deployment())) {
-    const KindStyle ks = style_of(spec.kind);
-    const LayoutRect r = scale_for_dpi(spec.rect, dpi);
-    HWND child = CreateWindowExW(0, ks.window_class, widen(spec.caption).c_str(), WS_CHILD | WS_VISIBLE | ks.style,
+  for (const ControlLayout& control : control_layout(deployment())) {
+    const KindStyle ks = style_of(control.kind);
+    const LayoutRect r = scale_for_dpi(control.rect, dpi);
+    HWND child = CreateWindowExW(0, ks.window_class, widen(control.caption).c_str(), WS_CHILD | WS_VISIBLE | ks.style,
                                  r.left, r.top, r.width, r.height, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-    HFONT font = spec.font.empty() ? plain : make_font(spec.font, spec.kind == ControlKind::kHyperlink, dpi);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+    HFONT font = control.font.empty() ? plain : make_font(control.font, control.kind == ControlKind::kHyperlink, dpi);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (spec.kind == ControlKind::kGroupBox) {
+    if (control.kind == ControlKind::kGroupBox) {
       // A group box only frames: keep it beneath the controls it holds so it
       // never paints over them.
       SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -28,7 +28,7 @@ std::string usage_note() {
   return note;
 }
 
-std::vector<ControlSpec> control_layout(const Deployment& d) {
+std::vector<ControlLayout> control_layout(const Deployment& d) {
   using K = ControlKind;
   return {
       {分组框_辅助任务, "分组框_辅助任务", K::kGroupBox, {8, 5, 160, 283}, "辅助任务", {}},

@@ -47,7 +47,7 @@ enum ControlId : int {
 
 enum class ControlKind { kGroupBox, kCheckBox, kButton, kHyperlink, kLabel };
 
-struct ControlSpec {
+struct ControlLayout {
   ControlId id;
   std::string_view name;
   ControlKind kind;
@@ -64,7 +64,7 @@ inline constexpr int kControlFontPixels = 12;  // at 96 DPI
 
 // The thirteen controls in creation order; captions that are deployment data
 // (vendor address, feedback e-mail) come from d.
-std::vector<ControlSpec> control_layout(const Deployment& d);
+std::vector<ControlLayout> control_layout(const Deployment& d);
 
 // The usage note of 标签1: its lines joined by CR LF CR LF.
 std::string usage_note();

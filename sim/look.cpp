@@ -11,14 +11,14 @@ constexpr Argb kYellow = 0xfffffc00;   // quest-line and pop-up captions
 constexpr Argb kBronze = 0xff9b7d44;   // close cross, skills heading, upgrade
 constexpr int kSkinCount = int(Skin::PromptTitle) + 1;
 
-struct SkinSpec {
+struct SkinStyle {
   Argb border, fill, shade, caption;
   Argb outline;  // 0: caption without ring
   int pad_x, pad_y, scale;
 };
 
 // Indexed by Skin.
-constexpr SkinSpec kPlainSkins[kSkinCount] = {
+constexpr SkinStyle kPlainSkins[kSkinCount] = {
     {0xff5a1e0a, 0xffe0502a, 0xffd04020, kYellow, 0xff3c1000, 6, 4, 1},     // Popup
     {0xff0c2c50, 0xff2a6ab8, 0xff1e58a0, kYellow, 0xff08203c, 6, 4, 1},     // QuestLine
     {0xff0c2c50, 0xff2a6ab8, 0xff1e58a0, kYellow, 0xff08203c, 8, 5, 2},     // QuestLineLarge
@@ -36,7 +36,7 @@ constexpr SkinSpec kPlainSkins[kSkinCount] = {
     {0xff3a2a10, 0xff6a4a20, 0xff5e4018, 0xffffe8b0, 0, 8, 4, 1},           // PromptTitle
 };
 
-constexpr SkinSpec kXpSkins[kSkinCount] = {
+constexpr SkinStyle kXpSkins[kSkinCount] = {
     {0xff202060, 0xff3c78dc, 0xff2c64d0, kYellow, 0xff101030, 4, 3, 1},     // Popup
     {0xff3a1a00, 0xff6a8a20, 0xff5a7818, kYellow, 0xff1a2a00, 5, 3, 1},     // QuestLine
     {0xff3a1a00, 0xff6a8a20, 0xff5a7818, kYellow, 0xff1a2a00, 6, 4, 2},     // QuestLineLarge
@@ -68,7 +68,7 @@ constexpr Palette kXpPalette = {
     0xff0c0c14, 0xffb01818, 0xff1830b0,
 };
 
-const SkinSpec& spec(Look look, Skin skin) {
+const SkinStyle& skin_style(Look look, Skin skin) {
   return (look == Look::Xp ? kXpSkins : kPlainSkins)[int(skin)];
 }
 
@@ -86,16 +86,16 @@ const Palette& palette(Look look) { return look == Look::Xp ? kXpPalette : kPlai
 
 TextStyle text_style(Look look, int scale) { return {look == Look::Xp, scale}; }
 
-scan::Argb caption_colour(Look look, Skin skin) { return spec(look, skin).caption; }
+scan::Argb caption_colour(Look look, Skin skin) { return skin_style(look, skin).caption; }
 
 Rect button_rect(Look look, Skin skin, std::string_view caption, Point at) {
-  const SkinSpec& s = spec(look, skin);
+  const SkinStyle& s = skin_style(look, skin);
   const TextStyle ts = text_style(look, s.scale);
   return {at.x, at.y, text_width(caption, ts) + 2 * s.pad_x, text_height(ts) + 2 * s.pad_y};
 }
 
 void draw_button(scan::Image& image, Look look, Skin skin, const Rect& r, std::string_view caption) {
-  const SkinSpec& s = spec(look, skin);
+  const SkinStyle& s = skin_style(look, skin);
   const TextStyle ts = text_style(look, s.scale);
   fill_two_tone(image, r.inset(1), s.fill, s.shade);
   frame_rect(image, r, s.border);

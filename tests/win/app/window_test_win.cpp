@@ -99,16 +99,16 @@ TEST_F(AssistantWindow, OpensDockedWithEveryControlAndDocksTheBrowser) {
 
   Deployment as_started = deployment();
   as_started.vendor_host = "127.0.0.1:9";
-  for (const ControlSpec& spec : control_layout(as_started)) {
-    HWND c = GetDlgItem(main_, spec.id);
-    ASSERT_NE(c, nullptr) << spec.name;
-    const bool is_button = spec.kind == ControlKind::kGroupBox || spec.kind == ControlKind::kCheckBox ||
-                           spec.kind == ControlKind::kButton;
-    EXPECT_EQ(_wcsicmp(wintest::class_name(c).c_str(), is_button ? L"Button" : L"Static"), 0) << spec.name;
+  for (const ControlLayout& control : control_layout(as_started)) {
+    HWND c = GetDlgItem(main_, control.id);
+    ASSERT_NE(c, nullptr) << control.name;
+    const bool is_button = control.kind == ControlKind::kGroupBox || control.kind == ControlKind::kCheckBox ||
+                           control.kind == ControlKind::kButton;
+    EXPECT_EQ(_wcsicmp(wintest::class_name(c).c_str(), is_button ? L"Button" : L"Static"), 0) << control.name;
     const RECT r = wintest::rect_in_parent(c);
-    const RECT want{spec.rect.left, spec.rect.top, spec.rect.left + spec.rect.width, spec.rect.top + spec.rect.height};
-    EXPECT_EQ(rect_text(r), rect_text(want)) << spec.name;
-    EXPECT_EQ(wintest::window_text(c), widen(spec.caption)) << spec.name;
+    const RECT want{control.rect.left, control.rect.top, control.rect.left + control.rect.width, control.rect.top + control.rect.height};
+    EXPECT_EQ(rect_text(r), rect_text(want)) << control.name;
+    EXPECT_EQ(wintest::window_text(c), widen(control.caption)) << control.name;
   }
 
   // Restored from the file: only "1" checks a box; 主线任务 has no key of its own.
