@@ -54,5 +54,7 @@ inline bool setting_is_on(std::string_view text) { return setting_to_int(text) =
 SettingsFile program_settings();
 std::string read_setting(std::string_view key);
 void write_setting(std::string_view key, std::string_view value);
+// read_setting(key), read afresh, is the integer 1.
+inline bool option_on(std::string_view key) { return setting_is_on(read_setting(key)); }
 
 }  // namespace vxmr::app

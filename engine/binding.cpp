@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/plugin.h"
+#include "scan/file_path.h"
 
 namespace vxmr::engine {
 namespace {
@@ -16,11 +17,6 @@ constexpr int kGamePointX = 500, kGamePointY = 500;      // inside the docked br
 constexpr int kParkRightGap = 50, kParkBottomGap = 100;  // cursor parked away from the game
 constexpr std::string_view kXpSuffix = "_xp";
 constexpr std::string_view kBmpExtension = ".bmp";
-
-std::string utf8_of(const std::filesystem::path& p) {
-  auto u8 = p.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 std::string xp_name(std::string_view name) {
   std::string out(name);
@@ -102,8 +98,8 @@ void place_browser() {
 void run_binding_sequence() {
   Plugin& p = plugin();
   const auto source = app::program_dir() / "source";
-  p.set_resource_path(utf8_of(source));
-  p.load_dictionary(0, utf8_of(source / "text_lib.txt"));
+  p.set_resource_path(scan::utf8_of(source));
+  p.load_dictionary(0, scan::utf8_of(source / "text_lib.txt"));
   move_cursor_to(0, kGamePointX, kGamePointY);
   game_window = p.window_under_cursor();
   app::browser_window = platform().root_owner(game_window);

@@ -19,9 +19,9 @@ TaskThreads& task_threads() {
 
 void start_tasks() {
   run_binding_sequence();
-  const bool main_on = app::setting_is_on(app::read_setting(app::setting_key::kOneKeyLevel));
-  const bool daily_on = app::setting_is_on(app::read_setting(app::setting_key::kDailyQuest));
-  const bool treasure_on = app::setting_is_on(app::read_setting(app::setting_key::kTreasureHunt));
+  const bool main_on = app::option_on(app::setting_key::kOneKeyLevel);
+  const bool daily_on = app::option_on(app::setting_key::kDailyQuest);
+  const bool treasure_on = app::option_on(app::setting_key::kTreasureHunt);
   task_threads().start(main_on, daily_on, treasure_on);
 }
 

@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kTreasureCue = "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp";
 constexpr std::string_view kMarkerColour = "ff8888-000000";
 
-bool option_on(std::string_view key) { return app::setting_is_on(app::read_setting(key)); }
 
 }  // namespace
 
@@ -38,9 +37,9 @@ void task_loop(TaskThreads& threads) {
     cues.daily = found(find_text_in(quest_tracker_region(), daily_marker, kMarkerColour));
     cues.main_quest = found(find_text_in(quest_tracker_region(), main_marker, kMarkerColour));
     Options options;
-    options.treasure = option_on(app::setting_key::kTreasureHunt);
-    options.daily = option_on(app::setting_key::kDailyQuest);
-    options.main_quest = option_on(app::setting_key::kOneKeyLevel);
+    options.treasure = app::option_on(app::setting_key::kTreasureHunt);
+    options.daily = app::option_on(app::setting_key::kDailyQuest);
+    options.main_quest = app::option_on(app::setting_key::kOneKeyLevel);
     if (auto r = choose_routine(cues, options)) threads.activate(*r);
     pause_ms(kTaskLoopPauseMs);
   }

@@ -9,7 +9,7 @@ void run_upkeep() {
   refresh_game_size();
   buy_potions();
   revive_in_town();
-  if (app::setting_is_on(app::read_setting(app::setting_key::kUpgradeSkills))) upgrade_skills();
+  if (app::option_on(app::setting_key::kUpgradeSkills)) upgrade_skills();
 }
 
 }  // namespace vxmr::engine

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/clock_scale.h"
+#include "app/wide_win.h"
 #include "sim/event_log.h"
 #include "sim/scenario.h"
 #include "sim/world.h"
@@ -53,14 +54,6 @@ struct Game {
 };
 
 Game g_game;
-
-std::string narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 std::wstring from_env(const wchar_t* name) {
   wchar_t buffer[2048];
@@ -216,7 +209,7 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 int fail(const std::wstring& why) {
   // Started from a script: say it on the error stream; started by hand: show it.
-  std::string s = "vexmoor-sim: " + narrow(why) + "\n";
+  std::string s = "vexmoor-sim: " + app::narrow(why) + "\n";
   DWORD written = 0;
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err && err != INVALID_HANDLE_VALUE && WriteFile(err, s.data(), DWORD(s.size()), &written, nullptr)) return 2;
@@ -240,7 +233,7 @@ int run(HINSTANCE instance) {
   }
   g_game.world = std::make_unique<World>(*scenario, g_game.sink.get());
   if (g_game.sink && !options->url.empty()) {
-    g_game.sink->record(Event{0, "url_opened"}.with("url", narrow(options->url)));
+    g_game.sink->record(Event{0, "url_opened"}.with("url", app::narrow(options->url)));
   }
 
   WNDCLASSW fc{};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/wide_win.h"
 #include "engine/input.h"
 #include "scan/bmp.h"
 #include "scan/capture_win.h"
@@ -40,20 +41,6 @@ std::optional<HWND> parse_window(std::string_view s, std::ostream& err) {
   return w;
 }
 
-std::wstring widen(std::string_view s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(std::wstring_view w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
 std::optional<scan::CaptureMode> parse_mode(std::string_view m) {
   if (m == "dx2") return scan::CaptureMode::kBackground;
   if (m == "gdi") return scan::CaptureMode::kWindowDc;
@@ -69,7 +56,7 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
   }
   HWND window = nullptr;
   if (a[0] == "--title") {
-    window = FindWindowW(nullptr, widen(a[1]).c_str());
+    window = FindWindowW(nullptr, app::widen(a[1]).c_str());
   } else if (a[0] == "--point") {
     const size_t comma = a[1].find(',');
     auto x = to_number(a[1].substr(0, comma));
@@ -158,7 +145,7 @@ std::vector<std::string> program_arguments(int, char**) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> out;
-  for (int i = 1; i < argc; ++i) out.push_back(narrow(argv[i]));
+  for (int i = 1; i < argc; ++i) out.push_back(app::narrow(argv[i]));
   LocalFree(argv);
   return out;
 }
