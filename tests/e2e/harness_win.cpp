@@ -44,7 +44,30 @@ std::string read_string(const std::string& s, size_t& i) {
   return out;
 }
 
+// Wine reads a program's Windows version from AppDefaults when it starts.
+void set_windows_version(const std::wstring& version) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\vxmr.exe", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
+                 DWORD((version.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+void clear_windows_version() {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\vxmr.exe", L"Version");
+}
+
 }  // namespace
+
+SessionOptions options_for(const ImageSet& set, const std::string& scenario) {
+  SessionOptions o;
+  o.scenario = std::string("look ") + set.name + "\n" + scenario;
+  o.windows_version = set.windows;
+  return o;
+}
 
 std::string LogEvent::field(const std::string& key) const {
   auto it = fields.find(key);
@@ -95,6 +118,7 @@ Session::Session(const std::wstring& name) { dir_ = wintest::fresh_dir(L"e2e-" +
 Session::~Session() {
   if (assistant_process_.process()) close_assistant(5s);
   close_game();
+  clear_windows_version();
   // VXMR_E2E_KEEP=1 keeps the folder (game log, settings) for a look afterwards.
   if (!GetEnvironmentVariableW(L"VXMR_E2E_KEEP", nullptr, 0)) {
     std::error_code ignored;
@@ -142,6 +166,7 @@ bool Session::start(const SessionOptions& o) {
     SetForegroundWindow(game_frame_);
   }
 
+  set_windows_version(o.windows_version);
   if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return false;
   const std::wstring title = app::widen(app::kWindowTitle);
   if (!wintest::wait_until(

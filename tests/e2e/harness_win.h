@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,22 @@ struct SessionOptions {
   // programs on a shared two-core machine well ahead of their timers.
   double clock_scale = 0.2;
   bool game_as_browser = false;            // the assistant opens the game as its browser
+  // The Windows version Wine reports to the assistant ("win7" gives the plain
+  // image set, "win10" the _xp set). Every session writes it, so a value left
+  // behind by an earlier run never decides.
+  std::wstring windows_version = L"win7";
 };
+
+// The image set and the matching look of the game, for tests run with both.
+struct ImageSet {
+  const char* name;          // "plain" or "xp"
+  const wchar_t* windows;    // the Windows version that selects it
+};
+inline constexpr ImageSet kPlainSet{"plain", L"win7"};
+inline constexpr ImageSet kXpSet{"xp", L"win10"};
+inline void PrintTo(const ImageSet& set, std::ostream* out) { *out << set.name; }
+// Options for a session that plays `scenario` (without its look line) in set.
+SessionOptions options_for(const ImageSet& set, const std::string& scenario);
 
 class Session {
  public:
@@ -72,6 +88,9 @@ class Session {
   // did not end within the deadline.
   DWORD close_assistant(std::chrono::milliseconds deadline);
   void close_game();
+
+  // Clicks the game has received so far.
+  size_t clicks() const { return count("click"); }
 
   // CPU time (user + kernel) the assistant has used so far.
   std::chrono::milliseconds assistant_cpu() const;

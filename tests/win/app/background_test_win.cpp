@@ -36,8 +36,6 @@ Alpha alpha_of(HWND w) {
   return a;
 }
 
-HWND tray_window() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
-
 TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   Session s(L"background");
   SessionOptions o;

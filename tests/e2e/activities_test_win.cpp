@@ -1,0 +1,129 @@
+// Each activity played to its end on the practice game, by the real program
+// driven through its own window, with the plain image set (the practice game
+// drawn plain, Windows 7 reported) and the _xp set (drawn xp, Windows 10).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "app/settings.h"
+#include "app/wide_win.h"
+#include "tests/e2e/harness_win.h"
+
+namespace vxmr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class Activities : public ::testing::TestWithParam<ImageSet> {
+ protected:
+  // Waits for the event that pred names, within what is left of `until`.
+  static bool seen(const Session& s, const std::function<bool(const LogEvent&)>& pred, Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    return s.wait_for(pred, std::max(left, 0ms)).has_value();
+  }
+  static auto named(std::string name, std::string key = "", std::string value = "") {
+    return [=](const LogEvent& e) { return e.name == name && (key.empty() || e.field(key) == value); };
+  }
+  static size_t count_of(const Session& s, const std::function<bool(const LogEvent&)>& pred) {
+    size_t n = 0;
+    for (const auto& e : s.events()) n += pred(e);
+    return n;
+  }
+};
+
+// Stop in the middle of the main quest, no click after stop returns, start
+// again: both quests are played to their end.
+TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
+  Session s(std::wstring(L"quests-") + app::widen(GetParam().name));
+  SessionOptions o = options_for(GetParam(),
+                                 "daily at=0 steps=shiyong,zhuangbei\n"
+                                 "main at=0 steps=wancheng,shiyong2,jixu,kaiqi\n");
+  o.ini = {{"日常任务", "1"}, {"一键升级", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(app::按钮_开始任务);
+  const auto until = Clock::now() + 150s;
+
+  ASSERT_TRUE(seen(s, named("quest_step", "quest", "main"), until)) << "no main quest step was played";
+  const auto stop_at = Clock::now();
+  s.click(app::按钮_开始任务);
+  const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop_at).count();
+  std::printf("[%s] stop in the middle of the main quest returned after %lld ms\n", GetParam().name,
+              static_cast<long long>(stop_ms));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStartCaption));
+  const size_t clicks_at_stop = s.clicks();
+  std::this_thread::sleep_for(1500ms);  // more than the longest pause of a step, at this clock
+  EXPECT_EQ(s.clicks(), clicks_at_stop) << "a click arrived after stop returned";
+
+  s.click(app::按钮_开始任务);
+  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
+  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_TRUE(seen(s, named("quest_done", "quest", "main"), until)) << "the main quest was not finished";
+  EXPECT_EQ(count_of(s, named("quest_step", "quest", "main")), 4u);
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+// Potions bought with every shop window closed again, a revival, and the
+// skills upgraded with the panel closed, all by the upkeep of a running
+// quest routine before its quest is even offered.
+TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
+  Session s(std::wstring(L"upkeep-") + app::widen(GetParam().name));
+  SessionOptions o = options_for(GetParam(),
+                                 "potions at=0 windows=3\n"
+                                 "death at=15s\n"
+                                 "skills at=25s upgrades=5\n"
+                                 "daily at=50s steps=querengenggai\n");
+  o.ini = {{"日常任务", "1"}, {"升级技能", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(app::按钮_开始任务);
+  const auto until = Clock::now() + 120s;
+
+  EXPECT_TRUE(seen(s, named("potions_bought"), until)) << "no potions bought";
+  for (const char* window : {"shop", "bag", "receipt"}) {
+    EXPECT_TRUE(seen(s, named("window_closed", "window", window), until)) << "the " << window << " stayed open";
+  }
+  EXPECT_TRUE(seen(s, named("revived"), until)) << "the character was not revived";
+  EXPECT_TRUE(seen(s, named("skill_upgraded", "left", "0"), until)) << "not every skill upgrade was made";
+  EXPECT_EQ(count_of(s, named("skill_upgraded")), 5u);
+  EXPECT_TRUE(seen(s, named("window_closed", "window", "skill_panel"), until)) << "the skill panel stayed open";
+  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_EQ(count_of(s, [](const LogEvent& e) { return e.name == "click" && e.field("blocked") == "true"; }), 0u)
+      << "the dead character was clicked at";
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+// The treasure hunt ticked only when its event opens, while the daily quest
+// runs: the task loop creates the visit at its next cycle, and the visit
+// registers, joins, gathers the ore, leaves and closes the banner.
+TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
+  Session s(std::wstring(L"treasure-") + app::widen(GetParam().name));
+  SessionOptions o = options_for(GetParam(),
+                                 "daily at=0 steps=shiyong\n"
+                                 "treasure at=5s ores=2\n");
+  o.ini = {{"日常任务", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(app::按钮_开始任务);
+  const auto until = Clock::now() + 180s;
+
+  ASSERT_TRUE(seen(s, named("treasure_open"), until));
+  s.click(app::选择框_广寒宫寻宝);
+  ASSERT_TRUE(s.checked(app::选择框_广寒宫寻宝));
+  const auto ticked = Clock::now();
+
+  EXPECT_TRUE(seen(s, named("treasure_registered"), until)) << "the large join button was not clicked";
+  EXPECT_TRUE(seen(s, named("treasure_joined"), until)) << "the treasure area was not entered";
+  EXPECT_TRUE(seen(s, named("ore_gathered", "gathered", "2"), until)) << "the ore was not gathered";
+  EXPECT_TRUE(seen(s, named("treasure_left", "complete", "true"), until)) << "the treasure area was not left";
+  EXPECT_TRUE(seen(s, named("treasure_done"), until)) << "the banner was not closed";
+  const double took_s = std::chrono::duration<double>(Clock::now() - ticked).count();
+  std::printf("[%s] treasure visit: %.1f s from the tick to the banner closed\n", GetParam().name, took_s);
+  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageSets, Activities, ::testing::Values(kPlainSet, kXpSet),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vxmr::e2e
