@@ -14,13 +14,12 @@ namespace {
 constexpr std::string_view kTreasureCue = "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp";
 constexpr std::string_view kMarkerColour = "ff8888-000000";
 
-
 }  // namespace
 
-std::optional<Routine> choose_routine(const Cues& c, const Options& o) {
-  if (c.treasure && o.treasure) return Routine::kTreasureHunt;
-  if (c.daily && o.daily) return Routine::kDailyQuest;
-  if (c.main_quest && o.main_quest) return Routine::kMainQuest;
+std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Finished& f) {
+  if (c.treasure && o.treasure && !f.treasure) return Routine::kTreasureHunt;
+  if (c.daily && o.daily && !f.daily) return Routine::kDailyQuest;
+  if (c.main_quest && o.main_quest && !f.main_quest) return Routine::kMainQuest;
   return std::nullopt;
 }
 
@@ -40,7 +39,9 @@ void task_loop(TaskThreads& threads) {
     options.treasure = app::option_on(app::setting_key::kTreasureHunt);
     options.daily = app::option_on(app::setting_key::kDailyQuest);
     options.main_quest = app::option_on(app::setting_key::kOneKeyLevel);
-    if (auto r = choose_routine(cues, options)) threads.activate(*r);
+    const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
+                            threads.finished(Routine::kMainQuest)};
+    if (auto r = choose_routine(cues, options, finished)) threads.activate(*r);
     pause_ms(kTaskLoopPauseMs);
   }
 }

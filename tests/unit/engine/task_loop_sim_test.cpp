@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "app/settings.h"
 #include "engine/task_loop.h"
@@ -37,6 +38,24 @@ TEST(ChooseRoutine, FirstCueWithItsOptionOnWins) {
       {"everything on screen, nothing on", {true, true, true}, {false, false, false}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(c.cues, c.options), c.chosen) << c.what;
+}
+
+TEST(ChooseRoutine, AFinishedRoutineGivesTheNextCueItsTurn) {
+  constexpr auto D = Routine::kDailyQuest, M = Routine::kMainQuest;
+  const engine::Cues all{true, true, true};
+  const engine::Options on{true, true, true};
+  struct Case {
+    const char* what;
+    engine::Finished finished;  // treasure, daily, main
+    std::optional<Routine> chosen;
+  } cases[] = {
+      {"treasure visit over, banner still shown", {true, false, false}, D},
+      {"treasure and daily over", {true, true, false}, M},
+      {"all over", {true, true, true}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(all, on, c.finished), c.chosen) << c.what;
+  EXPECT_EQ(engine::choose_routine({true, false, false}, on, {true, false, false}), std::nullopt)
+      << "only the finished routine's cue: nothing changes";
 }
 
 // A routine thread that does nothing until it is stopped.
@@ -135,6 +154,41 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     }
     EXPECT_TRUE(threads.stop_all());
   }
+}
+
+// A treasure visit that returns while its banner stays on screen: from the
+// next cycle on the daily quest plays; the finished visit is not created again.
+TEST(TaskLoopInWorld, AVisitOverWithItsBannerStillShownLetsTheQuestsPlay) {
+  SimGame game("daily at=0 steps=shiyong\ntreasure at=0\n", 5, VXMR_SOURCE_DIR);
+  {
+    auto l = game.sim().lock();
+    for (const sim::ElementBox& e : l.world.visible_elements())
+      if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
+  }
+  game.set_setting(app::setting_key::kTreasureHunt, "1");
+  game.set_setting(app::setting_key::kDailyQuest, "1");
+
+  IdleRoutines idle;
+  std::atomic<int> visits{0};
+  engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), [&] { visits.fetch_add(1); }});
+  threads.start(false, true, true);
+  std::vector<Cycle> cycles;
+  game.clock().on_pause = [&](sim::Ms) {
+    cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
+                      state_of(threads, Routine::kDailyQuest), state_of(threads, Routine::kTreasureHunt)});
+  };
+  // The visit returns at once; wait for that before the loop looks.
+  while (!threads.finished(Routine::kTreasureHunt)) std::this_thread::yield();
+  EXPECT_TRUE(game.run_for(2 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+
+  const State N = State::kNone, R = State::kRunning, P = State::kPaused;
+  ASSERT_GE(cycles.size(), 2u);
+  // Banner and marker shown, the visit over: the daily quest is activated
+  // (pausing the finished visit changes nothing).
+  EXPECT_EQ(cycles[0], (Cycle{0, N, R, P}));
+  EXPECT_EQ(cycles[1], (Cycle{30000, N, R, P}));
+  EXPECT_EQ(visits.load(), 1);
+  EXPECT_TRUE(threads.stop_all());
 }
 
 }  // namespace
