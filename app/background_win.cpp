@@ -39,7 +39,8 @@ DWORD WINAPI owner_window_thread(LPVOID param) {
   HMODULE user32 = GetModuleHandleA("user32.dll");
   WNDCLASSA wc{};
   wc.style = CS_VREDRAW | CS_HREDRAW;
-  wc.lpfnWndProc = reinterpret_cast<WNDPROC>(GetProcAddress(user32, "DefWindowProcA"));
+  // Through void*: a FARPROC and a window procedure differ in type only.
+  wc.lpfnWndProc = reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(GetProcAddress(user32, "DefWindowProcA")));
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kOwnerClass;

@@ -7,12 +7,19 @@
 #include <cstdint>
 
 #include "scan/image.h"
+#include "scan/search_types.h"
 #include "scan/window_handle.h"
 
 namespace vxmr::engine {
 
 struct WindowRect {
   int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Pixels of a part of a window: frame (0, 0) is window point (x, y).
+struct AreaCapture {
+  scan::Image frame;
+  int x = 0, y = 0;
 };
 
 // Display modes of a binding: "dx2" background capture, "gdi" the window's
@@ -31,6 +38,11 @@ class Platform {
   // The window's outer rectangle as a frame; false when it cannot be had
   // (gone, hung) within a short bound.
   virtual bool capture(WindowHandle window, DisplayMode mode, scan::Image& frame) = 0;
+  // Only the part of the window inside `area` (window coordinates, clipped
+  // to the outer rectangle; empty when nothing of it is inside). A search
+  // needs no more, and a capture costs in proportion to its pixels. This one
+  // captures the whole window and keeps the part.
+  virtual bool capture_area(WindowHandle window, DisplayMode mode, const scan::Region& area, AreaCapture& out);
 
   virtual WindowHandle desktop_window() = 0;
   virtual void post_message(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;

@@ -16,6 +16,19 @@ std::optional<DisplayMode> display_mode(std::string_view name) {
   return std::nullopt;
 }
 
+// A search sees only the captured part of the window: the region in that
+// part's coordinates, and a match position back in the window's.
+scan::Region in_capture(const scan::Region& region, const AreaCapture& seen) {
+  return scan::shift_region(region, seen.x, seen.y);
+}
+scan::FindResult in_window(scan::FindResult r, const AreaCapture& seen) {
+  if (r.found()) {
+    r.x += seen.x;
+    r.y += seen.y;
+  }
+  return r;
+}
+
 }  // namespace
 
 void Plugin::set_resource_path(std::string_view folder) { scanner_.set_resource_path(folder); }
@@ -45,10 +58,10 @@ Plugin::Binding Plugin::binding() const {
 
 WindowHandle Plugin::bound_window() const { return binding().window; }
 
-bool Plugin::capture(scan::Image& frame) const {
+bool Plugin::capture(const scan::Region& area, AreaCapture& out) const {
   const Binding b = binding();
   if (b.window == 0) return false;
-  return platform().capture(b.window, b.display, frame);
+  return platform().capture_area(b.window, b.display, area, out);
 }
 
 void Plugin::report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
@@ -61,11 +74,13 @@ void Plugin::report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::
 std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view files,
                                std::string_view delta_colour, double similarity, int direction) {
   checkpoint();
-  scan::Image frame;
+  const scan::Region region{x1, y1, x2, y2};
+  AreaCapture seen;
   std::string result(kNotFound);
-  if (capture(frame)) {
-    result = scan::format_find_result(
-        scanner_.find_image(frame.view(), {x1, y1, x2, y2}, files, delta_colour, similarity, direction));
+  if (capture(region, seen)) {
+    result = scan::format_find_result(in_window(
+        scanner_.find_image(seen.frame.view(), in_capture(region, seen), files, delta_colour, similarity, direction),
+        seen));
   }
   report(SearchCall::Kind::kImage, x1, y1, x2, y2, files, delta_colour, similarity, direction, result);
   return result;
@@ -74,10 +89,12 @@ std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view 
 std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                               double similarity) {
   checkpoint();
-  scan::Image frame;
+  const scan::Region region{x1, y1, x2, y2};
+  AreaCapture seen;
   std::string result(kNotFound);
-  if (capture(frame)) {
-    result = scan::format_find_result(scanner_.find_text(frame.view(), {x1, y1, x2, y2}, text, colour, similarity));
+  if (capture(region, seen)) {
+    result = scan::format_find_result(
+        in_window(scanner_.find_text(seen.frame.view(), in_capture(region, seen), text, colour, similarity), seen));
   }
   report(SearchCall::Kind::kText, x1, y1, x2, y2, text, colour, similarity, 0, result);
   return result;

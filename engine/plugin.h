@@ -2,8 +2,9 @@
 // object for the process, called from the user-interface thread, the task
 // loop and the routine threads at once.
 //
-// Each search captures the bound window afresh and searches that frame (see
-// scan/scanner.h for the search rules). Nothing here blocks on another
+// Each search captures the bound window afresh, only as much of it as its
+// region covers, and searches that frame (see scan/scanner.h for the search
+// rules). Nothing here blocks on another
 // caller: the binding is copied under a short lock, captures and searches run
 // on the caller's own frame.
 #pragma once
@@ -75,7 +76,7 @@ class Plugin {
     DisplayMode display = DisplayMode::kBackground;
   };
   Binding binding() const;
-  bool capture(scan::Image& frame) const;
+  bool capture(const scan::Region& area, AreaCapture& out) const;
   void report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
               std::string_view colour, double similarity, int direction, const std::string& result) const;
 

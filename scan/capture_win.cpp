@@ -57,14 +57,16 @@ class DibCanvas {
     const std::uint32_t* p = pixels();
     return std::all_of(p, p + count(), [](std::uint32_t v) { return v == kCanary; });
   }
-  void copy_to(Image& frame) const {
-    frame = Image(width_, height_);
-    const std::uint32_t* src = pixels();
-    for (int y = 0; y < height_; ++y) {
+  // The pixels of `area` of the canvas, opaque.
+  void copy_to(Image& frame, const Area& area) const {
+    frame = Image(area.width, area.height);
+    for (int y = 0; y < area.height; ++y) {
+      const std::uint32_t* src = pixels() + std::size_t(area.y + y) * std::size_t(width_) + area.x;
       Argb* dst = frame.row(y);
-      for (int x = 0; x < width_; ++x) dst[x] = src[std::size_t(y) * width_ + x] | 0xff000000u;
+      for (int x = 0; x < area.width; ++x) dst[x] = src[x] | 0xff000000u;
     }
   }
+  void copy_to(Image& frame) const { copy_to(frame, Area{0, 0, width_, height_}); }
 
  private:
   HDC dc_ = nullptr;
@@ -82,19 +84,45 @@ bool copy_from_dc(HDC source, int x, int y, int width, int height, Image& frame)
   return true;
 }
 
-// The screen at the window's rectangle. Only the part on the screen is
-// copied (a docked browser reaches past the left edge, and some systems copy
-// nothing at all for a source that does); the rest of the frame stays black.
+// The rectangle of all screens. Asking for it costs as much as copying a
+// quarter of the game on some systems, and it changes only when a display is
+// added or its mode changes, so it is asked at most once a second.
+RECT virtual_screen() {
+  constexpr std::chrono::milliseconds kFresh{1000};
+  struct Known {
+    std::mutex mu;
+    RECT rect{};
+    std::chrono::steady_clock::time_point asked{};
+    bool ever = false;
+  };
+  static Known* known = new Known;  // never destroyed: workers may capture during exit
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(known->mu);
+    if (known->ever && now - known->asked < kFresh) return known->rect;
+  }
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const RECT rect{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  std::lock_guard lock(known->mu);
+  known->rect = rect;
+  known->asked = now;
+  known->ever = true;
+  return rect;
+}
+
+// The screen at a rectangle (screen coordinates). Only the part on the
+// screen is copied (a docked browser reaches past the left edge, and some
+// systems copy nothing at all for a source that does); the rest of the frame
+// stays black.
 bool copy_from_screen(const RECT& r, Image& frame) {
-  const RECT screen_rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const RECT screen_rect = virtual_screen();
   RECT visible;
   const int width = r.right - r.left, height = r.bottom - r.top;
   DibCanvas canvas(width, height);
   if (!canvas.ok()) return false;
-  canvas.fill(0);
-  if (IntersectRect(&visible, &r, &screen_rect)) {
+  const bool any = IntersectRect(&visible, &r, &screen_rect);
+  if (!any || !EqualRect(&visible, &r)) canvas.fill(0);
+  if (any) {
     HDC screen = GetDC(nullptr);
     if (!screen) return false;
     const BOOL ok = BitBlt(canvas.dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
@@ -106,10 +134,10 @@ bool copy_from_screen(const RECT& r, Image& frame) {
   return true;
 }
 
-bool copy_from_window_dc(HWND window, int width, int height, Image& frame) {
+bool copy_from_window_dc(HWND window, const Area& a, Image& frame) {
   HDC dc = GetWindowDC(window);
   if (!dc) return false;
-  const bool ok = copy_from_dc(dc, 0, 0, width, height, frame);
+  const bool ok = copy_from_dc(dc, a.x, a.y, a.width, a.height, frame);
   ReleaseDC(window, dc);
   return ok;
 }
@@ -147,6 +175,7 @@ bool answers(HWND window) {
 struct PrintJob {
   HWND window;
   int width, height;
+  Area area;  // what the caller keeps of the drawing
   std::mutex mu;
   std::condition_variable cv;
   bool finished = false;
@@ -162,7 +191,7 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
     if (canvas.ok()) {
       canvas.fill(kCanary);
       if (PrintWindow(job->window, canvas.dc(), kRenderFullContent) && !canvas.untouched()) {
-        canvas.copy_to(frame);
+        canvas.copy_to(frame, job->area);
         drew = true;
       }
     }
@@ -181,7 +210,7 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
 
 enum class PrintOutcome { kDrew, kDrewNothing, kNoAnswer };
 
-PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
+PrintOutcome print_window(HWND window, int width, int height, const Area& area, Image& frame) {
   Bookkeeping& b = bookkeeping();
   const auto now = std::chrono::steady_clock::now();
   bool draws_nothing = false;
@@ -201,6 +230,7 @@ PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
   job->window = window;
   job->width = width;
   job->height = height;
+  job->area = area;
   try {
     std::thread([job] { run_print_job(job); }).detach();
   } catch (...) {
@@ -221,34 +251,63 @@ PrintOutcome print_window(HWND window, int width, int height, Image& frame) {
   return PrintOutcome::kDrewNothing;
 }
 
-}  // namespace
-
-bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
-  if (report) *report = {};
-  RECT r{};
+// The window's outer rectangle on the screen; false when it is gone or
+// absurd.
+bool window_rect(HWND window, RECT& r) {
   if (!window || !IsWindow(window) || !GetWindowRect(window, &r)) return false;
   const int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+  return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide;
+}
+
+RECT on_screen(const RECT& window, const Area& a) {
+  return {window.left + a.x, window.top + a.y, window.left + a.x + a.width, window.top + a.y + a.height};
+}
+
+}  // namespace
+
+bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
+                         CaptureReport* report) {
+  if (report) *report = {};
+  RECT r{};
+  if (!window_rect(window, r)) return false;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  Area a = clip_region(area, width, height);
+  origin = {a.x, a.y};
+  if (a.width == 0) {
+    frame = Image();  // nothing of the window is asked for
+    return true;
+  }
 
   switch (mode) {
     case CaptureMode::kScreen:
-      return copy_from_screen(r, frame);
+      return copy_from_screen(on_screen(r, a), frame);
     case CaptureMode::kWindowDc:
-      return copy_from_window_dc(window, width, height, frame);
+      return copy_from_window_dc(window, a, frame);
     case CaptureMode::kBackground:
-      switch (print_window(window, width, height, frame)) {
+      switch (print_window(window, width, height, a, frame)) {
         case PrintOutcome::kDrew:
           return true;
         case PrintOutcome::kNoAnswer:
           return false;
         case PrintOutcome::kDrewNothing:
           if (report) report->fell_back_to_screen = true;
-          // The window may have moved while it was asked.
-          if (!GetWindowRect(window, &r)) return false;
-          return copy_from_screen(r, frame);
+          // The window may have moved or changed size while it was asked.
+          if (!window_rect(window, r)) return false;
+          a = clip_region(area, r.right - r.left, r.bottom - r.top);
+          origin = {a.x, a.y};
+          if (a.width == 0) {
+            frame = Image();
+            return true;
+          }
+          return copy_from_screen(on_screen(r, a), frame);
       }
   }
   return false;
+}
+
+bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
+  POINT origin{};
+  return capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, report);
 }
 
 }  // namespace vxmr::scan

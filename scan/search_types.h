@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "scan/image.h"
+
 namespace vxmr::scan {
 
 // Pixels of the frame, left/top inclusive, right/bottom exclusive: the full
@@ -80,5 +82,12 @@ inline Area clip_region(const Region& r, int frame_width, int frame_height) {
   if (x2 <= x1 || y2 <= y1) return {};
   return {x1, y1, x2 - x1, y2 - y1};
 }
+
+// The region as seen from a frame whose (0, 0) lies at (dx, dy) of the
+// original: every edge moved by (-dx, -dy), saturating instead of wrapping.
+Region shift_region(const Region& r, int dx, int dy);
+
+// The pixels of an area of a frame (an area from clip_region of that frame).
+Image copy_area(const ImageView& frame, const Area& area);
 
 }  // namespace vxmr::scan

@@ -1,7 +1,13 @@
 // The demo: the assistant plays a short day of the practice game, driven
 // through its own window like a player would, then says what happened.
 //
-//   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp
+//   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE]
+//
+// With --settings (UTF-8 lines KEY=VALUE; a file, since Wine turns a command
+// line into UTF-16 by the locale's code page), those settings are written
+// before start instead of the player's ticks: no box is clicked, the treasure
+// hunt is not ticked when it opens, and the run lasts the whole SECONDS. This
+// is the form scripts/measure-cpu.sh uses.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,22 +40,49 @@ int count(const std::vector<LogEvent>& events, const std::string& name, const st
 
 }  // namespace
 
+int usage() {
+  std::fprintf(stderr, "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE]\n");
+  return 2;
+}
+
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp\n");
-    return 2;
-  }
+  if (argc < 4) return usage();
   const int seconds = _wtoi(argv[2]);
-  Session s(L"demo");
   vxmr::e2e::SessionOptions o;
   o.scenario = read_text(argv[1]);
+  for (int i = 4; i < argc; ++i) {
+    const std::wstring flag = argv[i];
+    if (i + 1 >= argc) return usage();
+    const std::wstring value = argv[++i];
+    if (flag == L"--clock-scale") {
+      o.clock_scale = _wtof(value.c_str());
+      if (!(o.clock_scale > 0)) return usage();
+    } else if (flag == L"--settings") {
+      std::istringstream lines(read_text(value.c_str()));
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        o.ini[line.substr(0, eq)] = line.substr(eq + 1);
+      }
+      if (o.ini.empty()) return usage();
+    } else {
+      return usage();
+    }
+  }
+  const bool player_ticks = o.ini.empty();
+  Session s(L"demo");
   if (!s.start(o)) {
     std::fprintf(stderr, "demo: the practice game or the assistant did not start\n");
     return 1;
   }
-  std::printf("demo: the assistant and the practice game are up; ticking the tasks and pressing start\n");
   using namespace vxmr::app;
-  for (ControlId box : {选择框_主线任务, 选择框_日常任务, 选择框_升级技能}) s.click(box);
+  if (player_ticks) {
+    std::printf("demo: the assistant and the practice game are up; ticking the tasks and pressing start\n");
+    for (ControlId box : {选择框_主线任务, 选择框_日常任务, 选择框_升级技能}) s.click(box);
+  } else {
+    std::printf("demo: the assistant and the practice game are up; pressing start\n");
+  }
   s.click(按钮_开始任务);
   std::fflush(stdout);
 
@@ -59,6 +92,7 @@ int wmain(int argc, wchar_t** argv) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(1s);
+    if (!player_ticks) continue;
     if (!treasure_ticked && count(s.events(), "treasure_open") > 0) {
       std::printf("demo: the treasure hunt has opened; ticking it while the tasks run\n");
       std::fflush(stdout);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+#include <random>
+
+#include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
 
 namespace vxmr::engine {
@@ -40,6 +45,49 @@ TEST(Plugin, FindsNothingWithoutABindingOrAFrame) {
   p.unbind_window();
   EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 1);
+}
+
+// A search captures only its region; what it reports is what a search of
+// the whole window reports, in window coordinates, wherever the region lies.
+TEST(Plugin, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vxmr_plugin_area_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  scan::Image mark(10, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) mark.set(x, y, (x + y) % 3 ? 0xff20c040u : 0xfff0f0f0u);
+  ASSERT_EQ(scan::write_bmp_file(dir / "mark.bmp", mark.view()), "");
+
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  for (auto [px, py] : {std::pair{3, 2}, {50, 40}, {110, 72}}) {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) window.set(px + x, py + y, mark.at(x, y));
+  }
+  FakePlatform fake;
+  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  Plugin p;
+  p.set_resource_path(dir.string());
+  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  scan::Scanner whole;
+  whole.set_resource_path(dir.string());
+
+  const scan::Region regions[] = {
+      {0, 0, 120, 80},       {40, 30, 200, 200},  {-15, -20, 15, 12},   {95, 65, 120, 80},  {105, 70, 121, 81},
+      {0, 0, 12, 10},        {4, 2, 120, 80},     {200, 0, 300, 80},    {60, 0, 40, 80},    {0, -90, 120, -10},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+  };
+  for (const scan::Region& r : regions) {
+    SCOPED_TRACE(::testing::Message() << "(" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")");
+    EXPECT_EQ(p.find_image(r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9, 0),
+              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9, 0)));
+  }
+  EXPECT_EQ(p.find_image(40, 30, 200, 200, "mark.bmp", "", 0.9, 0), "0|50|40");
+  EXPECT_EQ(p.find_image(105, 70, 121, 81, "mark.bmp", "", 0.9, 0), "0|110|72");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

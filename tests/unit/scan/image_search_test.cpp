@@ -158,7 +158,9 @@ TEST_P(EachIsa, SimilarityJustAboveAndBelowThreshold) {
     const FindResult got = search(frame.view(), {0, 0, 60, 40}, {&t}, "", 0.9);
     SCOPED_TRACE(::testing::Message() << c.spoiled << " of " << n << " spoiled");
     EXPECT_EQ(got.found(), c.found);
-    if (c.found) EXPECT_EQ(got, (FindResult{0, 23, 17}));
+    if (c.found) {
+      EXPECT_EQ(got, (FindResult{0, 23, 17}));
+    }
   }
 }
 

@@ -122,7 +122,9 @@ TEST(FindText, ComposesTextFromSingleCharacters) {
     }
     const FindResult got = find_text(frame.view(), {0, 0, 80, 30}, d, "二十二十", "ff8888-000000", 0.9);
     EXPECT_EQ(got.found(), c.found);
-    if (c.found) EXPECT_EQ(got, (FindResult{0, 8, top}));
+    if (c.found) {
+      EXPECT_EQ(got, (FindResult{0, 8, top}));
+    }
   }
   // A whole entry wins over composing; an unknown character finds nothing.
   d.put(glyph("二十二十", {"#"}));

@@ -154,6 +154,25 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
   vxmr::scan::Image screen_frame;
   ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kScreen, screen_frame));
   EXPECT_EQ(screen_frame.at(5, 7), rgb(kSpot));
+
+  // Part of the window, in every mode: the same pixels as that part of the
+  // whole, with the part's origin; nothing when the part lies outside.
+  using vxmr::scan::CaptureMode;
+  using vxmr::scan::Region;
+  for (CaptureMode mode : {CaptureMode::kBackground, CaptureMode::kWindowDc, CaptureMode::kScreen}) {
+    vxmr::scan::Image whole;
+    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, whole));
+    for (const Region& area : {Region{90, 100, 150, 200}, Region{-10, -10, 20, 20}, Region{300, 0, 400, 10}}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " area " << area.x1 << "," << area.y1);
+      const vxmr::scan::Area part = vxmr::scan::clip_region(area, whole.width(), whole.height());
+      vxmr::scan::Image frame_part;
+      POINT origin{-1, -1};
+      ASSERT_TRUE(vxmr::scan::capture_window_area(t.window, mode, area, frame_part, origin));
+      EXPECT_EQ(origin.x, part.x);
+      EXPECT_EQ(origin.y, part.y);
+      EXPECT_TRUE(frame_part == vxmr::scan::copy_area(whole.view(), part));
+    }
+  }
   PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
 
