@@ -41,7 +41,14 @@ void task_loop(TaskThreads& threads) {
     options.main_quest = app::option_on(app::setting_key::kOneKeyLevel);
     const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
                             threads.finished(Routine::kMainQuest)};
-    if (auto r = choose_routine(cues, options, finished)) threads.activate(*r);
+    if (auto r = choose_routine(cues, options, finished)) {
+      threads.activate(*r);
+    } else {
+      // Nothing on screen calls for a routine. If the one the others were
+      // paused for is over, they play again: a quest that needs its button
+      // pressed before its marker shows would otherwise wait for good.
+      threads.release_if_active_finished();
+    }
     pause_ms(kTaskLoopPauseMs);
   }
 }

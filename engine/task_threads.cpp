@@ -42,6 +42,7 @@ const TaskThreads::Body& TaskThreads::body(Routine r) const {
 
 void TaskThreads::start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on) {
   std::lock_guard lock(mu_);
+  active_.reset();
   loop_ = std::make_shared<Worker>(bodies_.task_loop);
   if (main_quest_on) main_quest_ = std::make_shared<Worker>(bodies_.main_quest);
   if (daily_quest_on) daily_quest_ = std::make_shared<Worker>(bodies_.daily_quest);
@@ -62,12 +63,24 @@ void TaskThreads::activate(Routine r) {
   for (Routine other : paused_with(r)) {
     if (auto& o = slot(other)) o->gate().pause();
   }
+  active_ = r;
+}
+
+void TaskThreads::release_if_active_finished() {
+  std::lock_guard lock(mu_);
+  if (Gate* g = current_gate(); g && g->stopped()) return;
+  if (!active_ || !slot(*active_) || !slot(*active_)->finished()) return;
+  for (Routine r : {Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt}) {
+    if (auto& w = slot(r); w && w->gate().paused()) w->gate().activate();
+  }
+  active_.reset();
 }
 
 bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
   std::vector<std::shared_ptr<Worker>> ending;
   {
     std::lock_guard lock(mu_);
+    active_.reset();
     for (auto* w : {&main_quest_, &daily_quest_, &treasure_hunt_, &loop_}) {
       if (*w) {
         (*w)->gate().stop();

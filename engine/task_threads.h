@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/worker.h"
 
@@ -40,6 +41,12 @@ class TaskThreads {
   // daily, treasure). Does nothing once the calling worker is stopping.
   void activate(Routine r);
 
+  // When the routine activated last has finished, the pauses made for it
+  // serve nothing: every paused routine goes on again, as before the first
+  // choice. Nothing changes while that routine still runs or none was
+  // activated. Does nothing once the calling worker is stopping.
+  void release_if_active_finished();
+
   // Ends the routine threads and the task loop (main, daily, treasure, loop)
   // and clears their handles. Waits for them at most `bound` in all; true
   // when every one has ended by then.
@@ -58,6 +65,7 @@ class TaskThreads {
   Bodies bodies_;
   mutable std::mutex mu_;  // guards the four slots; held only to look at or swap them
   std::shared_ptr<Worker> loop_, main_quest_, daily_quest_, treasure_hunt_;
+  std::optional<Routine> active_;  // activated last since the start
 };
 
 }  // namespace vxmr::engine

@@ -191,5 +191,36 @@ TEST(TaskLoopInWorld, AVisitOverWithItsBannerStillShownLetsTheQuestsPlay) {
   EXPECT_TRUE(threads.stop_all());
 }
 
+// The quests were paused for a treasure visit; then the banner is gone and
+// the next daily quest is only offered (its button shows, its marker does not
+// until a quest routine presses the button). No cue qualifies: while the
+// visit runs nothing changes; once it is over the quests play again.
+TEST(TaskLoopInWorld, QuestsPausedForAVisitThatIsOverPlayAgain) {
+  for (bool visit_over : {false, true}) {
+    SCOPED_TRACE(visit_over ? "visit over" : "visit still running");
+    SimGame game("daily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+    game.set_setting(app::setting_key::kTreasureHunt, "1");
+    game.set_setting(app::setting_key::kDailyQuest, "1");
+    game.set_setting(app::setting_key::kOneKeyLevel, "1");
+
+    IdleRoutines idle;
+    engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit_over ? engine::TaskThreads::Body([] {}) : idle.body(2)});
+    threads.start(true, true, true);
+    threads.activate(Routine::kTreasureHunt);  // as the loop did while the banner showed
+    while (visit_over && !threads.finished(Routine::kTreasureHunt)) std::this_thread::yield();
+    std::vector<Cycle> cycles;
+    game.clock().on_pause = [&](sim::Ms) {
+      cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
+                        state_of(threads, Routine::kDailyQuest), state_of(threads, Routine::kTreasureHunt)});
+    };
+    EXPECT_TRUE(game.run_for(engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+
+    const State R = State::kRunning, P = State::kPaused;
+    ASSERT_FALSE(cycles.empty());
+    EXPECT_EQ(cycles[0], visit_over ? (Cycle{0, R, R, R}) : (Cycle{0, P, P, R}));
+    EXPECT_TRUE(threads.stop_all());
+  }
+}
+
 }  // namespace
 }  // namespace vxmr::testing

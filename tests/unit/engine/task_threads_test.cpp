@@ -121,6 +121,41 @@ TEST(TaskThreads, AFinishedRoutineIsNotCreatedAgainUntilTheNextStart) {
   threads.stop_all();
 }
 
+// The quests paused for a treasure visit run again once it is over, and
+// only then: with the visit still running, or a quest activated since, the
+// pauses stand.
+TEST(TaskThreads, PausesForARoutineThatIsOverAreReleased) {
+  Counter loop, main_quest, daily;
+  std::atomic<bool> visit_over{false};
+  TaskThreads threads{{loop.body(), main_quest.body(), daily.body(), [&] {
+                         while (!visit_over.load()) pause_ms(2);
+                       }}};
+  threads.start(true, true, false);
+  threads.release_if_active_finished();  // nothing activated yet: nothing to do
+  EXPECT_TRUE(moving(daily));
+
+  threads.activate(Routine::kTreasureHunt);
+  threads.release_if_active_finished();
+  EXPECT_TRUE(threads.paused(Routine::kMainQuest));
+  EXPECT_TRUE(held(daily)) << "the visit still runs";
+
+  visit_over = true;
+  for (int i = 0; i < 200 && !threads.finished(Routine::kTreasureHunt); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(threads.finished(Routine::kTreasureHunt));
+  threads.release_if_active_finished();
+  EXPECT_FALSE(threads.paused(Routine::kMainQuest));
+  EXPECT_FALSE(threads.paused(Routine::kDailyQuest));
+  EXPECT_TRUE(moving(main_quest));
+  EXPECT_TRUE(moving(daily));
+
+  // A quest activated since: its pauses are its own and stand.
+  threads.activate(Routine::kDailyQuest);
+  threads.release_if_active_finished();
+  EXPECT_TRUE(threads.paused(Routine::kMainQuest));
+  EXPECT_TRUE(held(main_quest));
+  EXPECT_TRUE(threads.stop_all());
+}
+
 TEST(TaskThreads, StopWakesALongSleepAtOnce) {
   std::atomic<bool> asleep{false};
   TaskThreads threads{{[] { pause_ms(30000); }, [] {}, [] {}, [&] {
