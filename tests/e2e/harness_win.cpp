@@ -242,13 +242,6 @@ void Session::close_game() {
   game_.wait_exit(5s);
 }
 
-std::chrono::milliseconds Session::assistant_cpu() const {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(assistant_process_.process(), &created, &exited, &kernel, &user)) return {};
-  auto ticks = [](const FILETIME& f) { return (ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-  return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10000);
-}
-
 bool save_screenshot(const fs::path& bmp) {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);

@@ -92,8 +92,6 @@ class Session {
   // Clicks the game has received so far.
   size_t clicks() const { return count("click"); }
 
-  // CPU time (user + kernel) the assistant has used so far.
-  std::chrono::milliseconds assistant_cpu() const;
 
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path log_path() const { return dir_ / L"game.log"; }

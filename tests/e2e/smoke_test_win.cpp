@@ -22,18 +22,11 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
 
   s.click(app::选择框_日常任务);
   ASSERT_TRUE(s.checked(app::选择框_日常任务));
-  const auto cpu_before = s.assistant_cpu();
-  const auto started = std::chrono::steady_clock::now();
   s.click(app::按钮_开始任务);
   EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
 
   auto done = s.wait_for([](const LogEvent& e) { return e.name == "quest_done" && e.field("quest") == "daily"; }, 90s);
   ASSERT_TRUE(done) << "the daily quest was not finished";
-
-  const double played_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const auto cpu_ms = (s.assistant_cpu() - cpu_before).count();
-  std::printf("assistant CPU while playing the daily quest: %lld ms in %.1f s (%.0f%% of one core)\n",
-              static_cast<long long>(cpu_ms), played_s, cpu_ms / 10.0 / played_s);
 
   const auto stop_at = std::chrono::steady_clock::now();
   s.click(app::按钮_开始任务);  // stop: returns once the workers are gone
