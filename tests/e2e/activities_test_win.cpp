@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "app/settings.h"
@@ -18,6 +20,16 @@ using Clock = std::chrono::steady_clock;
 
 class Activities : public ::testing::TestWithParam<ImageSet> {
  protected:
+  // Starts the game on `scenario` in this image set and the assistant with
+  // `settings`, and presses start.
+  static bool start_playing(Session& s, const std::string& scenario, std::map<std::string, std::string> settings) {
+    SessionOptions o = options_for(GetParam(), scenario);
+    o.ini = std::move(settings);
+    if (!s.start(o)) return false;
+    s.click(app::按钮_开始任务);
+    return s.caption(app::按钮_开始任务) == app::widen(app::kStopCaption);
+  }
+  static std::wstring name(const wchar_t* activity) { return activity + app::widen(GetParam().name); }
   // Waits for the event that pred names, within what is left of `until`.
   static bool seen(const Session& s, const std::function<bool(const LogEvent&)>& pred, Clock::time_point until) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
@@ -36,13 +48,11 @@ class Activities : public ::testing::TestWithParam<ImageSet> {
 // Stop in the middle of the main quest, no click after stop returns, start
 // again: both quests are played to their end.
 TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
-  Session s(std::wstring(L"quests-") + app::widen(GetParam().name));
-  SessionOptions o = options_for(GetParam(),
-                                 "daily at=0 steps=shiyong,zhuangbei\n"
-                                 "main at=0 steps=wancheng,shiyong2,jixu,kaiqi\n");
-  o.ini = {{"日常任务", "1"}, {"一键升级", "1"}};
-  ASSERT_TRUE(s.start(o));
-  s.click(app::按钮_开始任务);
+  Session s(name(L"quests-"));
+  ASSERT_TRUE(start_playing(s,
+                            "daily at=0 steps=shiyong,zhuangbei\n"
+                            "main at=0 steps=wancheng,shiyong2,jixu,kaiqi\n",
+                            {{"日常任务", "1"}, {"一键升级", "1"}}));
   const auto until = Clock::now() + 150s;
 
   ASSERT_TRUE(seen(s, named("quest_step", "quest", "main"), until)) << "no main quest step was played";
@@ -68,15 +78,13 @@ TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
 // skills upgraded with the panel closed, all by the upkeep of a running
 // quest routine before its quest is even offered.
 TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
-  Session s(std::wstring(L"upkeep-") + app::widen(GetParam().name));
-  SessionOptions o = options_for(GetParam(),
-                                 "potions at=0 windows=3\n"
-                                 "death at=15s\n"
-                                 "skills at=25s upgrades=5\n"
-                                 "daily at=50s steps=querengenggai\n");
-  o.ini = {{"日常任务", "1"}, {"升级技能", "1"}};
-  ASSERT_TRUE(s.start(o));
-  s.click(app::按钮_开始任务);
+  Session s(name(L"upkeep-"));
+  ASSERT_TRUE(start_playing(s,
+                            "potions at=0 windows=3\n"
+                            "death at=15s\n"
+                            "skills at=25s upgrades=5\n"
+                            "daily at=50s steps=querengenggai\n",
+                            {{"日常任务", "1"}, {"升级技能", "1"}}));
   const auto until = Clock::now() + 120s;
 
   EXPECT_TRUE(seen(s, named("potions_bought"), until)) << "no potions bought";
@@ -95,13 +103,8 @@ TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
 // runs: the task loop creates the visit at its next cycle, and the visit
 // registers, joins, gathers the ore, leaves and closes the banner.
 TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
-  Session s(std::wstring(L"treasure-") + app::widen(GetParam().name));
-  SessionOptions o = options_for(GetParam(),
-                                 "daily at=0 steps=shiyong\n"
-                                 "treasure at=5s ores=2\n");
-  o.ini = {{"日常任务", "1"}};
-  ASSERT_TRUE(s.start(o));
-  s.click(app::按钮_开始任务);
+  Session s(name(L"treasure-"));
+  ASSERT_TRUE(start_playing(s, "daily at=0 steps=shiyong\ntreasure at=5s ores=2\n", {{"日常任务", "1"}}));
   const auto until = Clock::now() + 180s;
 
   ASSERT_TRUE(seen(s, named("treasure_open"), until));
