@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "scan/binary_pattern.h"
@@ -15,6 +16,72 @@ namespace vxmr::scan {
 namespace {
 
 constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
+
+// The filter's maps of one region, per colour class: a "certain mismatch" map
+// and its run-of-four sums. Templates of one list often share their classes
+// (buttons of one style), so each map is built once per search, for the
+// first template that needs it. The maps are scratch lent for this search
+// (see scratch_pool.h).
+class ClassMaps {
+ public:
+  // `most`: how many maps the search may need at most (two per class of
+  // each template), room made for them before any is handed out.
+  ClassMaps(const ImageView& frame, const Area& area, std::size_t most) : frame_(frame), area_(area) {
+    scratch_.maps().reserve(most);
+  }
+
+  const std::uint8_t* single(const ColourClass& c) { return entry(c).single->data(); }
+  const std::uint8_t* run4(const ColourClass& c) {
+    Entry& e = entry(c);
+    if (!e.run) {
+      e.run = &fresh();
+      build_run4_map(*e.single, *e.run);
+    }
+    return e.run->data();
+  }
+  std::ptrdiff_t stride() const { return std::ptrdiff_t(area_.width) + kByteMapSlack; }
+
+ private:
+  struct Entry {
+    Argb centre, tolerance;
+    ByteMap* single = nullptr;
+    ByteMap* run = nullptr;
+  };
+
+  Entry& entry(const ColourClass& c) {
+    for (Entry& e : entries_)
+      if (e.centre == c.centre && e.tolerance == c.tolerance) return e;
+    ByteMap& single = fresh();
+    build_colour_map(frame_, area_.x, area_.y, c.centre, c.tolerance, false, single);
+    entries_.push_back({c.centre, c.tolerance, &single, nullptr});
+    return entries_.back();
+  }
+  // A map of the region's size. Maps handed out are never moved: the filters
+  // keep pointers into them.
+  ByteMap& fresh() {
+    std::vector<ByteMap>& lent = scratch_.maps();
+    if (used_ == lent.size()) {
+      if (lent.size() == lent.capacity()) {
+        // Growing would move the maps the filters already point into.
+        overflow_.emplace_back();
+        ByteMap& m = overflow_.back();
+        m.reshape(area_.width, area_.height);
+        return m;
+      }
+      lent.emplace_back();
+    }
+    ByteMap& m = lent[used_++];
+    m.reshape(area_.width, area_.height);
+    return m;
+  }
+
+  const ImageView& frame_;
+  Area area_;
+  ScratchMaps scratch_;
+  std::size_t used_ = 0;
+  std::deque<ByteMap> overflow_;
+  std::vector<Entry> entries_;
+};
 
 // Exact check of a colour template at region-local positions.
 class ColourSearch final : public PositionEvaluator {
@@ -31,29 +98,18 @@ class ColourSearch final : public PositionEvaluator {
 
   // The filter's maps cover the region: per class, a "certain mismatch" map
   // and, if the template has runs of that class, its run-of-four sums.
-  void build_filter() {
+  void build_filter(ClassMaps& maps) {
     filter_.budget = filter_budget(allowance_, std::size_t(t_.filter_weight));
     if (filter_.budget < 0) return;
     const std::size_t classes = t_.classes.size();
     std::vector<bool> runs(classes, false);
     for (const auto& u : t_.filter_units) runs[u.cls] = runs[u.cls] || u.run > 1;
-    // Maps are scratch lent for this search (see scratch_pool.h).
-    std::vector<ByteMap>& scratch = scratch_.maps();
-    if (scratch.size() < 2 * classes) scratch.resize(2 * classes);
     filter_.maps.assign(2 * classes, nullptr);
     for (std::size_t k = 0; k < classes; ++k) {
-      ByteMap& single = scratch[2 * k];
-      single.reshape(area_.width, area_.height);
-      build_colour_map(frame_, area_.x, area_.y, t_.classes[k].centre, t_.classes[k].tolerance, false, single);
-      filter_.maps[2 * k] = single.data();
-      if (runs[k]) {
-        ByteMap& run = scratch[2 * k + 1];
-        run.reshape(area_.width, area_.height);
-        build_run4_map(single, run);
-        filter_.maps[2 * k + 1] = run.data();
-      }
+      filter_.maps[2 * k] = maps.single(t_.classes[k]);
+      if (runs[k]) filter_.maps[2 * k + 1] = maps.run4(t_.classes[k]);
     }
-    grid_.map_stride = scratch[0].stride();
+    grid_.map_stride = maps.stride();
     for (const auto& u : t_.filter_units)
       filter_.steps.push_back({std::uint16_t(2 * u.cls + (u.run > 1)), std::ptrdiff_t(u.y) * grid_.map_stride + u.x});
   }
@@ -90,7 +146,6 @@ class ColourSearch final : public PositionEvaluator {
   double allowance_ = 0;
   ScanGrid grid_;
   PositionFilter filter_;
-  ScratchMaps scratch_;
 };
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
@@ -122,11 +177,14 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
   if (area.width <= 0) return {};
 
   if (delta_colour.empty()) {
+    std::size_t most = 0;
+    for (const PreparedImage* t : templates) most += t ? 2 * t->colour.classes.size() : 0;
+    ClassMaps maps(frame, area, most);
     for (std::size_t i = 0; i < templates.size(); ++i) {
       if (!templates[i]) continue;
       ColourSearch search(frame, area, templates[i]->colour, similarity);
       if (!search.searchable()) continue;
-      search.build_filter();
+      search.build_filter(maps);
       if (auto r = first_match(search, search.grid(), search.filter(), area, int(i))) return *r;
     }
     return {};

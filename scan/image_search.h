@@ -22,8 +22,10 @@
 //  - result: the reference image's top-left corner in frame coordinates.
 //
 // Speed: a filter rejects most positions after a few byte additions per 32
-// positions (see kernels.h). Its maps are per-thread scratch buffers, kept
-// between searches (a few MB per searching thread for a 1280 x 800 frame).
+// positions (see kernels.h). Its maps are scratch buffers lent to each search
+// and kept between searches (a few MB per searching thread for a 1280 x 800
+// frame); templates of one list that share colour classes (buttons of one
+// style) share their maps.
 #pragma once
 
 #include <memory>

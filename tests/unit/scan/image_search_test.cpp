@@ -261,6 +261,11 @@ TEST(FindImage, CaptionsTellButtonsOfOneStyleApart) {
   // common other colour: both are background, the caption still decides.
   EXPECT_EQ(search(frame.view(), {0, 0, 100, 40}, {&full_ok}, "", 0.9), (FindResult{0, 50, 25}));
   EXPECT_FALSE(search(frame.view(), {0, 0, 100, 25}, {&full_ok}, "", 0.9).found());
+  // Both in one list (their colour classes are the same, the filter's maps
+  // are shared): each is still told apart by its caption.
+  EXPECT_EQ(search(frame.view(), {0, 20, 100, 40}, {&button_no, &button_ok}, "", 0.9), (FindResult{1, 51, 26}));
+  EXPECT_EQ(search(frame.view(), {0, 0, 100, 40}, {&button_ok, &button_no}, "", 0.9), (FindResult{0, 51, 26}));
+  EXPECT_EQ(search(frame.view(), {0, 0, 100, 20}, {&button_ok, &button_no}, "", 0.9), (FindResult{1, 6, 5}));
 
   // A blank patch of the caption's colour on the same face is no caption.
   Image blank = full_ok;
