@@ -39,8 +39,8 @@ constexpr std::array<Ore, 6> kOres = {{
 
 constexpr int kOreClicks = 5;
 constexpr int kOreClickPauseMs = 5000;
-// Two minutes of the game's frames in which nothing of the treasure area
-// shows (no ore, no pop-up, no completion text): the visit did not start (the
+// Two minutes' worth of the game's frames (3000 pauses, each followed by the
+// iteration's searches) in which nothing of the treasure area shows (no ore, no pop-up, no completion text): the visit did not start (the
 // join was not found) or the event is over. Gathering then ends instead of
 // searching for ever while the task loop keeps this routine the active one.
 constexpr int kIdleFramesBeforeGivingUp = 120000 / kGameFrameMs;
