@@ -1,5 +1,6 @@
 #include "sim/event_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -72,6 +73,19 @@ std::vector<std::string> EventRecorder::names(bool world_only) const {
   for (const Event& e : events_)
     if (!world_only || (e.name != "mouse" && e.name != "click" && e.name != "hover")) out.push_back(e.name);
   return out;
+}
+
+std::vector<std::string> EventRecorder::open_windows() const {
+  std::vector<std::string> open;
+  for (const Event& e : events_) {
+    const std::string key = e.text("window") + (e.text("button").empty() ? "" : ":" + e.text("button"));
+    if (e.name == "window_opened") open.push_back(key);
+    if (e.name == "window_closed") {
+      auto it = std::find(open.begin(), open.end(), key);
+      if (it != open.end()) open.erase(it);
+    }
+  }
+  return open;
 }
 
 }  // namespace vxmr::sim

@@ -92,6 +92,8 @@ class EventRecorder : public EventSink {
   void clear() { events_.clear(); }
   // Names of the recorded events, optionally without the mouse and click ones.
   std::vector<std::string> names(bool world_only = false) const;
+  // Windows opened and not closed again, by name (pop-ups as "popup:BUTTON").
+  std::vector<std::string> open_windows() const;
 
  private:
   std::vector<Event> events_;

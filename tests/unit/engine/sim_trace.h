@@ -55,19 +55,7 @@ inline std::vector<std::string> event_texts(SimPlatform& sim, std::string_view e
 }
 
 // Windows the world opened and did not close again.
-inline std::vector<std::string> open_windows(SimPlatform& sim) {
-  auto l = sim.lock();
-  std::vector<std::string> open;
-  for (const sim::Event& e : l.log.events()) {
-    const std::string key = e.text("window") + (e.text("button").empty() ? "" : ":" + e.text("button"));
-    if (e.name == "window_opened") open.push_back(key);
-    if (e.name == "window_closed") {
-      auto it = std::find(open.begin(), open.end(), key);
-      if (it != open.end()) open.erase(it);
-    }
-  }
-  return open;
-}
+inline std::vector<std::string> open_windows(SimPlatform& sim) { return sim.lock().log.open_windows(); }
 
 // How a call site answers a found element.
 struct ClickRule {

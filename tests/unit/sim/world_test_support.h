@@ -37,18 +37,7 @@ inline std::vector<const Event*> all(const EventRecorder& log, std::string_view 
 }
 
 // Windows opened and not closed again, by name (popups by button).
-inline std::vector<std::string> open_windows(const EventRecorder& log) {
-  std::vector<std::string> open;
-  for (const Event& e : log.events()) {
-    const std::string key = e.text("window") + (e.text("button").empty() ? "" : ":" + e.text("button"));
-    if (e.name == "window_opened") open.push_back(key);
-    if (e.name == "window_closed") {
-      auto it = std::find(open.begin(), open.end(), key);
-      if (it != open.end()) open.erase(it);
-    }
-  }
-  return open;
-}
+inline std::vector<std::string> open_windows(const EventRecorder& log) { return log.open_windows(); }
 
 inline const ElementBox* element(const std::vector<ElementBox>& els, std::string_view name) {
   for (const ElementBox& e : els)
