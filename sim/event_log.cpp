@@ -78,7 +78,8 @@ std::vector<std::string> EventRecorder::names(bool world_only) const {
 std::vector<std::string> EventRecorder::open_windows() const {
   std::vector<std::string> open;
   for (const Event& e : events_) {
-    const std::string key = e.text("window") + (e.text("button").empty() ? "" : ":" + e.text("button"));
+    std::string key = e.text("window");
+    if (const std::string button = e.text("button"); !button.empty()) key += ":" + button;
     if (e.name == "window_opened") open.push_back(key);
     if (e.name == "window_closed") {
       auto it = std::find(open.begin(), open.end(), key);

@@ -233,7 +233,9 @@ int run(HINSTANCE instance) {
   }
   g_game.world = std::make_unique<World>(*scenario, g_game.sink.get());
   if (g_game.sink && !options->url.empty()) {
-    g_game.sink->record(Event{0, "url_opened"}.with("url", app::narrow(options->url)));
+    Event opened;
+    opened.name = "url_opened";
+    g_game.sink->record(opened.with("url", app::narrow(options->url)));
   }
 
   WNDCLASSW fc{};
