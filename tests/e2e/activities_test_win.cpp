@@ -123,6 +123,34 @@ TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
+// Everything moved within its area and a noisy ground, in the xp look: the
+// quest, the potions and the skills are still played to their end. One quest
+// routine only: two running at once (before the task loop has a marker to
+// choose by) each run their own upkeep, and one's skill check may use up a
+// close step of the other's potion call.
+TEST(ActivitiesMoved, QuestAndUpkeepWithEveryElementMovedAndANoisyGround) {
+  Session s(L"moved-xp");
+  SessionOptions o = options_for(kXpSet,
+                                 "placement random\nseed 17\nnoise 30\n"
+                                 "daily at=0 steps=querengenggai,shiyong\n"
+                                 "potions at=40s windows=3\n"
+                                 "skills at=40s upgrades=2\n");
+  o.ini = {{"日常任务", "1"}, {"升级技能", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(app::按钮_开始任务);
+  auto named = [](std::string name, std::string key = "", std::string value = "") {
+    return [=](const LogEvent& e) { return e.name == name && (key.empty() || e.field(key) == value); };
+  };
+  const auto deadline = 120s;
+  EXPECT_TRUE(s.wait_for(named("quest_done", "quest", "daily"), deadline));
+  EXPECT_TRUE(s.wait_for(named("potions_bought"), deadline));
+  EXPECT_TRUE(s.wait_for(named("skill_upgraded", "left", "0"), deadline));
+  for (const char* window : {"shop", "bag", "receipt", "skill_panel"}) {
+    EXPECT_TRUE(s.wait_for(named("window_closed", "window", window), deadline)) << "the " << window << " stayed open";
+  }
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(ImageSets, Activities, ::testing::Values(kPlainSet, kXpSet),
                          [](const auto& info) { return std::string(info.param.name); });
 
