@@ -208,7 +208,9 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
   job->cv.notify_all();
 }
 
-enum class PrintOutcome { kDrew, kDrewNothing, kNoAnswer };
+// kKnownToDrawNothing: not asked again (see kDrawsNothingMemo), so no time
+// passed in which the window could have moved.
+enum class PrintOutcome { kDrew, kDrewNothing, kKnownToDrawNothing, kNoAnswer };
 
 PrintOutcome print_window(HWND window, int width, int height, const Area& area, Image& frame) {
   Bookkeeping& b = bookkeeping();
@@ -221,7 +223,7 @@ PrintOutcome print_window(HWND window, int width, int height, const Area& area, 
     draws_nothing = it != b.draws_nothing_until.end() && now < it->second;
   }
   if (!answers(window)) return PrintOutcome::kNoAnswer;
-  if (draws_nothing) return PrintOutcome::kDrewNothing;
+  if (draws_nothing) return PrintOutcome::kKnownToDrawNothing;
   {
     std::lock_guard lock(b.mu);
     if (!b.stuck.insert(window).second) return PrintOutcome::kNoAnswer;
@@ -290,7 +292,6 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
         case PrintOutcome::kNoAnswer:
           return false;
         case PrintOutcome::kDrewNothing:
-          if (report) report->fell_back_to_screen = true;
           // The window may have moved or changed size while it was asked.
           if (!window_rect(window, r)) return false;
           a = clip_region(area, r.right - r.left, r.bottom - r.top);
@@ -299,6 +300,9 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
             frame = Image();
             return true;
           }
+          [[fallthrough]];
+        case PrintOutcome::kKnownToDrawNothing:
+          if (report) report->fell_back_to_screen = true;
           return copy_from_screen(on_screen(r, a), frame);
       }
   }

@@ -37,13 +37,6 @@ int bad_usage(std::ostream& err, const char* what) {
   return kExitError;
 }
 
-Image crop(const Image& im, const scan::Area& a) {
-  Image out(a.width, a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) out.set(x, y, im.at(a.x + x, a.y + y));
-  return out;
-}
-
 // Runs a search repeatedly for about a fifth of a second (at least 3 times)
 // and returns the mean time of one search in milliseconds.
 template <class F>
@@ -66,7 +59,7 @@ int crop_command(Args a, std::ostream& out, std::ostream& err) {
   if (!load_bmp(a[0], &in, err)) return kExitError;
   const scan::Area area = scan::clip_region(*region, in.width(), in.height());
   if (area.width <= 0) return bad_usage(err, "the region holds no pixel of the image");
-  if (std::string why = scan::write_bmp_file(path_arg(a[5]), crop(in, area).view()); !why.empty()) {
+  if (std::string why = scan::write_bmp_file(path_arg(a[5]), scan::copy_area(in.view(), area).view()); !why.empty()) {
     err << a[5] << ": " << why << "\n";
     return kExitError;
   }

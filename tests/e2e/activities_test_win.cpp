@@ -18,44 +18,39 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Starts the game on `scenario` in the image set and the assistant with
+// `settings`, and presses start.
+bool start_playing(Session& s, const ImageSet& set, const std::string& scenario,
+                   std::map<std::string, std::string> settings) {
+  SessionOptions o = options_for(set, scenario);
+  o.ini = std::move(settings);
+  if (!s.start(o)) return false;
+  s.click(app::按钮_开始任务);
+  return s.caption(app::按钮_开始任务) == app::widen(app::kStopCaption);
+}
+
+// Waits for an event that pred matches, within what is left of `until`.
+bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+  return s.wait_for(pred, std::max(left, 0ms)).has_value();
+}
+
 class Activities : public ::testing::TestWithParam<ImageSet> {
  protected:
-  // Starts the game on `scenario` in this image set and the assistant with
-  // `settings`, and presses start.
-  static bool start_playing(Session& s, const std::string& scenario, std::map<std::string, std::string> settings) {
-    SessionOptions o = options_for(GetParam(), scenario);
-    o.ini = std::move(settings);
-    if (!s.start(o)) return false;
-    s.click(app::按钮_开始任务);
-    return s.caption(app::按钮_开始任务) == app::widen(app::kStopCaption);
-  }
   static std::wstring name(const wchar_t* activity) { return activity + app::widen(GetParam().name); }
-  // Waits for the event that pred names, within what is left of `until`.
-  static bool seen(const Session& s, const std::function<bool(const LogEvent&)>& pred, Clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    return s.wait_for(pred, std::max(left, 0ms)).has_value();
-  }
-  static auto named(std::string name, std::string key = "", std::string value = "") {
-    return [=](const LogEvent& e) { return e.name == name && (key.empty() || e.field(key) == value); };
-  }
-  static size_t count_of(const Session& s, const std::function<bool(const LogEvent&)>& pred) {
-    size_t n = 0;
-    for (const auto& e : s.events()) n += pred(e);
-    return n;
-  }
 };
 
 // Stop in the middle of the main quest, no click after stop returns, start
 // again: both quests are played to their end.
 TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
   Session s(name(L"quests-"));
-  ASSERT_TRUE(start_playing(s,
+  ASSERT_TRUE(start_playing(s, GetParam(),
                             "daily at=0 steps=shiyong,zhuangbei\n"
                             "main at=0 steps=wancheng,shiyong2,jixu,kaiqi\n",
                             {{"日常任务", "1"}, {"一键升级", "1"}}));
   const auto until = Clock::now() + 150s;
 
-  ASSERT_TRUE(seen(s, named("quest_step", "quest", "main"), until)) << "no main quest step was played";
+  ASSERT_TRUE(seen(s, event_named("quest_step", "quest", "main"), until)) << "no main quest step was played";
   const auto stop_at = Clock::now();
   s.click(app::按钮_开始任务);
   const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop_at).count();
@@ -68,9 +63,9 @@ TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
 
   s.click(app::按钮_开始任务);
   EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
-  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
-  EXPECT_TRUE(seen(s, named("quest_done", "quest", "main"), until)) << "the main quest was not finished";
-  EXPECT_EQ(count_of(s, named("quest_step", "quest", "main")), 4u);
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "main"), until)) << "the main quest was not finished";
+  EXPECT_EQ(s.count(event_named("quest_step", "quest", "main")), 4u);
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
@@ -79,7 +74,7 @@ TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
 // quest routine before its quest is even offered.
 TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
   Session s(name(L"upkeep-"));
-  ASSERT_TRUE(start_playing(s,
+  ASSERT_TRUE(start_playing(s, GetParam(),
                             "potions at=0 windows=3\n"
                             "death at=15s\n"
                             "skills at=25s upgrades=5\n"
@@ -87,15 +82,15 @@ TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
                             {{"日常任务", "1"}, {"升级技能", "1"}}));
   const auto until = Clock::now() + 120s;
 
-  EXPECT_TRUE(seen(s, named("potions_bought"), until)) << "no potions bought";
+  EXPECT_TRUE(seen(s, event_named("potions_bought"), until)) << "no potions bought";
   for (const char* window : {"shop", "bag", "receipt"}) {
-    EXPECT_TRUE(seen(s, named("window_closed", "window", window), until)) << "the " << window << " stayed open";
+    EXPECT_TRUE(seen(s, event_named("window_closed", "window", window), until)) << "the " << window << " stayed open";
   }
-  EXPECT_TRUE(seen(s, named("revived"), until)) << "the character was not revived";
-  EXPECT_TRUE(seen(s, named("skill_upgraded", "left", "0"), until)) << "not every skill upgrade was made";
-  EXPECT_EQ(count_of(s, named("skill_upgraded")), 5u);
-  EXPECT_TRUE(seen(s, named("window_closed", "window", "skill_panel"), until)) << "the skill panel stayed open";
-  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_TRUE(seen(s, event_named("revived"), until)) << "the character was not revived";
+  EXPECT_TRUE(seen(s, event_named("skill_upgraded", "left", "0"), until)) << "not every skill upgrade was made";
+  EXPECT_EQ(s.count(event_named("skill_upgraded")), 5u);
+  EXPECT_TRUE(seen(s, event_named("window_closed", "window", "skill_panel"), until)) << "the skill panel stayed open";
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
@@ -104,22 +99,22 @@ TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
 // registers, joins, gathers the ore, leaves and closes the banner.
 TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
   Session s(name(L"treasure-"));
-  ASSERT_TRUE(start_playing(s, "daily at=0 steps=shiyong\ntreasure at=5s ores=2\n", {{"日常任务", "1"}}));
+  ASSERT_TRUE(start_playing(s, GetParam(), "daily at=0 steps=shiyong\ntreasure at=5s ores=2\n", {{"日常任务", "1"}}));
   const auto until = Clock::now() + 180s;
 
-  ASSERT_TRUE(seen(s, named("treasure_open"), until));
+  ASSERT_TRUE(seen(s, event_named("treasure_open"), until));
   s.click(app::选择框_广寒宫寻宝);
   ASSERT_TRUE(s.checked(app::选择框_广寒宫寻宝));
   const auto ticked = Clock::now();
 
-  EXPECT_TRUE(seen(s, named("treasure_registered"), until)) << "the large join button was not clicked";
-  EXPECT_TRUE(seen(s, named("treasure_joined"), until)) << "the treasure area was not entered";
-  EXPECT_TRUE(seen(s, named("ore_gathered", "gathered", "2"), until)) << "the ore was not gathered";
-  EXPECT_TRUE(seen(s, named("treasure_left", "complete", "true"), until)) << "the treasure area was not left";
-  EXPECT_TRUE(seen(s, named("treasure_done"), until)) << "the banner was not closed";
+  EXPECT_TRUE(seen(s, event_named("treasure_registered"), until)) << "the large join button was not clicked";
+  EXPECT_TRUE(seen(s, event_named("treasure_joined"), until)) << "the treasure area was not entered";
+  EXPECT_TRUE(seen(s, event_named("ore_gathered", "gathered", "2"), until)) << "the ore was not gathered";
+  EXPECT_TRUE(seen(s, event_named("treasure_left", "complete", "true"), until)) << "the treasure area was not left";
+  EXPECT_TRUE(seen(s, event_named("treasure_done"), until)) << "the banner was not closed";
   const double took_s = std::chrono::duration<double>(Clock::now() - ticked).count();
   std::printf("[%s] treasure visit: %.1f s from the tick to the banner closed\n", GetParam().name, took_s);
-  EXPECT_TRUE(seen(s, named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
@@ -130,23 +125,18 @@ TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
 // close step of the other's potion call.
 TEST(ActivitiesMoved, QuestAndUpkeepWithEveryElementMovedAndANoisyGround) {
   Session s(L"moved-xp");
-  SessionOptions o = options_for(kXpSet,
-                                 "placement random\nseed 17\nnoise 30\n"
-                                 "daily at=0 steps=querengenggai,shiyong\n"
-                                 "potions at=40s windows=3\n"
-                                 "skills at=40s upgrades=2\n");
-  o.ini = {{"日常任务", "1"}, {"升级技能", "1"}};
-  ASSERT_TRUE(s.start(o));
-  s.click(app::按钮_开始任务);
-  auto named = [](std::string name, std::string key = "", std::string value = "") {
-    return [=](const LogEvent& e) { return e.name == name && (key.empty() || e.field(key) == value); };
-  };
+  ASSERT_TRUE(start_playing(s, kXpSet,
+                            "placement random\nseed 17\nnoise 30\n"
+                            "daily at=0 steps=querengenggai,shiyong\n"
+                            "potions at=40s windows=3\n"
+                            "skills at=40s upgrades=2\n",
+                            {{"日常任务", "1"}, {"升级技能", "1"}}));
   const auto deadline = 120s;
-  EXPECT_TRUE(s.wait_for(named("quest_done", "quest", "daily"), deadline));
-  EXPECT_TRUE(s.wait_for(named("potions_bought"), deadline));
-  EXPECT_TRUE(s.wait_for(named("skill_upgraded", "left", "0"), deadline));
+  EXPECT_TRUE(s.wait_for(event_named("quest_done", "quest", "daily"), deadline));
+  EXPECT_TRUE(s.wait_for(event_named("potions_bought"), deadline));
+  EXPECT_TRUE(s.wait_for(event_named("skill_upgraded", "left", "0"), deadline));
   for (const char* window : {"shop", "bag", "receipt", "skill_panel"}) {
-    EXPECT_TRUE(s.wait_for(named("window_closed", "window", window), deadline)) << "the " << window << " stayed open";
+    EXPECT_TRUE(s.wait_for(event_named("window_closed", "window", window), deadline)) << "the " << window << " stayed open";
   }
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }

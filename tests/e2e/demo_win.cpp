@@ -10,6 +10,7 @@
 // is the form scripts/measure-cpu.sh uses.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -33,9 +34,7 @@ std::string read_text(const wchar_t* path) {
 
 int count(const std::vector<LogEvent>& events, const std::string& name, const std::string& key = "",
           const std::string& value = "") {
-  int n = 0;
-  for (const auto& e : events) n += e.name == name && (key.empty() || e.field(key) == value);
-  return n;
+  return int(std::count_if(events.begin(), events.end(), vxmr::e2e::event_named(name, key, value)));
 }
 
 }  // namespace
@@ -93,14 +92,15 @@ int wmain(int argc, wchar_t** argv) {
   while (std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(1s);
     if (!player_ticks) continue;
-    if (!treasure_ticked && count(s.events(), "treasure_open") > 0) {
+    const auto so_far = s.events();
+    if (!treasure_ticked && count(so_far, "treasure_open") > 0) {
       std::printf("demo: the treasure hunt has opened; ticking it while the tasks run\n");
       std::fflush(stdout);
       s.click(选择框_广寒宫寻宝);
       treasure_ticked = true;
     }
-    if (count(s.events(), "treasure_done") > 0 && count(s.events(), "skill_upgraded") > 0 &&
-        count(s.events(), "quest_done", "quest", "main") > 0 && count(s.events(), "quest_done", "quest", "daily") > 1) {
+    if (count(so_far, "treasure_done") > 0 && count(so_far, "skill_upgraded") > 0 &&
+        count(so_far, "quest_done", "quest", "main") > 0 && count(so_far, "quest_done", "quest", "daily") > 1) {
       break;  // the whole day is played
     }
   }

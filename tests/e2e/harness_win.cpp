@@ -201,8 +201,13 @@ std::vector<LogEvent> Session::events() const {
   return out;
 }
 
-std::optional<LogEvent> Session::wait_for(const std::function<bool(const LogEvent&)>& pred,
-                                          std::chrono::milliseconds deadline) const {
+EventMatch event_named(std::string name, std::string key, std::string value) {
+  return [name = std::move(name), key = std::move(key), value = std::move(value)](const LogEvent& e) {
+    return e.name == name && (key.empty() || e.field(key) == value);
+  };
+}
+
+std::optional<LogEvent> Session::wait_for(const EventMatch& pred, std::chrono::milliseconds deadline) const {
   std::optional<LogEvent> hit;
   wintest::wait_until(
       [&] {
@@ -219,12 +224,12 @@ std::optional<LogEvent> Session::wait_for(const std::function<bool(const LogEven
 }
 
 std::optional<LogEvent> Session::wait_for(const std::string& name, std::chrono::milliseconds deadline) const {
-  return wait_for([&](const LogEvent& e) { return e.name == name; }, deadline);
+  return wait_for(event_named(name), deadline);
 }
 
-size_t Session::count(const std::string& name) const {
+size_t Session::count(const EventMatch& pred) const {
   size_t n = 0;
-  for (auto& e : events()) n += e.name == name;
+  for (auto& e : events()) n += pred(e);
   return n;
 }
 

@@ -32,6 +32,10 @@ struct LogEvent {
 
 std::optional<LogEvent> parse_log_line(const std::string& line);
 
+using EventMatch = std::function<bool(const LogEvent&)>;
+// Events of that name and, when key is given, with that field value.
+EventMatch event_named(std::string name, std::string key = "", std::string value = "");
+
 struct SessionOptions {
   std::string scenario;                    // the scenario text
   std::string look;                        // "" (the scenario's), "plain" or "xp"
@@ -79,10 +83,10 @@ class Session {
   std::vector<LogEvent> events() const;
   // Waits until pred holds for some event (counting from the first) and
   // returns it.
-  std::optional<LogEvent> wait_for(const std::function<bool(const LogEvent&)>& pred,
-                                   std::chrono::milliseconds deadline) const;
+  std::optional<LogEvent> wait_for(const EventMatch& pred, std::chrono::milliseconds deadline) const;
   std::optional<LogEvent> wait_for(const std::string& name, std::chrono::milliseconds deadline) const;
-  size_t count(const std::string& name) const;
+  size_t count(const EventMatch& pred) const;
+  size_t count(const std::string& name) const { return count(event_named(name)); }
 
   // Closes the assistant's window; its exit code, or STILL_ACTIVE when it
   // did not end within the deadline.

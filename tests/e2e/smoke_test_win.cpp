@@ -25,7 +25,7 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
   s.click(app::按钮_开始任务);
   EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
 
-  auto done = s.wait_for([](const LogEvent& e) { return e.name == "quest_done" && e.field("quest") == "daily"; }, 90s);
+  auto done = s.wait_for(event_named("quest_done", "quest", "daily"), 90s);
   ASSERT_TRUE(done) << "the daily quest was not finished";
 
   const auto stop_at = std::chrono::steady_clock::now();

@@ -67,13 +67,6 @@ std::vector<std::string> split(std::string_view s) {
   return out;
 }
 
-scan::Image crop(const scan::Image& f, const Rect& r) {
-  scan::Image out(r.w, r.h);
-  for (int y = 0; y < r.h; ++y)
-    for (int x = 0; x < r.w; ++x) out.set(x, y, f.at(r.x + x, r.y + y));
-  return out;
-}
-
 // References of one look, cut from the plain-placement stages.
 struct References {
   std::map<std::string, std::shared_ptr<const scan::PreparedImage>> images;
@@ -86,7 +79,7 @@ References cut_references(const std::string& look) {
     const scan::Image& f = s.world->frame();
     for (const ElementBox& e : s.world->visible_elements()) {
       if (e.kind == ElementKind::Image) {
-        if (!refs.images.count(e.reference)) refs.images[e.reference] = scan::prepare_image(crop(f, e.rect));
+        if (!refs.images.count(e.reference)) refs.images[e.reference] = scan::prepare_image(scan::copy_area(f.view(), {e.rect.x, e.rect.y, e.rect.w, e.rect.h}));
         continue;
       }
       if (refs.dictionary.find(e.reference)) continue;
