@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/plugin.h"
+#include "engine/redraw.h"
 
 namespace vxmr::engine {
 
@@ -15,7 +16,10 @@ std::string find_text_in(const scan::Region& r, std::string_view text, std::stri
 
 std::optional<Point> click_found(std::string_view find_result, int dx, int dy) {
   auto p = found_point(find_result);
-  if (p) click_at(game_window, p->x + dx, p->y + dy);
+  if (!p) return p;
+  const auto before = plugin().frame_signature();
+  click_at(game_window, p->x + dx, p->y + dy);
+  wait_for_redraw(before);
   return p;
 }
 

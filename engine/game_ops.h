@@ -17,7 +17,8 @@ std::string find_image_in(const scan::Region& r, std::string_view files, std::st
 std::string find_text_in(const scan::Region& r, std::string_view text, std::string_view colour);
 
 // Clicks game_window at the result's point plus (dx, dy) when something was
-// found; returns the point found (before the offset).
+// found, and waits for the window to draw what the click did (redraw.h);
+// returns the point found (before the offset).
 std::optional<Point> click_found(std::string_view find_result, int dx = 0, int dy = 0);
 
 inline bool found(std::string_view find_result) { return find_result != "-1|-1|-1"; }

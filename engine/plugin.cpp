@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/checkpoint.h"
+#include "scan/frame_hash.h"
 
 namespace vxmr::engine {
 namespace {
@@ -98,6 +99,14 @@ std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view t
   }
   report(SearchCall::Kind::kText, x1, y1, x2, y2, text, colour, similarity, 0, result);
   return result;
+}
+
+std::optional<std::uint64_t> Plugin::frame_signature() {
+  checkpoint();
+  const Binding b = binding();
+  scan::Image frame;
+  if (b.window == 0 || !platform().capture(b.window, b.display, frame)) return std::nullopt;
+  return scan::frame_hash(frame.view());
 }
 
 void Plugin::unbind_window() {

@@ -9,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Whatever stops the demo early says where it stopped.
+trap 'echo "demo: FAILED (status $?) at: $BASH_COMMAND" >&2' ERR
+
 bash scripts/setup-machine.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target vxmr vexmoor-sim e2e-demo
@@ -29,4 +32,9 @@ if [[ -f "$out_abs/vxmr-demo.bmp" ]]; then
   convert "$out_abs/vxmr-demo.bmp" "$out_abs/vxmr-demo.png" && rm -f "$out_abs/vxmr-demo.bmp"
   echo "demo: screenshot saved to $out/vxmr-demo.png"
 fi
+case $status in
+  0) ;;
+  124 | 137) echo "demo: FAILED: e2e-demo.exe did not end within $((seconds + 120)) s" >&2 ;;
+  *) echo "demo: FAILED: e2e-demo.exe ended with status $status (its lines above say what it saw)" >&2 ;;
+esac
 exit $status

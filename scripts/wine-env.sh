@@ -6,13 +6,26 @@
 
 _vxmr_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# A UTF-8 locale that every Debian machine has: Wine turns the command line
+# and file names from the Unix locale into Windows text, and in the C or an
+# unset locale every Chinese character arrives as '?'.
+source "$_vxmr_root/scripts/wine-locale.sh"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# One LANG per prefix: code page 1252 for the process, CJK faces through
-# FontSubstitutes. The program never relies on the process's code page.
-export LANG=C LC_ALL=C
 export WINEPREFIX="${VXMR_WINE_PREFIX:-$_vxmr_root/build/wine-prefix}"
+
+# Every program this file and the Wine runs call, named before anything starts.
+vxmr_wine_programs_present() {
+  local p missing=()
+  for p in Xvfb xdpyinfo wine wineboot wineserver winepath iconv timeout; do
+    command -v "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "wine-env: FAILED: not installed: ${missing[*]}; run scripts/setup-machine.sh" >&2
+    return 1
+  fi
+}
 
 vxmr_start_display() {
   if [[ -n "${VXMR_DISPLAY_STARTED:-}" ]]; then return 0; fi
@@ -51,17 +64,17 @@ _vxmr_write_reg() {
       printf '[HKEY_CURRENT_USER\\Software\\Wine]\r\n"Version"="%s"\r\n\r\n' "$VXMR_WIN_VERSION"
     fi
   } | iconv -f UTF-8 -t UTF-16 > "$reg"
-  wine regedit /S "$reg" >/dev/null 2>&1
+  wine regedit /S "$reg" >/dev/null 2>&1 || { echo "wine-env: FAILED: wine regedit of $reg" >&2; return 1; }
   wineserver -w
 }
 
 vxmr_prepare_prefix() {
-  local stamp="$WINEPREFIX/.vxmr-ready-2-${VXMR_WIN_VERSION:-default}"
+  local stamp="$WINEPREFIX/.vxmr-ready-3-${VXMR_WIN_VERSION:-default}"
   if [[ -f "$stamp" ]]; then return 0; fi
   mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
+  wineboot -i >/dev/null 2>&1 || { echo "wine-env: FAILED: wineboot -i in $WINEPREFIX" >&2; return 1; }
   wineserver -w
-  _vxmr_write_reg
+  _vxmr_write_reg || return 1
   rm -f "$WINEPREFIX"/.vxmr-ready-*
   touch "$stamp"
 }
@@ -75,4 +88,4 @@ vxmr_wine_cleanup() {
   fi
 }
 
-vxmr_start_display && vxmr_prepare_prefix
+vxmr_wine_programs_present && vxmr_start_display && vxmr_prepare_prefix

@@ -1,5 +1,6 @@
 // Restocks potions when the game shows its buy-potions prompt: confirm the
-// shop, buy, then close up to three stacked windows, one per second.
+// shop, buy, then close up to three stacked windows, one per second, and go
+// on closing while the screen still shows a close button after the third.
 #include "app/globals.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
@@ -12,6 +13,14 @@ constexpr std::string_view kPrompt = "goumaiyaopin.bmp";
 constexpr std::string_view kConfirmOpen = "querendakai.bmp";
 constexpr std::string_view kBuy = "goumai.bmp";
 constexpr std::string_view kClose = "guanbi.bmp";
+
+// Three close steps close the shop, the bag and the receipt only when each
+// one meets a window of the purchase. Another window open when the prompt
+// came (the skill panel, left open when its hint outlasted the skill check's
+// passes) takes one of them, and the receipt would stay open for good. So a
+// close button still on screen after the third step is closed too, within
+// this bound.
+constexpr int kMaxFurtherCloses = 3;
 
 }  // namespace
 
@@ -26,7 +35,10 @@ void buy_potions() {
   pause_ms(1000);
   click_found(find_image_in(full_region(), close, ""));
   pause_ms(1000);
-  click_found(find_image_in(full_region(), close, ""));
+  bool closed = click_found(find_image_in(full_region(), close, "")).has_value();
+  for (int further = 0; closed && further < kMaxFurtherCloses; ++further) {
+    closed = click_found(find_image_in(full_region(), close, "")).has_value();
+  }
 }
 
 }  // namespace vxmr::engine

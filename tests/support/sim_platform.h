@@ -118,6 +118,13 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     std::lock_guard l(mu_);
     retouch_ = std::move(retouch);
   }
+  // A slow window: for `lag` ms of world time after a click reaches the
+  // world, captures still show the frame from before that click (a busy game
+  // draws late; clicks in the meantime are handled but not yet drawn).
+  void set_redraw_lag(sim::Ms lag) {
+    std::lock_guard l(mu_);
+    redraw_lag_ = lag;
+  }
   // A game that stops answering: posted messages are still recorded, but
   // no longer reach the world.
   void set_deliver(bool deliver) {
@@ -151,7 +158,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     if (w != kGame) return false;
     std::lock_guard l(mu_);
     ++captures_;
-    frame = world_.frame();
+    frame = world_.now() < drawn_at_ ? undrawn_ : world_.frame();
     if (retouch_) retouch_(frame);
     return true;
   }
@@ -170,6 +177,10 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
       case engine::kWmMouseMove: world_.mouse_move(x, y, wparam); break;
       case engine::kWmLButtonDown: world_.mouse_down(x, y, wparam); break;
       case engine::kWmLButtonUp: {
+        if (redraw_lag_ > 0 && world_.now() >= drawn_at_) {
+          undrawn_ = world_.frame();
+          drawn_at_ = world_.now() + redraw_lag_;
+        }
         const std::size_t before = log_.events().size();
         world_.mouse_up(x, y, wparam);
         Step s = lost_click(lp);
@@ -229,6 +240,9 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   std::vector<Message> messages_;
   int captures_ = 0;
   bool deliver_ = true;
+  sim::Ms redraw_lag_ = 0;
+  sim::Ms drawn_at_ = 0;   // captures before this world time show undrawn_
+  scan::Image undrawn_;
   std::function<void(scan::Image&)> retouch_;
   int cursor_x_ = -1, cursor_y_ = -1;
 };

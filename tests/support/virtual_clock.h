@@ -68,6 +68,16 @@ class VirtualClock final : public engine::Clock {
     engine::checkpoint();
   }
 
+  // The screen's time is the world's; a wait for a redraw moves the world on
+  // like a pause but is none of the routine's: it is not in the trace and
+  // not charged to the budget.
+  std::int64_t screen_now_ms() override { return sim_.now(); }
+  void screen_wait_ms(std::int64_t ms) override {
+    engine::checkpoint();
+    sim_.advance(ms);
+    engine::checkpoint();
+  }
+
  private:
   SimPlatform& sim_;
   std::mutex mu_;

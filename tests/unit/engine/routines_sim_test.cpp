@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "engine/clock.h"
+#include "engine/redraw.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"
 #include "sim_trace.h"
@@ -386,11 +388,13 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
                                            "click goumai"};
       // The shop, the bag and the receipt close in the order the topmost
       // search meets them; what is left to close decides only the clicks.
+      // A third close that found a window is followed by one more look.
       for (int i = 0; i < 3; ++i) {
         expected.push_back(close);
         if (i < windows) expected.push_back("click guanbi");
         if (i < 2) expected.push_back("pause 1000");
       }
+      if (windows == 3) expected.push_back(close);
       const auto trace = game.trace();
       EXPECT_EQ(labels(trace), expected);
       for (const Step& s : only(trace, Kind::kSearch))
@@ -399,8 +403,9 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
     }
 }
 
-// A prompt that nothing answers: the call still takes its three seconds, and
-// the three close searches find nothing to click.
+// A prompt that nothing answers: the call still takes its three seconds (and
+// the wait for a redraw that never comes after the confirm click), and the
+// three close searches find nothing to click.
 TEST(BuyPotionsInWorld, NothingToCloseStillTakesThreeSeconds) {
   SimGame game("potions at=0\n", 5, VXMR_SOURCE_DIR);
   game.sim().set_deliver(false);
@@ -409,7 +414,7 @@ TEST(BuyPotionsInWorld, NothingToCloseStillTakesThreeSeconds) {
             (std::vector<std::string>{"find goumaiyaopin.bmp", "find querendakai.bmp", "click (not delivered)",
                                       "pause 1000", "find goumai.bmp", "find guanbi.bmp", "pause 1000",
                                       "find guanbi.bmp", "pause 1000", "find guanbi.bmp"}));
-  EXPECT_EQ(game.sim().now(), 3000);
+  EXPECT_EQ(game.sim().now(), 3000 + engine::kRedrawBoundMs);
 }
 
 TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
@@ -465,6 +470,28 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
   EXPECT_EQ(trace[4].label(), "find bianqiang.bmp");
   EXPECT_EQ(count(game.sim(), "skill_upgraded"), 1);
   EXPECT_TRUE(pauses(trace).empty());
+}
+
+// A game that draws late: each click shows on screen only some time after
+// it was handled. A quest routine's cycles (upkeep, then its half-second
+// pause) still buy, spend every upgrade and leave no window open, with every
+// element moved and a noisy ground, when the prompt and the skill points come
+// while the skill check has been opening and closing its panel each cycle.
+TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
+  for (const ImageSet& set : kSets) {
+    SCOPED_TRACE(set.label);
+    SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
+                 set.os_code, VXMR_SOURCE_DIR);
+    game.set_setting(app::setting_key::kUpgradeSkills, "1");
+    game.sim().set_redraw_lag(100);
+    for (int cycle = 0; cycle < 8; ++cycle) {
+      engine::run_upkeep();
+      engine::pause_ms(500);
+    }
+    EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
+    EXPECT_EQ(count(game.sim(), "skill_upgraded"), 2);
+    EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
+  }
 }
 
 // ---- skills ---------------------------------------------------------------
