@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vxmr::engine {
@@ -13,11 +15,16 @@ struct Worker::State {
   std::mutex mu;
   std::condition_variable done_cv;
   bool done = false;
+  std::string error;  // what ended the body, when something other than a stop did
   std::thread thread;
 };
 
 namespace {
 
+void failed(Worker::State& s, std::string what) {
+  std::lock_guard lock(s.mu);
+  s.error = what.empty() ? std::string("exception without a message") : std::move(what);
+}
 
 void run(const std::shared_ptr<Worker::State>& s) {
   {
@@ -26,6 +33,12 @@ void run(const std::shared_ptr<Worker::State>& s) {
       s->body();
     } catch (const RoutineStopped&) {
       // Stopped at a checkpoint: nothing to clean up.
+    } catch (const std::exception& e) {
+      // Whatever else a routine meets ends that routine only: an exception
+      // out of a thread's entry would end the whole assistant.
+      failed(*s, e.what());
+    } catch (...) {
+      failed(*s, "unknown exception");
     }
   }
   std::lock_guard lock(s->mu);
@@ -42,7 +55,15 @@ Worker::Worker(std::function<void()> body) : state_(std::make_shared<State>()) {
 }
 
 Worker::~Worker() {
-  if (state_) stop_and_wait(kStopBound);
+  if (!state_) return;
+  // A stop that has waited already had its bound: the thread was joined, or
+  // left to end at its next checkpoint. Waiting again here would make one
+  // stop of N stuck workers take N bounds.
+  if (!state_->thread.joinable()) {
+    state_->gate.stop();
+    return;
+  }
+  stop_and_wait(kStopBound);
 }
 
 Gate& Worker::gate() { return state_->gate; }
@@ -50,6 +71,11 @@ Gate& Worker::gate() { return state_->gate; }
 bool Worker::finished() const {
   std::lock_guard lock(state_->mu);
   return state_->done;
+}
+
+std::string Worker::error() const {
+  std::lock_guard lock(state_->mu);
+  return state_->error;
 }
 
 std::uintptr_t Worker::id() const { return reinterpret_cast<std::uintptr_t>(state_.get()); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/checkpoint.h"
 
@@ -26,6 +27,10 @@ class Worker {
 
   Gate& gate();
   bool finished() const;
+  // Why the body ended, when an exception other than a stop ended it (it is
+  // caught at the thread's edge, the routine ends, every other worker goes
+  // on); empty otherwise.
+  std::string error() const;
   // A non-zero number naming this worker, for the handle variables.
   std::uintptr_t id() const;
 

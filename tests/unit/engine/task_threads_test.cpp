@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/worker.h"
 #include "tests/support/fake_platform.h"
 
 namespace vxmr::engine {
@@ -168,6 +172,61 @@ TEST(TaskThreads, StopWakesALongSleepAtOnce) {
   const auto t0 = Clock::now();
   EXPECT_TRUE(threads.stop_all());
   EXPECT_LT(Clock::now() - t0, 500ms);
+}
+
+// Workers stuck where no checkpoint comes (a capture of a hung window): one
+// stop has one deadline for all of them together, destruction included, and
+// each is left to end by itself once it gets free.
+TEST(TaskThreads, OneStopHasOneDeadlineForEveryStuckWorker) {
+  auto stuck = std::make_shared<std::atomic<bool>>(true);
+  auto ended = std::make_shared<std::atomic<int>>(0);
+  auto body = [stuck, ended] {
+    while (stuck->load()) std::this_thread::sleep_for(1ms);
+    ended->fetch_add(1);
+  };
+  const auto t0 = Clock::now();
+  {
+    TaskThreads threads{{body, body, body, body}};
+    threads.start(true, true, true);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(threads.stop_all(200ms));
+  }
+  const auto took = Clock::now() - t0;
+  EXPECT_LT(took, 1000ms) << "took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  *stuck = false;
+  for (int i = 0; i < 400 && ended->load() < 4; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(ended->load(), 4);
+}
+
+// A routine that throws ends alone, with the reason kept; the others and
+// the process go on.
+TEST(TaskThreads, AnExceptionEndsItsRoutineOnly) {
+  struct Case {
+    std::function<void()> body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {[] { throw std::runtime_error("bad frame"); }, "bad frame"},
+      {[] { throw 42; }, "unknown exception"},
+      {[] { pause_ms(1); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Worker failing(c.body);
+    std::atomic<int> beats{0};
+    Worker other([&] {
+      for (;;) {
+        beats.fetch_add(1);
+        pause_ms(1);
+      }
+    });
+    EXPECT_TRUE(failing.wait(2000ms));
+    EXPECT_EQ(failing.error(), c.error);
+    const int before = beats.load();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GT(beats.load(), before) << "the other worker stopped too";
+    EXPECT_TRUE(other.stop_and_wait(2000ms));
+  }
 }
 
 TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
