@@ -162,7 +162,17 @@ std::optional<FindResult> first_match(const PositionEvaluator& e, const ScanGrid
 
 }  // namespace
 
+std::string reference_size_refusal(int width, int height) {
+  if (width <= kMaxReferenceSide && height <= kMaxReferenceSide &&
+      static_cast<long long>(width) * height <= kMaxReferencePixels)
+    return {};
+  return "reference image " + std::to_string(width) + " x " + std::to_string(height) +
+         " is larger than any game frame (at most " + std::to_string(kMaxReferenceSide) + " pixels a side and " +
+         std::to_string(kMaxReferencePixels) + " pixels)";
+}
+
 std::shared_ptr<const PreparedImage> prepare_image(Image image) {
+  if (!reference_size_refusal(image.width(), image.height()).empty()) return nullptr;
   auto p = std::make_shared<PreparedImage>();
   p->colour = prepare_colour_template(image.view());
   p->image = std::move(image);

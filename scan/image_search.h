@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "scan/colour_template.h"
@@ -44,6 +45,17 @@ struct PreparedImage {
   ColourTemplate colour;
 };
 
+// A reference larger than any game frame can never match, and preparing
+// one costs tens of bytes a pixel (an 8192 x 8192 BMP, which the decoder
+// accepts, asked for more than 2.5 GiB). The game draws into a frame of about
+// 1000 x 650; its elements are buttons and captions far smaller.
+inline constexpr int kMaxReferenceSide = 2048;
+inline constexpr long long kMaxReferencePixels = 1LL << 20;
+
+// Why a reference of that size is refused ("" when it is not).
+std::string reference_size_refusal(int width, int height);
+
+// Null for an image that reference_size_refusal refuses.
 std::shared_ptr<const PreparedImage> prepare_image(Image image);
 
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,

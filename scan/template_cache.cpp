@@ -50,7 +50,12 @@ TemplateCache::Entry TemplateCache::load(const std::filesystem::path& file) {
   if (!st.exists) return e;
   loads_.fetch_add(1, std::memory_order_relaxed);
   BmpDecode d = read_bmp_file(file);
-  if (d.ok()) e.image = prepare_image(std::move(d.image));
+  if (!d.ok()) {
+    e.refusal = d.error;
+    return e;
+  }
+  e.refusal = reference_size_refusal(d.image.width(), d.image.height());
+  if (e.refusal.empty()) e.image = prepare_image(std::move(d.image));
   return e;
 }
 
@@ -91,6 +96,14 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   auto lk = lock_briefly();
   if (lk.owns_lock()) table_[file] = std::move(e);
   return image;
+}
+
+std::vector<std::string> TemplateCache::refused() {
+  std::vector<std::string> out;
+  std::lock_guard<std::mutex> lk(mu_);
+  for (const auto& [file, e] : table_)
+    if (!e.refusal.empty()) out.push_back(utf8_of(file) + ": " + e.refusal);
+  return out;
 }
 
 void TemplateCache::clear() {

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "scan/image_search.h"
 
@@ -44,13 +45,18 @@ class TemplateCache {
 
   void clear();
 
+  // The files a search asked for that exist but were refused, each as
+  // "path: reason" (not a BMP, a broken one, one larger than any frame).
+  std::vector<std::string> refused();
+
   // Decodes from disk so far (for tests and the tool's timing report).
   std::uint64_t loads() const { return loads_.load(std::memory_order_relaxed); }
 
  private:
   using Clock = std::chrono::steady_clock;
   struct Entry {
-    std::shared_ptr<const PreparedImage> image;  // null: missing or unreadable
+    std::shared_ptr<const PreparedImage> image;  // null: missing or refused
+    std::string refusal;                          // why an existing file was refused
     std::uintmax_t size = 0;
     std::filesystem::file_time_type mtime{};
     bool exists = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -64,6 +65,44 @@ TEST(TemplateCache, MissingOrBrokenFilesAreNotFound) {
   // A missing file that appears later is picked up.
   ASSERT_EQ(write_bmp_file(tmp.path / "missing.bmp", from_art({"G"}).view()), "");
   EXPECT_NE(cache.get(tmp.path, "missing.bmp"), nullptr);
+}
+
+// A BMP the decoder accepts but that is larger than any game frame is
+// refused before it is prepared, named with its reason; one at the limit is
+// used.
+TEST(TemplateCache, RefusesReferencesLargerThanAnyFrameAndSaysWhy) {
+  const TempDir tmp;
+  struct Case {
+    const char* file;
+    int width, height;
+    bool used;
+  };
+  const Case cases[] = {
+      {"wide.bmp", kMaxReferenceSide + 1, 4, false},
+      {"many.bmp", 1100, 1000, false},
+      {"limit.bmp", 1024, 1024, true},
+  };
+  for (const Case& c : cases) {
+    Image im(c.width, c.height);
+    im.fill(argb(10, 20, 30));
+    im.set(c.width / 2, c.height / 2, argb(200, 0, 0));
+    ASSERT_EQ(write_bmp_file(tmp.path / c.file, im.view()), "");
+  }
+  {
+    std::ofstream(tmp.path / "broken.bmp") << "BM not really";
+  }
+  TemplateCache cache;
+  for (const Case& c : cases) EXPECT_EQ(cache.get(tmp.path, c.file) != nullptr, c.used) << c.file;
+  EXPECT_EQ(cache.get(tmp.path, "broken.bmp"), nullptr);
+  EXPECT_EQ(cache.get(tmp.path, "missing.bmp"), nullptr);
+
+  auto refused = cache.refused();
+  std::sort(refused.begin(), refused.end());
+  ASSERT_EQ(refused.size(), 3u) << "a missing file is not refused, only absent";
+  EXPECT_NE(refused[0].find("broken.bmp: "), std::string::npos) << refused[0];
+  EXPECT_NE(refused[1].find("many.bmp: reference image 1100 x 1000 is larger than any game frame"), std::string::npos)
+      << refused[1];
+  EXPECT_NE(refused[2].find("wide.bmp: reference image 2049 x 4 is larger"), std::string::npos) << refused[2];
 }
 
 TEST(Scanner, SearchesByNamesRelativeToResourceFolder) {
