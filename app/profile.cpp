@@ -6,7 +6,9 @@ namespace vxmr::app::profile {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xfe; }
+// A byte that starts a double-byte character whose second byte must never
+// be read on its own (code page 936 only).
+bool is_lead_byte(unsigned char c, Bytes b) { return b == Bytes::kCp936 && c >= 0x81 && c <= 0xfe; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -16,10 +18,10 @@ std::string_view trim(std::string_view s) {
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool names_equal(std::string_view a, std::string_view b) {
+bool names_equal(std::string_view a, std::string_view b, Bytes bytes) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(a[i]))) {
+    if (is_lead_byte(static_cast<unsigned char>(a[i]), bytes)) {
       if (a[i] != b[i]) return false;
       if (i + 1 < a.size()) {
         ++i;
@@ -34,10 +36,10 @@ bool names_equal(std::string_view a, std::string_view b) {
 
 // Position of the first c in s that is a character of its own, not the second
 // byte of a double-byte character.
-size_t find_char(std::string_view s, char c) {
+size_t find_char(std::string_view s, char c, Bytes b) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == c) return i;
-    if (is_lead_byte(static_cast<unsigned char>(s[i]))) ++i;
+    if (is_lead_byte(static_cast<unsigned char>(s[i]), b)) ++i;
   }
   return std::string_view::npos;
 }
@@ -63,11 +65,11 @@ std::vector<Line> split_lines(std::string_view file) {
 }
 
 // The section a line opens, if it is a section header.
-std::optional<std::string_view> section_name(std::string_view line) {
+std::optional<std::string_view> section_name(std::string_view line, Bytes b) {
   std::string_view t = trim(line);
   if (t.empty() || t.front() != '[') return std::nullopt;
   t.remove_prefix(1);
-  size_t close = find_char(t, ']');
+  size_t close = find_char(t, ']', b);
   if (close != std::string_view::npos) t = t.substr(0, close);
   return trim(t);
 }
@@ -77,8 +79,8 @@ struct Entry {
   std::string_view value;
 };
 
-std::optional<Entry> entry_of(std::string_view line) {
-  size_t eq = find_char(line, '=');
+std::optional<Entry> entry_of(std::string_view line, Bytes b) {
+  size_t eq = find_char(line, '=', b);
   if (eq == std::string_view::npos) {
     std::string_view key = trim(line);
     if (key.empty()) return std::nullopt;
@@ -101,12 +103,12 @@ struct SectionSpan {
   size_t last;
 };
 
-std::optional<SectionSpan> find_section(const std::vector<Line>& lines, std::string_view section) {
+std::optional<SectionSpan> find_section(const std::vector<Line>& lines, std::string_view section, Bytes b) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    auto name = section_name(lines[i].text);
-    if (!name || !names_equal(*name, section)) continue;
+    auto name = section_name(lines[i].text, b);
+    if (!name || !names_equal(*name, section, b)) continue;
     size_t j = i + 1;
-    while (j < lines.size() && !section_name(lines[j].text)) ++j;
+    while (j < lines.size() && !section_name(lines[j].text, b)) ++j;
     return SectionSpan{i, i + 1, j};
   }
   return std::nullopt;
@@ -122,24 +124,24 @@ bool storable(std::string_view s) { return s.find_first_of("\r\n") == std::strin
 
 }  // namespace
 
-std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key) {
+std::optional<std::string> get(std::string_view file, std::string_view section, std::string_view key, Bytes b) {
   auto lines = split_lines(file);
-  auto span = find_section(lines, section);
+  auto span = find_section(lines, section, b);
   if (!span) return std::nullopt;
   for (size_t i = span->first; i < span->last; ++i) {
-    auto entry = entry_of(lines[i].text);
-    if (entry && names_equal(entry->key, key)) return std::string(unquote(entry->value));
+    auto entry = entry_of(lines[i].text, b);
+    if (entry && names_equal(entry->key, key, b)) return std::string(unquote(entry->value));
   }
   return std::nullopt;
 }
 
 std::optional<std::string> put(std::string_view file, std::string_view section, std::string_view key,
-                               std::string_view value) {
+                               std::string_view value, Bytes b) {
   if (trim(section).empty() || trim(key).empty()) return std::nullopt;
   if (!storable(section) || !storable(key) || !storable(value)) return std::nullopt;
   const std::string_view br = line_break_of(file);
   auto lines = split_lines(file);
-  auto span = find_section(lines, section);
+  auto span = find_section(lines, section, b);
 
   std::string out;
   out.reserve(file.size() + key.size() + value.size() + section.size() + 8);
@@ -152,8 +154,8 @@ std::optional<std::string> put(std::string_view file, std::string_view section, 
   }
 
   for (size_t i = span->first; i < span->last; ++i) {
-    auto entry = entry_of(lines[i].text);
-    if (!entry || !names_equal(entry->key, key)) continue;
+    auto entry = entry_of(lines[i].text, b);
+    if (!entry || !names_equal(entry->key, key, b)) continue;
     // Keep the key as the file spells it; replace the rest of the line.
     const Line& line = lines[i];
     const size_t key_begin = size_t(entry->key.data() - file.data());

@@ -30,6 +30,10 @@ Encoding encoding_of(std::string_view file) {
   return Encoding::kCp936;
 }
 
+profile::Bytes profile_bytes(Encoding enc) {
+  return enc == Encoding::kUtf8 ? profile::Bytes::kUtf8 : profile::Bytes::kCp936;
+}
+
 std::optional<std::string> encode(std::string_view utf8, Encoding enc) {
   if (enc == Encoding::kUtf8) return std::string(utf8);
   return utf8_to_cp936(utf8);
@@ -103,7 +107,7 @@ std::string SettingsFile::read(std::string_view key, std::string_view fallback) 
   if (!section || !encoded_key) return std::string(fallback);
   std::string_view body = *file;
   if (enc == Encoding::kUtf8) body.remove_prefix(kUtf8Signature.size());
-  auto value = profile::get(body, *section, *encoded_key);
+  auto value = profile::get(body, *section, *encoded_key, profile_bytes(enc));
   if (!value) return std::string(fallback);
   // A hand-edited value that is not valid text still converts to a number
   // the same way; keep its bytes rather than lose them.
@@ -121,7 +125,7 @@ bool SettingsFile::write(std::string_view key, std::string_view value) const {
   if (!section || !encoded_key || !encoded_value) return false;
   std::string_view body = *file;
   if (enc == Encoding::kUtf8) body.remove_prefix(kUtf8Signature.size());
-  auto updated = profile::put(body, *section, *encoded_key, *encoded_value);
+  auto updated = profile::put(body, *section, *encoded_key, *encoded_value, profile_bytes(enc));
   if (!updated) return false;
   if (enc == Encoding::kUtf8) updated->insert(0, kUtf8Signature);
   return replace_file(path_, *updated);

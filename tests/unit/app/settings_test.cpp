@@ -109,6 +109,28 @@ TEST_F(SettingsTest, Utf8SignatureFileKeepsItsEncoding) {
   EXPECT_EQ(slurp(ini()), "\xEF\xBB\xBF[option]\r\n日常任务=1\r\n广寒宫寻宝=1\r\n");
 }
 
+// A file a player saved as UTF-8 with a signature (Notepad's UTF-8): every
+// value is read back, many saves leave one line per key, and the other
+// sections and comments stay as they were. 广寒宫寻宝 is 15 bytes in UTF-8: a
+// double-byte rule applied to them would swallow its '='.
+TEST_F(SettingsTest, Utf8SignatureFileRoundTripsEveryKey) {
+  const std::string head = "\xEF\xBB\xBF; 玩家的注释\r\n[window]\r\nx=10\r\n[option]\r\n";
+  spit(ini(), head + "广寒宫寻宝=1\r\n日常任务=1\r\n安装时间=1700000000\r\n[other]\r\n键=值\r\n");
+  SettingsFile s(ini());
+  EXPECT_EQ(s.read(setting_key::kTreasureHunt), "1");
+  EXPECT_EQ(s.read(setting_key::kDailyQuest), "1");
+  for (int save = 0; save < 5; ++save) {
+    for (auto key : {setting_key::kTreasureHunt, setting_key::kDailyQuest, setting_key::kOneKeyLevel,
+                     setting_key::kUpgradeSkills}) {
+      ASSERT_TRUE(s.write(key, save % 2 ? "1" : "0"));
+    }
+  }
+  EXPECT_EQ(slurp(ini()), head + "广寒宫寻宝=0\r\n日常任务=0\r\n安装时间=1700000000\r\n一键升级=0\r\n升级技能=0\r\n"
+                                 "[other]\r\n键=值\r\n");
+  EXPECT_EQ(s.read(setting_key::kTreasureHunt), "0");
+  EXPECT_EQ(s.read(setting_key::kInstallTime), "1700000000");
+}
+
 TEST_F(SettingsTest, ForeignOrHugeFilesAreNeverOverwritten) {
   const std::string utf16 = std::string("\xFF\xFE[\0o\0", 6);
   spit(ini(), utf16);
