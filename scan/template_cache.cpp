@@ -29,6 +29,16 @@ FileState stat_file(const std::filesystem::path& p) {
 // longer than any holder needs unless that holder has been suspended.
 constexpr int kLockAttempts = 200;
 
+// A reference name stays inside its folder: no absolute path, no drive, no
+// "..". The names come from the routines and the tool's command line; one
+// that pointed elsewhere would read any file on the machine.
+bool stays_inside(const std::filesystem::path& name) {
+  if (name.empty() || name.has_root_name() || name.has_root_directory()) return false;
+  for (const auto& part : name)
+    if (part == "..") return false;
+  return true;
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> TemplateCache::lock_briefly() {
@@ -61,7 +71,13 @@ TemplateCache::Entry TemplateCache::load(const std::filesystem::path& file) {
 
 std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::path& folder, std::string_view file_name) {
   if (file_name.empty()) return nullptr;
-  const std::filesystem::path file = folder / utf8_path(file_name);
+  const std::filesystem::path name = utf8_path(file_name);
+  if (!stays_inside(name)) {
+    std::lock_guard<std::mutex> lk(mu_);
+    outside_.insert(std::string(file_name));
+    return nullptr;
+  }
+  const std::filesystem::path file = folder / name;
   const Clock::time_point now = Clock::now();
 
   std::shared_ptr<const PreparedImage> cached;
@@ -103,12 +119,14 @@ std::vector<std::string> TemplateCache::refused() {
   std::lock_guard<std::mutex> lk(mu_);
   for (const auto& [file, e] : table_)
     if (!e.refusal.empty()) out.push_back(utf8_of(file) + ": " + e.refusal);
+  for (const std::string& name : outside_) out.push_back(name + ": names a file outside the reference folder");
   return out;
 }
 
 void TemplateCache::clear() {
   std::lock_guard<std::mutex> lk(mu_);
   table_.clear();
+  outside_.clear();
 }
 
 }  // namespace vxmr::scan

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -39,8 +40,9 @@ class TemplateCache {
   explicit TemplateCache(std::chrono::milliseconds recheck_interval = kDefaultRecheck)
       : recheck_(recheck_interval) {}
 
-  // The prepared image of folder/file_name, or null when the file is missing
-  // or is not a readable BMP. file_name is UTF-8.
+  // The prepared image of folder/file_name, or null when the file is missing,
+  // is not a readable BMP, or the name leads out of the folder (absolute,
+  // with a drive, or through ".."). file_name is UTF-8.
   std::shared_ptr<const PreparedImage> get(const std::filesystem::path& folder, std::string_view file_name);
 
   void clear();
@@ -72,6 +74,7 @@ class TemplateCache {
   std::chrono::milliseconds recheck_;
   std::mutex mu_;
   std::unordered_map<std::filesystem::path, Entry, PathHash> table_;
+  std::set<std::string> outside_;  // names refused for leading out of the folder
   std::atomic<std::uint64_t> loads_{0};
 };
 

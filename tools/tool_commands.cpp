@@ -145,7 +145,10 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   std::vector<std::shared_ptr<const scan::PreparedImage>> held;
   std::vector<const scan::PreparedImage*> list;
   for (auto name : scan::split_file_list(a[5])) {
-    held.push_back(cache.get(path_arg(dir), name));
+    // Here the names are the user's own: a path anywhere is theirs to give.
+    // The cache takes only names inside a folder, so give it the folder.
+    const std::filesystem::path named = path_arg(dir) / scan::utf8_path(name);
+    held.push_back(cache.get(named.parent_path(), scan::utf8_of(named.filename())));
     if (!held.back()) err << "warning: " << name << " is missing or not a readable BMP (never found)\n";
     list.push_back(held.back().get());
   }

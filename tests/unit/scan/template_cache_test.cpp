@@ -105,6 +105,24 @@ TEST(TemplateCache, RefusesReferencesLargerThanAnyFrameAndSaysWhy) {
   EXPECT_NE(refused[2].find("wide.bmp: reference image 2049 x 4 is larger"), std::string::npos) << refused[2];
 }
 
+// Names that lead out of the reference folder are refused, though the file
+// they name exists and is a good BMP; a subfolder is fine.
+TEST(TemplateCache, NamesStayInsideTheFolder) {
+  const TempDir tmp;
+  std::filesystem::create_directories(tmp.path / "refs" / "sub");
+  const Image g = from_art({"G"});
+  ASSERT_EQ(write_bmp_file(tmp.path / "secret.bmp", g.view()), "");
+  ASSERT_EQ(write_bmp_file(tmp.path / "refs" / "sub" / "ok.bmp", g.view()), "");
+  const std::filesystem::path folder = tmp.path / "refs";
+  TemplateCache cache;
+  const std::string absolute = utf8_of(tmp.path / "secret.bmp");
+  for (const std::string& name : {std::string("../secret.bmp"), std::string("sub/../../secret.bmp"), absolute}) {
+    EXPECT_EQ(cache.get(folder, name), nullptr) << name;
+  }
+  EXPECT_NE(cache.get(folder, "sub/ok.bmp"), nullptr);
+  EXPECT_EQ(cache.refused().size(), 3u);
+}
+
 TEST(Scanner, SearchesByNamesRelativeToResourceFolder) {
   const TempDir tmp;
   const Image icon = from_art({".....", ".RRR.", ".R.B.", ".RRR.", "....."});
