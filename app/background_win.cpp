@@ -142,7 +142,10 @@ std::unique_ptr<engine::Worker> g_watcher;
 }  // namespace
 
 void set_window_opacity(HWND window, BYTE alpha) {
-  SetWindowLongA(window, GWL_EXSTYLE, WS_EX_LAYERED);
+  // Added to the browser's own extended styles, never in their place: they
+  // would be lost for good when the window is made opaque again.
+  const LONG styles = GetWindowLongA(window, GWL_EXSTYLE);
+  if (!(styles & WS_EX_LAYERED)) SetWindowLongA(window, GWL_EXSTYLE, styles | WS_EX_LAYERED);
   SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
 }
 

@@ -151,10 +151,27 @@ constexpr std::chrono::milliseconds kDrawsNothingMemo{2000};
 // Bookkeeping shared with print jobs that may outlive their caller, and the
 // process's static objects: never destroyed, so a job still waiting on a
 // hung window when the program exits touches nothing that is gone.
+//
+// A window is taken for hung when one of its print jobs has been out longer
+// than the bound: then asking it again would only start another job that
+// hangs too. A job that is merely in progress (the task loop and a routine
+// capturing the same window at once) is no reason to give a caller nothing.
 struct Bookkeeping {
   std::mutex mu;
-  std::set<HWND> stuck;  // windows whose print job has not come back yet
+  // When each print job still out was started, per window.
+  std::map<HWND, std::multiset<std::chrono::steady_clock::time_point>> printing;
   std::map<HWND, std::chrono::steady_clock::time_point> draws_nothing_until;
+
+  bool hung(HWND window, std::chrono::steady_clock::time_point now) const {
+    auto it = printing.find(window);
+    return it != printing.end() && now - *it->second.begin() >= kHungWindowBound;
+  }
+  void job_done(HWND window, std::chrono::steady_clock::time_point started) {
+    auto it = printing.find(window);
+    if (it == printing.end()) return;
+    it->second.erase(it->second.find(started));
+    if (it->second.empty()) printing.erase(it);
+  }
 };
 Bookkeeping& bookkeeping() {
   static Bookkeeping* b = new Bookkeeping;
@@ -174,6 +191,7 @@ bool answers(HWND window) {
 // everything it touches, and a caller that gave up simply drops its share.
 struct PrintJob {
   HWND window;
+  std::chrono::steady_clock::time_point started;
   int width, height;
   Area area;  // what the caller keeps of the drawing
   std::mutex mu;
@@ -199,7 +217,7 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
   {
     Bookkeeping& b = bookkeeping();
     std::lock_guard lock(b.mu);
-    b.stuck.erase(job->window);
+    b.job_done(job->window, job->started);
   }
   std::lock_guard lock(job->mu);
   job->drew = drew;
@@ -218,17 +236,19 @@ PrintOutcome print_window(HWND window, int width, int height, const Area& area, 
   bool draws_nothing = false;
   {
     std::lock_guard lock(b.mu);
-    if (b.stuck.count(window)) return PrintOutcome::kNoAnswer;
+    if (b.hung(window, now)) return PrintOutcome::kNoAnswer;
     auto it = b.draws_nothing_until.find(window);
     draws_nothing = it != b.draws_nothing_until.end() && now < it->second;
   }
   if (!answers(window)) return PrintOutcome::kNoAnswer;
   if (draws_nothing) return PrintOutcome::kKnownToDrawNothing;
+  auto job = std::make_shared<PrintJob>();
+  job->started = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(b.mu);
-    if (!b.stuck.insert(window).second) return PrintOutcome::kNoAnswer;
+    if (b.hung(window, job->started)) return PrintOutcome::kNoAnswer;
+    b.printing[window].insert(job->started);
   }
-  auto job = std::make_shared<PrintJob>();
   job->window = window;
   job->width = width;
   job->height = height;
@@ -237,7 +257,7 @@ PrintOutcome print_window(HWND window, int width, int height, const Area& area, 
     std::thread([job] { run_print_job(job); }).detach();
   } catch (...) {
     std::lock_guard lock(b.mu);
-    b.stuck.erase(window);
+    b.job_done(window, job->started);
     return PrintOutcome::kNoAnswer;
   }
   std::unique_lock lock(job->mu);

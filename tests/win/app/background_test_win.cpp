@@ -56,6 +56,10 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN) - 160);
 
+  // The browser's own extended styles survive its transparency.
+  const LONG own_styles = GetWindowLongW(s.game_frame(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES;
+  SetWindowLongW(s.game_frame(), GWL_EXSTYLE, own_styles);
+
   // The background button: tasks start first, then everything goes out of sight.
   s.click(按钮_后台运行);
   EXPECT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
@@ -65,6 +69,7 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   EXPECT_TRUE(hidden.layered);
   EXPECT_EQ(hidden.alpha, 0);
   EXPECT_TRUE(IsWindowVisible(s.game_frame())) << "transparent, never hidden";
+  EXPECT_EQ(GetWindowLongW(s.game_frame(), GWL_EXSTYLE) & own_styles, own_styles) << "the browser lost its own styles";
 
   // The game keeps receiving the routines' clicks while its browser is transparent.
   EXPECT_TRUE(s.wait_for([](const e2e::LogEvent& e) { return e.name == "quest_done" && e.field("quest") == "daily"; },
@@ -79,6 +84,7 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   ASSERT_TRUE(wintest::wait_until([&] { return !taskbar_button_hidden(s.game_frame()); }, 5s));
   EXPECT_TRUE(IsWindowVisible(s.assistant()));
   EXPECT_EQ(alpha_of(s.game_frame()).alpha, 255);
+  EXPECT_EQ(GetWindowLongW(s.game_frame(), GWL_EXSTYLE) & own_styles, own_styles) << "restored without its own styles";
 
   // Another action only docks the browser again.
   MoveWindow(s.game_frame(), 100, 100, 500, 400, TRUE);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -200,6 +201,59 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
   EXPECT_EQ(plugin.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   plugin.unbind_window();
+}
+
+// A window of this process that takes a while to draw itself when asked to.
+LRESULT CALLBACK slow_drawing_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PRINT) {
+    Sleep(60);
+    RECT r;
+    GetClientRect(w, &r);
+    HBRUSH b = CreateSolidBrush(kSpot);
+    FillRect(reinterpret_cast<HDC>(wp), &r, b);
+    DeleteObject(b);
+    return 0;
+  }
+  if (m == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// The task loop and a routine capture the game window at the same moment:
+// a capture in progress is no hung window, and both get their frame.
+TEST(Capture, TwoThreadsCapturingOneWindowBothGetAFrame) {
+  std::atomic<HWND> window{nullptr};
+  std::thread owner([&] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = slow_drawing_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VxmrSlowDrawing";
+    RegisterClassW(&wc);
+    window = CreateWindowExW(0, wc.lpszClassName, L"slow", WS_POPUP | WS_VISIBLE, 400, 300, 80, 60, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  });
+  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return window.load() != nullptr; }, 5s));
+  std::atomic<int> frames{0}, misses{0};
+  auto capture_often = [&] {
+    for (int i = 0; i < 8; ++i) {
+      vxmr::scan::Image frame;
+      vxmr::scan::CaptureReport report;
+      if (vxmr::scan::capture_window(window, vxmr::scan::CaptureMode::kBackground, frame, &report) &&
+          frame.width() == 80 && !report.fell_back_to_screen) {
+        frames.fetch_add(1);
+      } else {
+        misses.fetch_add(1);
+      }
+    }
+  };
+  std::thread loop(capture_often), routine(capture_often);
+  loop.join();
+  routine.join();
+  EXPECT_EQ(misses.load(), 0) << "expected every capture to get the window's own frame, got " << frames.load()
+                              << " of 16";
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  owner.join();
 }
 
 }  // namespace
