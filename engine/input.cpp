@@ -16,6 +16,10 @@ std::intptr_t pack_point(int x, int y) {
 
 void click_at(WindowHandle window, int x, int y) {
   checkpoint();  // a paused or stopped worker clicks nothing; a click is never split
+  post_click(window, x, y);
+}
+
+void post_click(WindowHandle window, int x, int y) {
   Platform& p = platform();
   if (window == 0) window = p.desktop_window();
   const std::intptr_t point = pack_point(x, y);

@@ -24,6 +24,9 @@ std::intptr_t pack_point(int x, int y);
 // WM_LBUTTONDOWN (wParam MK_LBUTTON), WM_LBUTTONUP (wParam 0), posted in that
 // order without pause. Window 0 means the desktop window.
 void click_at(WindowHandle window, int x, int y);
+// The same click without passing the worker's checkpoint first: for a caller
+// that has just passed it and checked what it clicks.
+void post_click(WindowHandle window, int x, int y);
 
 // Places the real cursor at (x, y): a client point of window, or a screen
 // point when window is 0.

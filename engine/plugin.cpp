@@ -102,7 +102,6 @@ std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view t
 }
 
 std::optional<std::uint64_t> Plugin::frame_signature() {
-  checkpoint();
   const Binding b = binding();
   scan::Image frame;
   if (b.window == 0 || !platform().capture(b.window, b.display, frame)) return std::nullopt;

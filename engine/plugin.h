@@ -60,7 +60,8 @@ class Plugin {
   std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                         double similarity);
   // A fingerprint of the bound window's whole frame as it shows now (no
-  // search); nothing when nothing is bound or it cannot be captured.
+  // search, and no checkpoint: it belongs to a click); nothing when nothing
+  // is bound or it cannot be captured.
   std::optional<std::uint64_t> frame_signature();
   void unbind_window();
   // Unbinds and forgets the cached reference images and dictionaries.

@@ -84,16 +84,16 @@ void treasure_hunt() {
     ore_cursor = next_ore(ore_cursor);
     const Ore& ore = kOres[size_t(ore_cursor - 1)];
     const std::string name = plain ? std::string(ore.name) : std::string(ore.name) + "xp";
-    const std::string ore_found = find_text_in(quest_tracker_region(), name, ore.colour);
-    if (auto at = found_point(ore_found)) {
-      for (int i = 0; i < kOreClicks; ++i) {
-        click_at(game_window, at->x + 5, at->y + 5);
-        pause_ms(kOreClickPauseMs);
-      }
+    std::string ore_found = find_text_in(quest_tracker_region(), name, ore.colour);
+    const bool ore_seen = found(ore_found);
+    if (ore_seen) {
+      // A pause of this routine between the clicks sends it back to look for
+      // the ore before the next one (click_again); gone, it is clicked no more.
+      for (int i = 0; i < kOreClicks && click_again(ore_found, 5, 5); ++i) pause_ms(kOreClickPauseMs);
     }
     const bool popup = click_found(find_image_in(full_region(), popups, ""), 5, 5).has_value();
     last = find_text_in(quest_tracker_region(), completion, kCompletionColour);
-    if (!found(ore_found) && !popup && !found(last)) {
+    if (!ore_seen && !popup && !found(last)) {
       // Nothing on screen changed hands: searching again before the game
       // draws its next frame would only see the same pixels.
       pause_ms(kGameFrameMs);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/clock_scale.h"
+#include "engine/game_ops.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
 #include "sim_trace.h"
@@ -53,6 +54,44 @@ std::size_t pauses_of(SimGame& game, sim::Ms ms) {
   std::size_t n = 0;
   for (const Step& s : game.trace()) n += s.kind == Kind::kPause && s.ms == ms;
   return n;
+}
+
+// A routine paused between a search and the click on what it found looks
+// again once it goes on: here the revive button it found is gone (the player
+// pressed it meanwhile), so nothing is clicked where it was. Unpaused, the
+// same steps click it.
+TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
+  for (bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused and revived meanwhile" : "never paused");
+    SimGame game("death at=0\n", 5, VXMR_SOURCE_DIR);
+    engine::Gate gate;
+    std::atomic<bool> searched{false}, go{false};
+    std::thread routine([&] {
+      engine::GateScope scope(&gate);
+      const std::string at = engine::find_image_in(engine::full_region(), "huichengfuhuo.bmp", "");
+      searched = true;
+      while (!go) std::this_thread::sleep_for(1ms);
+      engine::click_found(at);
+    });
+    ASSERT_TRUE(wait_until([&] { return searched.load(); }));
+    if (paused) {
+      gate.pause();
+      go = true;
+      ASSERT_TRUE(wait_until([&] { return gate.waits() > 0; })) << "held at the click's checkpoint";
+      const auto button = found_at(game.trace().front().search);
+      ASSERT_TRUE(button);
+      game.sim().lock().world.click(button->x + 2, button->y + 2);  // the player's own click
+      gate.activate();
+    } else {
+      go = true;
+    }
+    routine.join();
+    const std::vector<std::string> expected =
+        paused ? std::vector<std::string>{"find huichengfuhuo.bmp", "find huichengfuhuo.bmp"}
+               : std::vector<std::string>{"find huichengfuhuo.bmp", "click huichengfuhuo"};
+    EXPECT_EQ(labels(game.trace()), expected);
+    EXPECT_EQ(count(game.sim(), "revived"), 1);
+  }
 }
 
 // The treasure hunt's virtual time up to its first ore, then the engine's
