@@ -1,12 +1,15 @@
 #include "app/settings.h"
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "app/globals.h"
 #include "app/profile.h"
+#include "app/shared_read.h"
 #include "app/text_codec.h"
 
 namespace vxmr::app {
@@ -51,14 +54,7 @@ std::optional<std::string> load(const fs::path& path) {
   auto status = fs::status(path, ec);
   if (fs::status_known(status) && !fs::exists(status)) return std::string();
   if (ec || !fs::is_regular_file(status)) return std::nullopt;
-  auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxSettingsFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(size_t(size), '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  if (in.gcount() != std::streamsize(bytes.size())) return std::nullopt;
-  return bytes;
+  return read_file_sharing(path, kMaxSettingsFileBytes);
 }
 
 bool writable(const fs::path& path) {
@@ -67,6 +63,13 @@ bool writable(const fs::path& path) {
   if (!fs::exists(status)) return true;
   return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
+
+// Windows refuses to rename over a file that another process (or another
+// thread of ours, reading the settings) holds open; such a hold lasts as long
+// as a read. So the rename is tried again for a while before the write is
+// given up; a reader meanwhile sees the old file whole.
+constexpr auto kReplaceBound = std::chrono::milliseconds(1000);
+constexpr auto kReplaceRetry = std::chrono::milliseconds(20);
 
 // Writes a sibling file and renames it over the settings file, so that a
 // reader on another thread sees the old file or the new one, never half.
@@ -85,14 +88,17 @@ bool replace_file(const fs::path& path, std::string_view bytes) {
       return false;
     }
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceBound;
+  for (;;) {
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (!ec) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kReplaceRetry);
   }
-  return true;
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  return false;
 }
 
 }  // namespace
@@ -151,6 +157,6 @@ SettingsFile program_settings() { return SettingsFile(program_dir() / std::strin
 
 std::string read_setting(std::string_view key) { return program_settings().read(key); }
 
-void write_setting(std::string_view key, std::string_view value) { program_settings().write(key, value); }
+bool write_setting(std::string_view key, std::string_view value) { return program_settings().write(key, value); }
 
 }  // namespace vxmr::app

@@ -53,7 +53,9 @@ inline bool setting_is_on(std::string_view text) { return setting_to_int(text) =
 // The program's own settings file: program_dir + "\vxmr.ini".
 SettingsFile program_settings();
 std::string read_setting(std::string_view key);
-void write_setting(std::string_view key, std::string_view value);
+// False when the file could not be written (read-only, held open by another
+// program past the retry bound, not ours to overwrite): the old file stays.
+bool write_setting(std::string_view key, std::string_view value);
 // read_setting(key), read afresh, is the integer 1.
 inline bool option_on(std::string_view key) { return setting_is_on(read_setting(key)); }
 

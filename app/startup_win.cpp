@@ -9,6 +9,8 @@
 #include "app/settings.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
+#include "app/wide_win.h"
+#include "app/window_layout.h"
 #include "engine/binding.h"
 #include "engine/plugin.h"
 #include "engine/task_engine.h"
@@ -50,12 +52,23 @@ void restore_task_boxes() {
 
 bool checked(ControlId id) { return IsDlgButtonChecked(main_window(), id) == BST_CHECKED; }
 
+// Said when a tick could not be saved: the tasks read the file, not the box.
+constexpr wchar_t kSettingsRefused[] =
+    L"设置未能保存：vxmr.ini 是只读的，或正被其他程序占用。这一项的勾选不会生效，请稍后再点一次。";
+
 void on_task_box_clicked(ControlId box) {
+  bool refused = false;
+  const SettingWriter write = [&](std::string_view key, std::string_view value) {
+    if (!write_setting(key, value)) refused = true;
+  };
   if (auto key = own_key_of(box)) {
-    apply_own_key_rule(*key, checked(box), write_setting);
+    apply_own_key_rule(*key, checked(box), write);
+    // The box shows what the file says, which is what the tasks will do.
+    if (refused) CheckDlgButton(main_window(), box, setting_is_on(read_setting(*key)) ? BST_CHECKED : BST_UNCHECKED);
   } else if (has_shared_key(box)) {
-    apply_shared_key_rule(checked(box), checked(选择框_一键50级), checked(选择框_主线任务), write_setting);
+    apply_shared_key_rule(checked(box), checked(选择框_一键50级), checked(选择框_主线任务), write);
   }
+  if (refused) MessageBoxW(main_window(), kSettingsRefused, widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void exit_cleanup() {

@@ -126,6 +126,25 @@ TEST_F(AssistantWindow, OpensDockedWithEveryControlAndDocksTheBrowser) {
   DestroyWindow(browser);
 }
 
+// A message box (dialog class) shown by the process, if any.
+HWND dialog_of(DWORD pid) {
+  struct Find {
+    DWORD pid;
+    HWND found = nullptr;
+  } f{pid};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != f->pid || !IsWindowVisible(w) || wintest::class_name(w) != L"#32770") return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 TEST_F(AssistantWindow, TaskBoxClicksWriteTheSettingsFileAtOnce) {
   HWND browser = make_browser_stand_in();
   launch();
@@ -144,11 +163,18 @@ TEST_F(AssistantWindow, TaskBoxClicksWriteTheSettingsFileAtOnce) {
   click(选择框_日常任务);
   EXPECT_NE(ini().find(ini_line(setting_key::kDailyQuest, "0")), std::string::npos);
 
-  // A read-only file: the click goes unnoticed, the box still toggles.
+  // A read-only file: the file is left whole, the player is told, and the
+  // box goes back to what the file says (what the tasks will do).
   const std::string before = ini();
   SetFileAttributesW((dir_ / L"vxmr.ini").c_str(), FILE_ATTRIBUTE_READONLY);
-  click(选择框_升级技能);
-  EXPECT_TRUE(checked(选择框_升级技能));
+  PostMessageW(GetDlgItem(main_, 选择框_升级技能), BM_CLICK, 0, 0);
+  HWND warning = nullptr;
+  ASSERT_TRUE(wintest::wait_until([&] { return (warning = dialog_of(child_.pid())) != nullptr; }, 10s))
+      << "no word to the player that the tick was not saved";
+  EXPECT_NE(wintest::window_text(GetDlgItem(warning, 0xFFFF)).find(L"设置未能保存"), std::wstring::npos);
+  PostMessageW(warning, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(wintest::wait_until([&] { return dialog_of(child_.pid()) == nullptr; }, 10s));
+  EXPECT_FALSE(checked(选择框_升级技能));
   EXPECT_EQ(ini(), before);
   SetFileAttributesW((dir_ / L"vxmr.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 

@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "app/shared_read.h"
+
+namespace vxmr::app {
+namespace {
+
+// Closes the handle when the read is over.
+struct FileHandle {
+  HANDLE h;
+  ~FileHandle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> read_file_sharing(const std::filesystem::path& path, std::uintmax_t max_bytes) {
+  // NB: FILE_SHARE_DELETE is what lets a writer rename over the file meanwhile.
+  const FileHandle f{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (f.h == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(f.h, &size) || size.QuadPart < 0 || std::uintmax_t(size.QuadPart) > max_bytes) return std::nullopt;
+  std::string bytes(std::size_t(size.QuadPart), '\0');
+  DWORD got = 0;
+  if (!bytes.empty() && (!ReadFile(f.h, bytes.data(), DWORD(bytes.size()), &got, nullptr) || got != bytes.size()))
+    return std::nullopt;
+  return bytes;
+}
+
+}  // namespace vxmr::app
