@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/bounded_call_win.h"
 #include "app/globals.h"
 #include "app/shell_win.h"
 #include "app/wide_win.h"
@@ -130,9 +131,11 @@ NOTIFYICONDATAW tray_data(HWND owner) {
 
 void enter_background_watcher_order() {
   HWND b = browser();
-  OpenIcon(b);
-  set_window_opacity(b, 0);
-  set_taskbar_button(b, TaskbarButton::kHide);
+  call_within(kBrowserCallBound, [b] {
+    OpenIcon(b);
+    set_window_opacity(b, 0);
+    set_taskbar_button(b, TaskbarButton::kHide);
+  });
   ShowWindow(main_window(), SW_HIDE);
   show_tray_icon(main_window());
 }
@@ -179,8 +182,10 @@ void remove_tray_icon(HWND owner) {
 void on_background_button() {
   if (!tasks_running()) start_tasks_from_ui();
   HWND b = browser();
-  set_taskbar_button(b, TaskbarButton::kHide);
-  set_window_opacity(b, 0);
+  call_within(kBrowserCallBound, [b] {
+    set_taskbar_button(b, TaskbarButton::kHide);
+    set_window_opacity(b, 0);
+  });
   ShowWindow(main_window(), SW_HIDE);
   show_tray_icon(main_window());
 }
@@ -203,12 +208,14 @@ void on_tray_event(int action) {
   if (action == 0) return;
   HWND b = browser();
   if (action == 2) {
-    set_window_opacity(b, 255);
+    call_within(kBrowserCallBound, [b] { set_window_opacity(b, 255); });
     ShowWindow(main_window(), SW_SHOW);
     remove_tray_icon(main_window());
-    OpenIcon(b);
-    set_topmost(b, false);
-    set_taskbar_button(b, TaskbarButton::kShow);
+    call_within(kBrowserCallBound, [b] {
+      OpenIcon(b);
+      set_topmost(b, false);
+      set_taskbar_button(b, TaskbarButton::kShow);
+    });
   }
   place_browser();
 }

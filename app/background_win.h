@@ -9,8 +9,10 @@ namespace vxmr::app {
 
 inline constexpr UINT kTrayMessage = WM_APP + 1;
 
-// Sets the extended style to exactly WS_EX_LAYERED, then the alpha (0 makes
-// the window invisible, 255 opaque).
+// Adds WS_EX_LAYERED to the window's extended styles, then sets the alpha (0
+// makes the window invisible, 255 opaque). These three wait for the window's
+// thread when it belongs to another program: the assistant calls them on the
+// browser only through call_within (bounded_call_win.h).
 void set_window_opacity(HWND window, BYTE alpha);
 
 enum class TaskbarButton { kHide = 1, kShow = 2, kQuery = 3 };

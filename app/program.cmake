@@ -7,6 +7,7 @@ add_executable(vxmr WIN32
   links_win.cpp
   task_control_win.cpp
   background_win.cpp
+  bounded_call_win.cpp
   start_page_win.cpp
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
 target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_web vxmr_appcore user32 gdi32 shell32 comctl32)

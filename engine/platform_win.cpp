@@ -34,7 +34,10 @@ class Win32Platform final : public Platform {
     return true;
   }
   void move_window(WindowHandle w, int x, int y, int width, int height, bool repaint) override {
-    MoveWindow(hwnd(w), x, y, width, height, repaint);
+    // MoveWindow on another program's window waits for its thread, without
+    // limit when that program hangs; the asynchronous form only asks it.
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS | (repaint ? 0 : SWP_NOREDRAW);
+    SetWindowPos(hwnd(w), nullptr, x, y, width, height, flags);
   }
   bool capture(WindowHandle w, DisplayMode mode, scan::Image& frame) override {
     return scan::capture_window(hwnd(w), capture_mode(mode), frame);

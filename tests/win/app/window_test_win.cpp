@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "app/settings.h"
 #include "app/text_codec.h"
 #include "app/wide_win.h"
@@ -186,6 +191,93 @@ TEST_F(AssistantWindow, TaskBoxClicksWriteTheSettingsFileAtOnce) {
   PostMessageW(main_, WM_CLOSE, 0, 0);
   EXPECT_EQ(child_.wait_exit(10s), 0u);
   DestroyWindow(browser);
+}
+
+// A stand-in browser on a thread of its own, which stops answering messages
+// (a hung browser) when told to, until it is let go.
+class HangingBrowser {
+ public:
+  static constexpr UINT kHang = WM_APP + 7;
+  HangingBrowser() : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = proc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"VxmrHangingBrowser";
+      RegisterClassW(&wc);
+      HWND w = CreateWindowExW(0, wc.lpszClassName, L"hanging browser", WS_OVERLAPPEDWINDOW, 300, 300, 400, 300,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(release_));
+      ShowWindow(w, SW_SHOW);
+      SetForegroundWindow(w);
+      window_ = w;
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    });
+    wintest::wait_until([&] { return window_.load() != nullptr; }, 5s);
+  }
+  ~HangingBrowser() {
+    SetEvent(release_);
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+    CloseHandle(release_);
+  }
+  HWND window() const { return window_; }
+  void hang() { PostMessageW(window_, kHang, 0, 0); }
+
+ private:
+  static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kHang) {
+      WaitForSingleObject(reinterpret_cast<HANDLE>(GetWindowLongPtrW(w, GWLP_USERDATA)), 30000);
+      return 0;
+    }
+    if (m == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(w, m, wp, lp);
+  }
+  HANDLE release_;
+  std::atomic<HWND> window_{nullptr};
+  std::thread thread_;
+};
+
+// Whether the window answers a message within the bound.
+bool answers_within(HWND w, UINT m, WPARAM wp, LPARAM lp, std::chrono::milliseconds bound) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(w, m, wp, lp, SMTO_NORMAL, UINT(bound.count()), &ignored) != 0;
+}
+
+// A browser that stops answering never holds the assistant: stop, start
+// and the tray each come back within their bounds, and the window answers.
+TEST_F(AssistantWindow, AHungBrowserNeverHoldsTheWindow) {
+  HangingBrowser browser;
+  launch();
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_rect(browser.window()).left == -20; }, 10s));
+  HWND button = GetDlgItem(main_, 按钮_开始任务);
+  ASSERT_TRUE(answers_within(button, BM_CLICK, 0, 0, 5s));
+  ASSERT_EQ(wintest::window_text(button), widen(kStopCaption));
+  browser.hang();
+  std::this_thread::sleep_for(200ms);
+
+  struct Step {
+    const char* what;
+    HWND to;
+    UINT message;
+    WPARAM wp;
+    LPARAM lp;
+  };
+  const Step steps[] = {
+      {"stop", button, BM_CLICK, 0, 0},
+      {"start", button, BM_CLICK, 0, 0},
+      {"stop again", button, BM_CLICK, 0, 0},
+      {"the tray's restoring click", main_, WM_APP + 1, 1, WM_LBUTTONUP},
+  };
+  for (const Step& s : steps) {
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(answers_within(s.to, s.message, s.wp, s.lp, 4s)) << s.what << " held the window";
+    EXPECT_TRUE(answers_within(main_, WM_NULL, 0, 0, 1s)) << "no answer after " << s.what;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    std::printf("%s with the browser hung: %lld ms\n", s.what, static_cast<long long>(took.count()));
+  }
+  EXPECT_EQ(wintest::window_text(button), widen(kStartCaption));
 }
 
 }  // namespace
