@@ -5,23 +5,38 @@
 namespace vxmr::app {
 namespace {
 
-std::filesystem::path g_program_dir;
-std::mutex g_metrics_lock;  // metrics are read from worker threads (docking on stop)
-ScreenMetrics g_metrics;
+// Read from worker threads (settings, docking on stop), also by a worker
+// still ending while the process exits: never destroyed.
+struct Shared {
+  std::mutex lock;
+  std::filesystem::path program_dir;
+  ScreenMetrics metrics;
+};
+Shared& shared() {
+  static Shared* s = new Shared;
+  return *s;
+}
 
 }  // namespace
 
-const std::filesystem::path& program_dir() { return g_program_dir; }
-void set_program_dir(std::filesystem::path dir) { g_program_dir = std::move(dir); }
+std::filesystem::path program_dir() {
+  std::lock_guard lock(shared().lock);
+  return shared().program_dir;
+}
+
+void set_program_dir(std::filesystem::path dir) {
+  std::lock_guard lock(shared().lock);
+  shared().program_dir = std::move(dir);
+}
 
 ScreenMetrics screen_metrics() {
-  std::lock_guard lock(g_metrics_lock);
-  return g_metrics;
+  std::lock_guard lock(shared().lock);
+  return shared().metrics;
 }
 
 void set_screen_metrics(const ScreenMetrics& m) {
-  std::lock_guard lock(g_metrics_lock);
-  g_metrics = m;
+  std::lock_guard lock(shared().lock);
+  shared().metrics = m;
 }
 
 }  // namespace vxmr::app

@@ -12,7 +12,7 @@
 namespace vxmr::app {
 
 // The program's own folder; every file of the program is addressed from it.
-const std::filesystem::path& program_dir();
+std::filesystem::path program_dir();
 void set_program_dir(std::filesystem::path dir);
 
 // 1..6 for Windows 5.0, 5.1, 5.2, 6.0, 6.1, 6.2; -1 otherwise. 5 selects the

@@ -71,10 +71,9 @@ void on_task_box_clicked(ControlId box) {
   if (refused) MessageBoxW(main_window(), kSettingsRefused, widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-void exit_cleanup() {
-  engine::plugin().release_plugin();
-  set_program_dir({});
-}
+// The plug-in is released; the program's folder stays known, since a worker
+// left to end on its own may still read the settings while the process exits.
+void exit_cleanup() { engine::plugin().release_plugin(); }
 
 }  // namespace
 

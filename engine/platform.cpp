@@ -43,10 +43,10 @@ std::atomic<Platform*>& current() {
 Platform& platform() {
   Platform* p = current().load(std::memory_order_acquire);
   if (p) return *p;
-  static NoPlatform none;
+  static NoPlatform* none = new NoPlatform;  // never destroyed, like the Win32 one
   Platform* d = default_platform();
   Platform* expected = nullptr;
-  current().compare_exchange_strong(expected, d ? d : &none, std::memory_order_acq_rel);
+  current().compare_exchange_strong(expected, d ? d : none, std::memory_order_acq_rel);
   return *current().load(std::memory_order_acquire);
 }
 

@@ -66,8 +66,10 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 Platform* default_platform() {
-  static Win32Platform win32;
-  return &win32;
+  // Never destroyed: a worker left to end on its own may still capture or
+  // click while the process exits.
+  static Win32Platform* win32 = new Win32Platform;
+  return win32;
 }
 
 }  // namespace vxmr::engine

@@ -8,13 +8,16 @@
 namespace vxmr::engine {
 
 TaskThreads& task_threads() {
-  static TaskThreads threads({
+  // Never destroyed: a worker that did not reach its checkpoint within the
+  // last stop's bound still runs while the process exits, and the task loop
+  // reaches these slots.
+  static TaskThreads* threads = new TaskThreads({
       [] { task_loop(task_threads()); },
       [] { main_quest(); },
       [] { daily_quest(); },
       [] { treasure_hunt(); },
   });
-  return threads;
+  return *threads;
 }
 
 void start_tasks() {
