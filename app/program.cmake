@@ -17,3 +17,7 @@ add_custom_command(TARGET vxmr POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/vxmr.ico ${VXMR_BIN_DIR}/vxmr.ico
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/source ${VXMR_BIN_DIR}/source
   VERBATIM)
+# The resource script pulls in the manifest and the icon, which the build
+# does not see by itself: a changed manifest must rebuild the program.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vxmr.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/vxmr.manifest;${PROJECT_SOURCE_DIR}/resources/vxmr.ico")
