@@ -72,6 +72,7 @@ class Session {
   bool start(const SessionOptions& options);
 
   HWND assistant() const { return assistant_; }
+  HANDLE assistant_process() const { return assistant_process_.process(); }
   HWND game_frame() const { return game_frame_; }
   DWORD game_pid() const;
   // Clicks a control of the assistant the way a user's click would.
