@@ -95,18 +95,31 @@ void place_browser() {
   platform().move_window(app::browser_window, r.left, r.top, r.width, r.height, false);
 }
 
-void run_binding_sequence() {
+bool run_binding_sequence() {
   Plugin& p = plugin();
   const auto source = app::program_dir() / "source";
   p.set_resource_path(scan::utf8_of(source));
   p.load_dictionary(0, scan::utf8_of(source / "text_lib.txt"));
   move_cursor_to(0, kGamePointX, kGamePointY);
-  game_window = p.window_under_cursor();
+  const WindowHandle under = p.window_under_cursor();
+  const app::ScreenMetrics m = app::screen_metrics();
+  if (!platform().can_be_game(under)) {
+    // No browser at the game point (it was closed or moved away): whatever
+    // is there (the desktop, the task bar, the assistant) is not the game,
+    // and a click posted to it would land there. Nothing is bound: every
+    // search finds nothing, so no routine clicks, until a start finds the
+    // game again.
+    game_window = 0;
+    p.unbind_window();
+    move_cursor_to(0, m.screen_width - kParkRightGap, m.screen_height - kParkBottomGap);
+    return false;
+  }
+  game_window = under;
   app::browser_window = platform().root_owner(game_window);
   place_browser();
-  const app::ScreenMetrics m = app::screen_metrics();
   move_cursor_to(0, m.screen_width - kParkRightGap, m.screen_height - kParkBottomGap);
   p.bind_window(game_window, "dx2", "windows", "windows", 0);
+  return true;
 }
 
 }  // namespace vxmr::engine

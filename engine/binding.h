@@ -56,7 +56,8 @@ void place_browser();
 
 // Run by every start before any thread: resource folder, dictionary, the game
 // window under screen point (500, 500), its browser docked, the cursor parked,
-// the game bound for background capture.
-void run_binding_sequence();
+// the game bound for background capture. False, and nothing bound or moved,
+// when the window under the game point cannot be the game (Platform::can_be_game).
+bool run_binding_sequence();
 
 }  // namespace vxmr::engine

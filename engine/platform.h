@@ -45,6 +45,10 @@ class Platform {
   virtual bool capture_area(WindowHandle window, DisplayMode mode, const scan::Region& area, AreaCapture& out);
 
   virtual WindowHandle desktop_window() = 0;
+  // Whether a window under the game point can be the game: not nothing, not
+  // the desktop or the shell (task bar, desktop icons), not a window of this
+  // program. This one knows only the desktop window.
+  virtual bool can_be_game(WindowHandle window) { return window != 0 && window != desktop_window(); }
   virtual void post_message(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
   // Screen position of the window's client origin; false when it is gone.
   virtual bool client_origin(WindowHandle window, int& x, int& y) = 0;

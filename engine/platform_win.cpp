@@ -1,6 +1,9 @@
 // The Win32 platform: thin glue from the engine's needs to the system.
 #include <windows.h>
 
+#include <cwchar>
+#include <iterator>
+
 #include "engine/platform.h"
 #include "scan/capture_win.h"
 
@@ -38,6 +41,20 @@ class Win32Platform final : public Platform {
     // limit when that program hangs; the asynchronous form only asks it.
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS | (repaint ? 0 : SWP_NOREDRAW);
     SetWindowPos(hwnd(w), nullptr, x, y, width, height, flags);
+  }
+  bool can_be_game(WindowHandle w) override {
+    HWND h = hwnd(w);
+    if (!h || !IsWindow(h)) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId()) return false;  // the assistant's own window
+    HWND root = GetAncestor(h, GA_ROOT);
+    if (h == GetDesktopWindow() || root == GetDesktopWindow() || root == GetShellWindow()) return false;
+    wchar_t name[64] = L"";
+    GetClassNameW(root, name, int(std::size(name)));
+    for (const wchar_t* shell : {L"Progman", L"WorkerW", L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd"})
+      if (std::wcscmp(name, shell) == 0) return false;
+    return true;
   }
   bool capture(WindowHandle w, DisplayMode mode, scan::Image& frame) override {
     return scan::capture_window(hwnd(w), capture_mode(mode), frame);

@@ -54,7 +54,7 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   fake.window_at = [&](int x, int y) { return x == 500 && y == 500 ? kGame : WindowHandle(0); };
   app::set_screen_metrics({1280, 1024, 40, 96});
 
-  run_binding_sequence();
+  EXPECT_TRUE(run_binding_sequence());
 
   EXPECT_EQ(game_window.load(), kGame);
   EXPECT_EQ(app::browser_window.load(), kBrowser);
@@ -73,6 +73,27 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   EXPECT_EQ(game_width.load(), 0);
   EXPECT_EQ(game_height.load(), 0);
   plugin().release_plugin();
+}
+
+// Nothing, or the desktop, under the game point: nothing is bound and no
+// browser is moved, so no search finds anything and no routine clicks.
+TEST(BindingSequence, BindsNothingWhereThereIsNoGame) {
+  for (WindowHandle under : {WindowHandle(0), FakePlatform::kDesktop}) {
+    SCOPED_TRACE(under);
+    FakePlatform fake;
+    testing::ScopedPlatform scope(&fake);
+    app::set_screen_metrics({1280, 1024, 40, 96});
+    app::browser_window = 0x100;
+    fake.window_at = [&](int, int) { return under; };
+    EXPECT_FALSE(run_binding_sequence());
+    EXPECT_EQ(game_window.load(), 0u);
+    EXPECT_EQ(plugin().bound_window(), 0u);
+    EXPECT_EQ(app::browser_window.load(), 0x100u) << "the browser known before stays";
+    EXPECT_TRUE(fake.moves.empty());
+    EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
+    EXPECT_EQ(plugin().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+    plugin().release_plugin();
+  }
 }
 
 }  // namespace
