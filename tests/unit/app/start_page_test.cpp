@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/support/command_line.h"
+
 namespace vxmr::app {
 namespace {
 
@@ -31,39 +33,6 @@ TEST(StartPage, OnlyABodyBeginningWithTheLowerCasePrefixIsAnAddress) {
   for (const auto& c : cases) EXPECT_EQ(choose_start_page(c.body, vendor), c.want) << c.body;
 }
 
-// What a Windows program's argument parser makes of a command-line tail.
-std::vector<std::string> parse_arguments(std::string_view s) {
-  std::vector<std::string> args;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i >= s.size()) break;
-    std::string arg;
-    bool quoted = false;
-    while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t'))) {
-      size_t bs = 0;
-      while (i < s.size() && s[i] == '\\') ++bs, ++i;
-      if (i < s.size() && s[i] == '"') {
-        arg.append(bs / 2, '\\');
-        if (bs % 2) {
-          arg.push_back('"');
-        } else if (quoted && i + 1 < s.size() && s[i + 1] == '"') {
-          arg.push_back('"');
-          ++i;
-        } else {
-          quoted = !quoted;
-        }
-        ++i;
-      } else {
-        arg.append(bs, '\\');
-        if (i < s.size()) arg.push_back(s[i++]);
-      }
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
-
 TEST(QuoteArgument, AnyTextArrivesAsExactlyOneArgument) {
   const char* texts[] = {
       "http://ad.example/x",
@@ -78,7 +47,7 @@ TEST(QuoteArgument, AnyTextArrivesAsExactlyOneArgument) {
       "a\tb",
   };
   for (const char* t : texts) {
-    const auto args = parse_arguments(quote_argument(t));
+    const auto args = testing::split_command_line(quote_argument(t));
     ASSERT_EQ(args.size(), 1u) << t;
     EXPECT_EQ(args[0], t);
   }
