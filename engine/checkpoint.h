@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace vxmr::engine {
@@ -41,8 +42,15 @@ class Gate {
 
   bool paused() const;
   bool stopped() const;
-  // How often this worker has waited at a checkpoint (tests).
+  // How often this worker has waited at a checkpoint.
   std::uint64_t waits() const;
+
+  // What the code running under this gate keeps from one step to the next
+  // (the game operations' last search), touched only by the gate's own
+  // thread. It lives with the gate, not in thread-local storage: the Windows
+  // build frees a thread's thread-local storage before the destructors of
+  // what it holds have run, which crashes a thread's exit now and then.
+  std::shared_ptr<void>& memory() { return memory_; }
 
  private:
   mutable std::mutex mu_;
@@ -50,6 +58,7 @@ class Gate {
   bool paused_ = false;
   bool stopped_ = false;
   std::uint64_t waits_ = 0;
+  std::shared_ptr<void> memory_;
 };
 
 // The gate of the calling thread (null: none).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/checkpoint.h"
@@ -12,14 +13,23 @@
 namespace vxmr::engine {
 namespace {
 
-// This thread's last search: how to make it again, what it answered, and how
-// often the worker had been paused when it answered.
+// A worker's last search: how to make it again, what it answered, and how
+// often the worker had been paused when it answered. Kept with the worker's
+// gate (see Gate::memory); a thread without a gate is never paused, so it
+// never needs to look again and keeps nothing.
 struct LastSearch {
   std::function<std::string()> again;
   std::string result;
   std::uint64_t pauses = 0;
 };
-thread_local LastSearch t_last;
+
+LastSearch* last_search() {
+  Gate* g = current_gate();
+  if (!g) return nullptr;
+  std::shared_ptr<void>& memory = g->memory();
+  if (!memory) memory = std::make_shared<LastSearch>();
+  return static_cast<LastSearch*>(memory.get());
+}
 
 std::uint64_t pauses_so_far() {
   const Gate* g = current_gate();
@@ -28,7 +38,7 @@ std::uint64_t pauses_so_far() {
 
 std::string search(std::function<std::string()> how) {
   std::string result = how();
-  t_last = {std::move(how), result, pauses_so_far()};
+  if (LastSearch* last = last_search()) *last = {std::move(how), result, pauses_so_far()};
   return result;
 }
 
@@ -51,9 +61,10 @@ namespace {
 std::optional<Point> click_result(std::string& result, int dx, int dy, bool wait_for_it) {
   for (;;) {
     checkpoint();  // a pause waits here, before anything is clicked
-    const bool from_last_search = t_last.again && result == t_last.result;
-    if (!from_last_search || pauses_so_far() == t_last.pauses) break;
-    result = search(t_last.again);  // paused since it was found: look again
+    const LastSearch* last = last_search();
+    const bool from_last_search = last && last->again && result == last->result;
+    if (!from_last_search || pauses_so_far() == last->pauses) break;
+    result = search(last->again);  // paused since it was found: look again
   }
   auto p = found_point(result);
   if (!p) return p;

@@ -21,7 +21,7 @@ std::string find_text_in(const scan::Region& r, std::string_view text, std::stri
 // returns the point clicked (before the offset).
 //
 // A routine paused between a search and the click on what it found comes
-// back to a screen that may have changed: when find_result is this thread's
+// back to a screen that may have changed: when find_result is this worker's
 // last search and the worker was paused since, the search is made again and
 // its answer clicked instead (or nothing, when it is gone).
 std::optional<Point> click_found(std::string_view find_result, int dx = 0, int dy = 0);

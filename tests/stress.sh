@@ -24,16 +24,16 @@ linux_counts() {
   awk '/^VmRSS/ {rss = $2} /^Threads/ {t = $2} END {printf "resident %.1f MiB, %d threads (Linux)", rss / 1024, t}' \
     "/proc/$pid/status"
 }
-result="$(mktemp)"
-while IFS= read -r line; do
+set +e
+timeout 7200 wine e2e-stress.exe "${1:-1000}" | while IFS= read -r line; do
   line="${line%$'\r'}"  # Wine writes CR LF
   echo "$line"
   case "$line" in
     "measure: early") echo "  after 10 cycles: $(linux_counts)" ;;
     "measure: late") echo "  at the end:      $(linux_counts)" ;;
   esac
-done < <(timeout 7200 wine e2e-stress.exe "${1:-1000}"; echo $? > "$result")
-status="$(cat "$result")"
-rm -f "$result"
+done
+status=${PIPESTATUS[0]}
+set -e
 [[ $status -eq 0 ]] || echo "stress: FAILED: e2e-stress.exe ended with status $status" >&2
 exit "$status"
