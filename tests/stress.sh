@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start and stop under stress, under Wine: the real assistant against the
 # practice game, "开始任务" / "停止任务" through its window CYCLES times
-# (default 1000, about 10 minutes here). Prints the slowest stop and the
+# (default 1000, about 5 minutes here). Prints the slowest stop and the
 # assistant's thread, handle and memory counts; exits non-zero on a click
 # after a stop, a wrong caption or counts that grew. Not part of
 # scripts/test.sh, for its length.
