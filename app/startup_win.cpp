@@ -88,34 +88,34 @@ int get_taskbar_height(int screen_height) {
 void place_browser() { engine::place_browser(); }
 
 void on_window_created(HWND window) {
-  // 1. Where the program lives: every file is addressed from here.
+  // Where the program lives: every file is addressed from here.
   set_program_dir(own_folder());
-  // 2. Which image set the engine will use.
+  // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
-  // (3. The screen-automation component is part of the program: nothing to
-  // register.)
-  // 4. Screen metrics.
+  // The screen-automation component is part of the program: there is no
+  // plug-in to register.
+  // The screen's size and the task bar's height, for the docking below.
   ScreenMetrics m = screen_metrics();
   m.screen_height = GetSystemMetrics(SM_CYSCREEN);
   m.screen_width = GetSystemMetrics(SM_CXSCREEN);
   m.taskbar_height = get_taskbar_height(m.screen_height);
   set_screen_metrics(m);
-  // 5. Dock at the right screen edge, from the top down to a bottom task bar.
+  // Dock at the right screen edge, from the top down to a bottom task bar.
   dock_main_window(window, m);
-  // 6. Task choices as the settings file has them.
+  // Tick the task boxes as the settings file has them.
   restore_task_boxes();
-  // 7. First-run stamp.
+  // Stamp the first run (once), for the start page's address.
   const std::string stamp = first_run_stamp(program_settings(), local_now());
-  // 8. The start page in the browser.
+  // Open the vendor's start page, or the advert's, in the browser.
   open_start_page(stamp);
-  // 9. Give the browser time to come to the front, then take whatever
+  // Give the browser time to come to the front, then take whatever
   // window is in front for the browser and dock it.
   std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
-  // 12. First use of the screen-automation component; the answer is not needed.
+  // First use of the screen-automation component; the answer is not needed.
   engine::plugin().window_under_cursor();
-  // 13. The minimise watcher.
+  // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
 }
 

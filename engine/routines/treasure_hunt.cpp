@@ -53,28 +53,28 @@ int next_ore(int cursor) {
 }
 
 void treasure_hunt() {
-  // 1-2
+  // The game's size and the image set, then the upkeep once per visit.
   refresh_game_size();
   const bool plain = uses_plain_set(app::os_version_code);
   run_upkeep();
 
-  // 3-4: the banner opens the event; the large join button is looked for only then.
+  // The banner says the event is open; the large join button is looked for only then.
   if (found(find_image_in(full_region(), in_image_set(kBanner, plain), ""))) {
     click_found(find_image_in(full_region(), in_image_set(kLargeJoin, plain), ""));
   }
   pause_ms(2000);
 
-  // 5-6: the join button shows while the real pointer is over the icon.
+  // The join button shows while the real pointer is over the icon.
   if (auto icon = found_point(find_image_in(full_region(), in_image_set(kIcon, plain), ""))) {
     move_cursor_to(game_window, icon->x + 5, icon->y + 5);
   }
   pause_ms(2000);
 
-  // 7-8
+  // Join, then give the treasure area time to load.
   click_found(find_image_in(full_region(), in_image_set(kJoin, plain), ""), 5, 5);
   pause_ms(3000);
 
-  // 9-10: gather until the completion text shows.
+  // Gather ore until the completion text shows.
   const std::string_view completion = in_text_set("二十二十", "二十xp", plain);
   const std::string popups = in_image_set(kPopups, plain);
   int ore_cursor = 0;
@@ -103,11 +103,11 @@ void treasure_hunt() {
     }
   }
 
-  // 11-12
+  // Leave the treasure area.
   click_found(find_image_in(full_region(), in_image_set(kLeave, plain), ""), 5, 5);
   pause_ms(2000);
 
-  // 13: close the banner with the button in the band right of it.
+  // Close the banner with the button in the band right of it.
   if (auto banner = click_found(find_image_in(full_region(), in_image_set(kBanner, plain), ""))) {
     const scan::Region band{banner->x, banner->y - 20, game_width, banner->y + 40};
     click_found(find_image_in(band, in_image_set(kClose, plain), kCloseColour));
