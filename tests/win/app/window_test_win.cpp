@@ -39,12 +39,13 @@ std::string ini_line(std::string_view key, std::string_view value) {
   return cp936(key) + "=" + std::string(value) + "\r\n";
 }
 
-// A top-level window of this process that stands in for the browser.
-HWND make_browser_stand_in() {
+// A top-level window of this process that stands in for the browser, in
+// front, owned by the calling thread.
+HWND make_browser_stand_in(WNDPROC proc = DefWindowProcW, const wchar_t* class_name = L"VxmrTestBrowser") {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"VxmrTestBrowser";
+  wc.lpszClassName = class_name;
   RegisterClassW(&wc);
   HWND w = CreateWindowExW(0, wc.lpszClassName, L"browser stand-in", WS_OVERLAPPEDWINDOW, 300, 300, 400, 300,
                            nullptr, nullptr, wc.hInstance, nullptr);
@@ -200,16 +201,8 @@ class HangingBrowser {
   static constexpr UINT kHang = WM_APP + 7;
   HangingBrowser() : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     thread_ = std::thread([this] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = proc;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"VxmrHangingBrowser";
-      RegisterClassW(&wc);
-      HWND w = CreateWindowExW(0, wc.lpszClassName, L"hanging browser", WS_OVERLAPPEDWINDOW, 300, 300, 400, 300,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+      HWND w = make_browser_stand_in(proc, L"VxmrHangingBrowser");
       SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(release_));
-      ShowWindow(w, SW_SHOW);
-      SetForegroundWindow(w);
       window_ = w;
       MSG msg;
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
