@@ -1,5 +1,7 @@
 #include "scan/capture_win.h"
 
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -285,6 +287,45 @@ RECT on_screen(const RECT& window, const Area& a) {
   return {window.left + a.x, window.top + a.y, window.left + a.x + a.width, window.top + a.y + a.height};
 }
 
+bool fully_transparent(HWND top) {
+  if (!(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+  BYTE alpha = 255;
+  DWORD flags = 0;
+  return GetLayeredWindowAttributes(top, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) && alpha == 0;
+}
+
+bool cloaked(HWND w) {
+  DWORD cloak = 0;
+  return SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloak, sizeof cloak)) && cloak != 0;
+}
+
+// Whether a window in front of `top` hides part of `r`. Windows that show
+// nothing are no cover: hidden, minimised, fully transparent, cloaked (kept
+// visible but not drawn), and click-through overlays, which draw over
+// everything with per-pixel transparency and are meant to be looked through.
+bool covered(HWND top, const RECT& r) {
+  constexpr int kMostWindowsInFront = 4096;  // the z-order may change while it is walked
+  int seen = 0;
+  for (HWND w = GetWindow(top, GW_HWNDPREV); w && seen < kMostWindowsInFront; w = GetWindow(w, GW_HWNDPREV), ++seen) {
+    if (!IsWindowVisible(w) || IsIconic(w)) continue;
+    const LONG ex = GetWindowLongW(w, GWL_EXSTYLE);
+    if ((ex & WS_EX_LAYERED) && (ex & WS_EX_TRANSPARENT)) continue;
+    if (fully_transparent(w) || cloaked(w)) continue;
+    RECT wr{}, overlap{};
+    if (GetWindowRect(w, &wr) && IntersectRect(&overlap, &wr, &r)) return true;
+  }
+  return false;
+}
+
+// Whether a copy of the screen at `r` would be the window's own pixels: it
+// is shown, not minimised, not fully transparent, and nothing else is in
+// front of it there.
+bool screen_shows(HWND window, const RECT& r) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  if (!top || !IsWindowVisible(window) || IsIconic(top) || fully_transparent(top)) return false;
+  return !covered(top, r);
+}
+
 }  // namespace
 
 bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
@@ -321,9 +362,15 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
             return true;
           }
           [[fallthrough]];
-        case PrintOutcome::kKnownToDrawNothing:
+        case PrintOutcome::kKnownToDrawNothing: {
+          const RECT visible = on_screen(r, a);
+          if (!screen_shows(window, visible)) {
+            if (report) report->screen_hides_window = true;
+            return false;
+          }
           if (report) report->fell_back_to_screen = true;
-          return copy_from_screen(on_screen(r, a), frame);
+          return copy_from_screen(visible, frame);
+        }
       }
   }
   return false;

@@ -4,7 +4,10 @@
 //     (PrintWindow with full content), which sees the game while the browser
 //     is covered or fully transparent. Some systems answer that call without
 //     drawing anything; the bitmap is filled with a canary colour first, and
-//     a capture that left it untouched falls back to the screen.
+//     a capture that left it untouched falls back to the screen, but only
+//     while the screen shows the window: not when it is fully transparent
+//     (the assistant's own background mode), minimised or covered, where a
+//     copy of the screen would be whatever lies in front of or behind it.
 //   kWindowDc ("gdi"): a copy from the window's own device context.
 //   kScreen ("normal"): a copy of the screen at the window's rectangle.
 //
@@ -31,6 +34,9 @@ constexpr std::chrono::milliseconds kHungWindowBound{500};
 
 struct CaptureReport {
   bool fell_back_to_screen = false;  // the window drew nothing; the screen was copied
+  // The window drew nothing and the screen does not show it either, so
+  // there is no frame of the game to give.
+  bool screen_hides_window = false;
 };
 
 // True and the frame filled when the window could be captured.

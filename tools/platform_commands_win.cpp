@@ -90,7 +90,10 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
   scan::Image frame;
   scan::CaptureReport report;
   if (!scan::capture_window(window, mode, frame, &report)) {
-    err << "the window could not be captured (gone or not answering)\n";
+    err << (report.screen_hides_window
+                ? "the window does not draw itself, and the screen does not show it (transparent, minimised or "
+                  "covered)\n"
+                : "the window could not be captured (gone or not answering)\n");
     return kExitError;
   }
   const std::string why = scan::write_bmp_file(scan::utf8_path(a.back()), frame.view());

@@ -203,6 +203,44 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   plugin.unbind_window();
 }
 
+// Where the window cannot draw itself into our bitmap (Wine, for a window
+// of another process), the screen stands in for it only while the screen
+// shows it: made fully transparent or covered, the screen shows something
+// else, and a search there would find (and click) what is not the game.
+TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
+  SetCursorPos(1270, 1010);
+  Target t;
+  start_target(t, false);
+  std::this_thread::sleep_for(300ms);
+  using vxmr::scan::CaptureMode;
+  auto capture = [&](vxmr::scan::CaptureReport& report) {
+    vxmr::scan::Image frame;
+    return vxmr::scan::capture_window(t.window, CaptureMode::kBackground, frame, &report);
+  };
+  vxmr::scan::CaptureReport report;
+  ASSERT_TRUE(capture(report));
+  if (!report.fell_back_to_screen) GTEST_SKIP() << "the window draws itself here; the screen is never asked";
+  EXPECT_FALSE(report.screen_hides_window);
+
+  SetWindowLongW(t.window, GWL_EXSTYLE, GetWindowLongW(t.window, GWL_EXSTYLE) | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(t.window, 0, 0, LWA_ALPHA);
+  EXPECT_FALSE(capture(report)) << "fully transparent";
+  EXPECT_TRUE(report.screen_hides_window);
+  SetLayeredWindowAttributes(t.window, 0, 255, LWA_ALPHA);
+  EXPECT_TRUE(capture(report)) << "opaque again";
+
+  RECT r{};
+  GetWindowRect(t.window, &r);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE,
+                               r.left + 50, r.top + 40, 60, 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_FALSE(capture(report)) << "covered in the middle";
+  EXPECT_TRUE(report.screen_hides_window);
+  DestroyWindow(cover);
+  EXPECT_TRUE(capture(report)) << "uncovered";
+  PostMessageW(t.window, WM_CLOSE, 0, 0);
+}
+
 // A window of this process that takes a while to draw itself when asked to.
 LRESULT CALLBACK slow_drawing_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_PRINT) {
