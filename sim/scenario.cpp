@@ -176,6 +176,13 @@ void statement(const std::vector<std::string_view>& w, Scenario& sc, std::set<st
   } else if (cmd == "skills") {
     const auto kv = pairs(w, {"at", "upgrades"}, {"at", "upgrades"});
     sc.skills.push_back({duration(kv.at("at"), "at"), int(integer(kv.at("upgrades"), 0, 1000, "upgrades"))});
+  } else if (cmd == "hang") {
+    const auto kv = pairs(w, {"at", "lasts"}, {"at", "lasts"});
+    sc.hangs.push_back({duration(kv.at("at"), "at"), duration(kv.at("lasts"), "lasts")});
+  } else if (cmd == "close") {
+    const auto kv = pairs(w, {"at"}, {"at"});
+    if (sc.close_at) throw Failure{"close: the window can be closed only once"};
+    sc.close_at = duration(kv.at("at"), "at");
   } else {
     throw Failure{"unknown statement '" + std::string(cmd) + "'"};
   }

@@ -24,6 +24,8 @@
 //   potions at=T [windows=N]   potions run low at T; the shop stacks N windows, 1..3 (3)
 //   death at=T                 the character dies at T
 //   skills at=T upgrades=N     N skill upgrades become available at T
+//   hang at=T lasts=D          the window stops answering messages for D
+//   close at=T                 the window is destroyed (the game closes)
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,13 @@ struct SkillPlan {
   int upgrades = 0;
 };
 
+// The game's window stops answering at `at` for `lasts` (world time; the
+// world stands still meanwhile, as a hung game's does).
+struct HangPlan {
+  Ms at = 0;
+  Ms lasts = 0;
+};
+
 struct Scenario {
   Look look = Look::Plain;
   int width = 1000;
@@ -79,6 +88,8 @@ struct Scenario {
   std::vector<PotionPlan> potions;
   std::vector<Ms> deaths;
   std::vector<SkillPlan> skills;
+  std::vector<HangPlan> hangs;
+  std::optional<Ms> close_at;  // the game's window is destroyed then
 };
 
 // On failure returns nothing and sets *error (if given) to

@@ -51,6 +51,7 @@ struct Game {
   std::chrono::steady_clock::time_point last_tick;
   double carry_ms = 0;  // world time not yet given out (sub-millisecond rest)
   std::optional<POINT> pointer;  // the real pointer over the game, last seen
+  std::size_t hangs_done = 0;
 };
 
 Game g_game;
@@ -149,6 +150,35 @@ std::optional<POINT> pointer_over_game() {
   return p;
 }
 
+// What the scenario makes of the window itself: it stops answering for a
+// while (the thread sleeps with messages piling up), or it is closed.
+void record(const char* name, std::optional<Ms> lasts = std::nullopt) {
+  if (!g_game.sink) return;
+  Event e;
+  e.name = name;
+  e.t = g_game.world->now();
+  if (lasts) e.with("lasts", std::int64_t(*lasts));
+  g_game.sink->record(e);
+  g_game.log_stream.flush();  // a test reads it while the window sleeps or after it is gone
+}
+
+void play_window_troubles() {
+  const Scenario& sc = g_game.world->scenario();
+  const Ms now = g_game.world->now();
+  if (sc.close_at && now >= *sc.close_at) {
+    record("close");
+    DestroyWindow(g_game.frame);
+    return;
+  }
+  if (g_game.hangs_done < sc.hangs.size() && now >= sc.hangs[g_game.hangs_done].at) {
+    const Ms lasts = sc.hangs[g_game.hangs_done++].lasts;
+    record("hang", lasts);
+    Sleep(DWORD(double(lasts) * clock_scale()));
+    g_game.last_tick = std::chrono::steady_clock::now();  // the world stood still
+    record("hang_over");
+  }
+}
+
 void tick() {
   const auto now = std::chrono::steady_clock::now();
   const double real_ms = std::chrono::duration<double, std::milli>(now - g_game.last_tick).count();
@@ -167,6 +197,7 @@ void tick() {
   }
   if (whole > 0) g_game.world->advance(whole);
   InvalidateRect(g_game.game, nullptr, FALSE);
+  play_window_troubles();
 }
 
 LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

@@ -27,7 +27,9 @@ TEST(Scenario, ReadsEveryStatement) {
       "potions at=30s windows=2\n"
       "potions at=45s\n"
       "death at=1m\n"
-      "skills at=5s upgrades=6\n";
+      "skills at=5s upgrades=6\n"
+      "hang at=20s lasts=8s\n"
+      "close at=2m\n";
   std::string error;
   const auto sc = parse_scenario(text, &error);
   ASSERT_TRUE(sc) << error;
@@ -56,6 +58,10 @@ TEST(Scenario, ReadsEveryStatement) {
   EXPECT_EQ(sc->deaths, (std::vector<Ms>{60000}));
   ASSERT_EQ(sc->skills.size(), 1u);
   EXPECT_EQ(sc->skills[0].upgrades, 6);
+  ASSERT_EQ(sc->hangs.size(), 1u);
+  EXPECT_EQ(sc->hangs[0].at, 20000);
+  EXPECT_EQ(sc->hangs[0].lasts, 8000);
+  EXPECT_EQ(sc->close_at, 120000);
 }
 
 TEST(Scenario, EmptyTextIsTheDefaultWorld) {
@@ -97,6 +103,8 @@ TEST(Scenario, BadLinesAreNamedWithTheirLineAndReason) {
       {"potions at=0 windows=4", "line 1: windows: 4 is outside 1..3"},
       {"death 5s", "line 1: death: expected key=value, got '5s'"},
       {"skills at=0", "line 1: skills: missing upgrades="},
+      {"hang at=5s", "line 1: hang: missing lasts="},
+      {"close at=1m\nclose at=2m", "line 2: close: the window can be closed only once"},
   };
   for (const Case& c : cases) {
     std::string error;
