@@ -7,7 +7,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "scan/window_handle.h"
+#include "base/window_handle.h"
 
 namespace vxmr::app {
 

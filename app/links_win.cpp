@@ -2,7 +2,7 @@
 #include <shellapi.h>
 
 #include "app/shell_win.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 
 namespace vxmr::app {
 

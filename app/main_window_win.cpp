@@ -6,7 +6,7 @@
 
 #include "app/background_win.h"
 #include "app/shell_win.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 
 namespace vxmr::app {
 namespace {

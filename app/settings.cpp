@@ -9,8 +9,8 @@
 
 #include "app/globals.h"
 #include "app/profile.h"
-#include "app/shared_read.h"
-#include "app/text_codec.h"
+#include "base/shared_read.h"
+#include "base/text_codec.h"
 
 namespace vxmr::app {
 namespace {

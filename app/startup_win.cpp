@@ -3,14 +3,15 @@
 
 #include <thread>
 
-#include "app/clock_scale.h"
-#include "app/globals.h"
 #include "app/background_win.h"
+#include "app/engine_setup.h"
+#include "app/globals.h"
 #include "app/settings.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
-#include "app/wide_win.h"
 #include "app/window_layout.h"
+#include "base/clock_scale.h"
+#include "base/wide_win.h"
 #include "engine/binding.h"
 #include "engine/plugin.h"
 #include "engine/task_engine.h"
@@ -85,7 +86,7 @@ int get_taskbar_height(int screen_height) {
   return taskbar_height_from(screen_height, work.bottom);
 }
 
-void place_browser() { engine::place_browser(); }
+void place_browser() { engine::place_browser(browser_window, browser_place(screen_metrics())); }
 
 void on_window_created(HWND window) {
   // Where the program lives: every file is addressed from here.

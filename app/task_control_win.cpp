@@ -2,8 +2,9 @@
 // stopping ends them; the caption mirrors the state.
 #include <windows.h>
 
+#include "app/engine_setup.h"
 #include "app/shell_win.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 #include "engine/task_engine.h"
 
 namespace vxmr::app {
@@ -21,7 +22,8 @@ void set_start_caption(std::string_view caption) {
 bool tasks_running() { return task_running != 0; }
 
 void start_tasks_from_ui() {
-  engine::start_tasks();
+  // Where no game was found, the browser known before stays the one to dock.
+  if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
   task_running = 1;
   set_start_caption(kStopCaption);
 }
@@ -31,6 +33,7 @@ void on_start_button() {
     start_tasks_from_ui();
   } else {
     engine::stop_tasks();
+    place_browser();
     task_running = 0;
     set_start_caption(kStartCaption);
   }

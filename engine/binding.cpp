@@ -3,12 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/globals.h"
-#include "app/startup_logic.h"
+#include "base/file_path.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/plugin.h"
-#include "scan/file_path.h"
 
 namespace vxmr::engine {
 namespace {
@@ -90,19 +88,19 @@ std::optional<Point> found_point(std::string_view r) {
   return Point{*x, *y};
 }
 
-void place_browser() {
-  const app::LayoutRect r = app::browser_dock_rect(app::screen_metrics());
-  platform().move_window(app::browser_window, r.left, r.top, r.width, r.height, false);
+void place_browser(WindowHandle browser, const Placement& place) {
+  platform().move_window(browser, place.left, place.top, place.width, place.height, false);
 }
 
-bool run_binding_sequence() {
+std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
   Plugin& p = plugin();
-  const auto source = app::program_dir() / "source";
-  p.set_resource_path(scan::utf8_of(source));
-  p.load_dictionary(0, scan::utf8_of(source / "text_lib.txt"));
+  p.set_resource_path(utf8_of(config.resource_dir));
+  p.load_dictionary(0, utf8_of(config.resource_dir / "text_lib.txt"));
   move_cursor_to(0, kGamePointX, kGamePointY);
   const WindowHandle under = p.window_under_cursor();
-  const app::ScreenMetrics m = app::screen_metrics();
+  auto park_cursor = [&] {
+    move_cursor_to(0, config.screen_width - kParkRightGap, config.screen_height - kParkBottomGap);
+  };
   if (!platform().can_be_game(under)) {
     // No browser at the game point (it was closed or moved away): whatever
     // is there (the desktop, the task bar, the assistant) is not the game,
@@ -111,15 +109,15 @@ bool run_binding_sequence() {
     // game again.
     game_window = 0;
     p.unbind_window();
-    move_cursor_to(0, m.screen_width - kParkRightGap, m.screen_height - kParkBottomGap);
-    return false;
+    park_cursor();
+    return std::nullopt;
   }
   game_window = under;
-  app::browser_window = platform().root_owner(game_window);
-  place_browser();
-  move_cursor_to(0, m.screen_width - kParkRightGap, m.screen_height - kParkBottomGap);
-  p.bind_window(game_window, "dx2", "windows", "windows", 0);
-  return true;
+  const WindowHandle browser = platform().root_owner(under);
+  place_browser(browser, config.browser_place);
+  park_cursor();
+  p.bind_window(under, "dx2", "windows", "windows", 0);
+  return browser;
 }
 
 }  // namespace vxmr::engine

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/window_handle.h"
+#include "engine/engine_config.h"
 #include "scan/search_types.h"
-#include "scan/window_handle.h"
 
 namespace vxmr::engine {
 
@@ -52,12 +53,13 @@ struct Point {
 std::optional<Point> found_point(std::string_view find_result);
 
 // The browser's one placement, left of the docked assistant.
-void place_browser();
+void place_browser(WindowHandle browser, const Placement& place);
 
 // Run by every start before any thread: resource folder, dictionary, the game
 // window under screen point (500, 500), its browser docked, the cursor parked,
-// the game bound for background capture. False, and nothing bound or moved,
-// when the window under the game point cannot be the game (Platform::can_be_game).
-bool run_binding_sequence();
+// the game bound for background capture. Gives the browser that holds the
+// game. Nothing, and nothing bound or moved, when the window under the game
+// point cannot be the game (Platform::can_be_game).
+std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config);
 
 }  // namespace vxmr::engine

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/clock_scale.h"
+#include "base/clock_scale.h"
 #include "engine/checkpoint.h"
 
 namespace vxmr::engine {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scan/window_handle.h"
+#include "base/window_handle.h"
 
 namespace vxmr::engine {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/window_handle.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
-#include "scan/window_handle.h"
 
 namespace vxmr::engine {
 

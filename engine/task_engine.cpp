@@ -1,6 +1,5 @@
 #include "engine/task_engine.h"
 
-#include "app/settings.h"
 #include "engine/binding.h"
 #include "engine/routines/routines.h"
 #include "engine/task_loop.h"
@@ -20,18 +19,15 @@ TaskThreads& task_threads() {
   return *threads;
 }
 
-void start_tasks() {
-  run_binding_sequence();
-  const bool main_on = app::option_on(app::setting_key::kOneKeyLevel);
-  const bool daily_on = app::option_on(app::setting_key::kDailyQuest);
-  const bool treasure_on = app::option_on(app::setting_key::kTreasureHunt);
-  task_threads().start(main_on, daily_on, treasure_on);
+std::optional<WindowHandle> start_tasks(EngineConfig config) {
+  set_current_config(std::move(config));
+  const auto browser = run_binding_sequence(*current_config());
+  task_threads().start(task_chosen(TaskChoice::kMainQuest), task_chosen(TaskChoice::kDailyQuest),
+                       task_chosen(TaskChoice::kTreasureHunt));
+  return browser;
 }
 
-void stop_tasks() {
-  task_threads().stop_all(kStopBound);
-  place_browser();
-}
+void stop_tasks() { task_threads().stop_all(kStopBound); }
 
 std::uintptr_t task_loop_thread() { return task_threads().task_loop_handle(); }
 std::uintptr_t main_quest_thread() { return task_threads().handle(Routine::kMainQuest); }

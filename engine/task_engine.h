@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstdint>
 
+#include <optional>
+
+#include "base/window_handle.h"
+#include "engine/engine_config.h"
 #include "engine/task_threads.h"
 
 namespace vxmr::engine {
@@ -13,13 +17,15 @@ namespace vxmr::engine {
 TaskThreads& task_threads();
 
 // Binds the game window (binding sequence), then starts the task loop and a
-// routine thread for each enabled task: "一键升级" main quest, "日常任务"
-// daily quests, "广寒宫寻宝" treasure hunt.
-void start_tasks();
+// routine thread for each task the configuration's choices tick: "一键升级"
+// main quest, "日常任务" daily quests, "广寒宫寻宝" treasure hunt. The
+// configuration serves every thread of this start. Gives the browser that
+// holds the game, or nothing when no game was found.
+std::optional<WindowHandle> start_tasks(EngineConfig config);
 
 // Ends the routine threads and the task loop (their handles read 0 after),
-// waiting for them at most kStopBound, then docks the browser again. The
-// binding stays until the program closes.
+// waiting for them at most kStopBound. The binding stays until the program
+// closes.
 void stop_tasks();
 
 // The handle variables: 0 while there is no thread.

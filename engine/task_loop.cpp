@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "app/settings.h"
 #include "engine/binding.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
@@ -25,7 +23,7 @@ std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Fin
 
 void task_loop(TaskThreads& threads) {
   refresh_game_size();
-  const bool plain = uses_plain_set(app::os_version_code);
+  const bool plain = plain_image_set();
   const std::string treasure_cue = in_image_set(kTreasureCue, plain);
   const std::string_view daily_marker = in_text_set("日", "日xp", plain);
   const std::string_view main_marker = in_text_set("主", "主xp", plain);
@@ -36,9 +34,9 @@ void task_loop(TaskThreads& threads) {
     cues.daily = found(find_text_in(quest_tracker_region(), daily_marker, kMarkerColour));
     cues.main_quest = found(find_text_in(quest_tracker_region(), main_marker, kMarkerColour));
     Options options;
-    options.treasure = app::option_on(app::setting_key::kTreasureHunt);
-    options.daily = app::option_on(app::setting_key::kDailyQuest);
-    options.main_quest = app::option_on(app::setting_key::kOneKeyLevel);
+    options.treasure = task_chosen(TaskChoice::kTreasureHunt);
+    options.daily = task_chosen(TaskChoice::kDailyQuest);
+    options.main_quest = task_chosen(TaskChoice::kMainQuest);
     const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
                             threads.finished(Routine::kMainQuest)};
     if (auto r = choose_routine(cues, options, finished)) {

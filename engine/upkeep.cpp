@@ -1,7 +1,7 @@
 #include "engine/upkeep.h"
 
-#include "app/settings.h"
 #include "engine/binding.h"
+#include "engine/engine_config.h"
 
 namespace vxmr::engine {
 
@@ -9,7 +9,7 @@ void run_upkeep() {
   refresh_game_size();
   buy_potions();
   revive_in_town();
-  if (app::option_on(app::setting_key::kUpgradeSkills)) upgrade_skills();
+  if (task_chosen(TaskChoice::kUpgradeSkills)) upgrade_skills();
 }
 
 }  // namespace vxmr::engine

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <fstream>
 
+#include "base/utf8.h"
 #include "scan/bmp.h"
-#include "scan/utf8.h"
 
 namespace vxmr::scan {
 

@@ -1,6 +1,6 @@
 #include "scan/scanner.h"
 
-#include "scan/file_path.h"
+#include "base/file_path.h"
 #include "scan/image_search.h"
 #include "scan/text_search.h"
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
+#include "base/file_path.h"
 #include "scan/bmp.h"
-#include "scan/file_path.h"
 
 namespace vxmr::scan {
 namespace {

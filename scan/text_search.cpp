@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
+#include "base/utf8.h"
 #include "scan/binary_pattern.h"
 #include "scan/colour_text.h"
-#include "scan/utf8.h"
 
 namespace vxmr::scan {
 namespace {

@@ -23,8 +23,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/clock_scale.h"
-#include "app/wide_win.h"
+#include "base/clock_scale.h"
+#include "base/wide_win.h"
 #include "sim/event_log.h"
 #include "sim/scenario.h"
 #include "sim/world.h"
@@ -240,7 +240,7 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 int fail(const std::wstring& why) {
   // Started from a script: say it on the error stream; started by hand: show it.
-  std::string s = "vexmoor-sim: " + app::narrow(why) + "\n";
+  std::string s = "vexmoor-sim: " + vxmr::narrow(why) + "\n";
   DWORD written = 0;
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err && err != INVALID_HANDLE_VALUE && WriteFile(err, s.data(), DWORD(s.size()), &written, nullptr)) return 2;
@@ -266,7 +266,7 @@ int run(HINSTANCE instance) {
   if (g_game.sink && !options->url.empty()) {
     Event opened;
     opened.name = "url_opened";
-    g_game.sink->record(opened.with("url", app::narrow(options->url)));
+    g_game.sink->record(opened.with("url", vxmr::narrow(options->url)));
   }
 
   WNDCLASSW fc{};

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/wide_win.h"
+#include "base/file_path.h"
+#include "base/wide_win.h"
 #include "engine/input.h"
 #include "scan/bmp.h"
 #include "scan/capture_win.h"
-#include "scan/file_path.h"
 #include "tools/tool_commands.h"
 
 namespace vxmr::tool {
@@ -56,7 +56,7 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
   }
   HWND window = nullptr;
   if (a[0] == "--title") {
-    window = FindWindowW(nullptr, app::widen(a[1]).c_str());
+    window = FindWindowW(nullptr, vxmr::widen(a[1]).c_str());
   } else if (a[0] == "--point") {
     const size_t comma = a[1].find(',');
     auto x = to_number(a[1].substr(0, comma));
@@ -96,7 +96,7 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
                 : "the window could not be captured (gone or not answering)\n");
     return kExitError;
   }
-  const std::string why = scan::write_bmp_file(scan::utf8_path(a.back()), frame.view());
+  const std::string why = scan::write_bmp_file(vxmr::utf8_path(a.back()), frame.view());
   if (!why.empty()) {
     err << a.back() << ": " << why << "\n";
     return kExitError;
@@ -148,7 +148,7 @@ std::vector<std::string> program_arguments(int, char**) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> out;
-  for (int i = 1; i < argc; ++i) out.push_back(app::narrow(argv[i]));
+  for (int i = 1; i < argc; ++i) out.push_back(vxmr::narrow(argv[i]));
   LocalFree(argv);
   return out;
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/file_path.h"
 #include "scan/bmp.h"
 #include "scan/colour_text.h"
 #include "scan/dictionary.h"
-#include "scan/file_path.h"
 #include "scan/image_search.h"
 #include "scan/scanner.h"
 #include "scan/text_search.h"
@@ -20,7 +20,7 @@ namespace {
 
 using scan::Image;
 
-std::filesystem::path path_arg(std::string_view s) { return scan::utf8_path(s); }
+std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
 bool load_bmp(std::string_view file, Image* out, std::ostream& err) {
   scan::BmpDecode d = scan::read_bmp_file(path_arg(file));
@@ -147,8 +147,8 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   for (auto name : scan::split_file_list(a[5])) {
     // Here the names are the user's own: a path anywhere is theirs to give.
     // The cache takes only names inside a folder, so give it the folder.
-    const std::filesystem::path named = path_arg(dir) / scan::utf8_path(name);
-    held.push_back(cache.get(named.parent_path(), scan::utf8_of(named.filename())));
+    const std::filesystem::path named = path_arg(dir) / vxmr::utf8_path(name);
+    held.push_back(cache.get(named.parent_path(), vxmr::utf8_of(named.filename())));
     if (!held.back()) err << "warning: " << name << " is missing or not a readable BMP (never found)\n";
     list.push_back(held.back().get());
   }

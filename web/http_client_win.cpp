@@ -13,7 +13,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 #include "web/cookies.h"
 #include "web/http_client.h"
 #include "web/page_text.h"
@@ -40,7 +40,7 @@ constexpr std::chrono::milliseconds kAbortGrace{1000};
 class WinInet {
  public:
   static std::shared_ptr<const WinInet> load(const std::string& library) {
-    HMODULE module = LoadLibraryW(app::widen(library).c_str());
+    HMODULE module = LoadLibraryW(vxmr::widen(library).c_str());
     if (!module) return nullptr;
     std::shared_ptr<WinInet> api(new WinInet(module));
     if (!api->resolve()) return nullptr;

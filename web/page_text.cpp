@@ -1,7 +1,7 @@
 #include "web/page_text.h"
 
-#include "app/text_codec.h"
-#include "scan/utf8.h"
+#include "base/text_codec.h"
+#include "base/utf8.h"
 
 namespace vxmr::web {
 
@@ -15,8 +15,8 @@ std::string page_text(std::string_view body) {
   // Most UTF-8 Chinese also reads as code page 936 pairs (and would come out
   // as other characters), while code page 936 Chinese is almost never
   // well-formed UTF-8: a body that is well-formed UTF-8 is taken as such.
-  if (scan::valid_utf8(body)) return std::string(body);
-  if (auto utf8 = app::cp936_to_utf8(body)) return *std::move(utf8);
+  if (vxmr::valid_utf8(body)) return std::string(body);
+  if (auto utf8 = vxmr::cp936_to_utf8(body)) return *std::move(utf8);
   return std::string(body);
 }
 

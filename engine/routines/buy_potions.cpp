@@ -1,7 +1,6 @@
 // Restocks potions when the game shows its buy-potions prompt: confirm the
 // shop, buy, then close up to three stacked windows, one per second, and go
 // on closing while the screen still shows a close button after the third.
-#include "app/globals.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
 #include "engine/upkeep.h"
@@ -25,7 +24,7 @@ constexpr int kMaxFurtherCloses = 3;
 }  // namespace
 
 void buy_potions() {
-  const bool plain = uses_plain_set(app::os_version_code);
+  const bool plain = plain_image_set();
   if (!found(find_image_in(full_region(), in_image_set(kPrompt, plain), ""))) return;
   click_found(find_image_in(full_region(), in_image_set(kConfirmOpen, plain), ""));
   pause_ms(1000);

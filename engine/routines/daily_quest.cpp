@@ -1,7 +1,6 @@
 // Daily quests: the quest button whenever it shows, the pop-ups quests raise
 // (use, equip, claim now, confirm change), and the daily entry beside its
 // marker in the quest tracker.
-#include "app/globals.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
 #include "engine/routines/routines.h"
@@ -21,7 +20,7 @@ constexpr std::string_view kMarkerColour = "ff8888-000000";
 void daily_quest() {
   for (int cycle = 1; cycle <= kQuestCycles; ++cycle) {
     refresh_game_size();
-    const bool plain = uses_plain_set(app::os_version_code);
+    const bool plain = plain_image_set();
     run_upkeep();
     click_found(find_image_in(full_region(), in_image_set(kQuestButton, plain), ""));
     click_found(find_image_in(full_region(), in_image_set(kPopups, plain), kPopupColour), 5, 5);

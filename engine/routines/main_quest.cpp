@@ -1,7 +1,6 @@
 // The main quest line: the quest button, the main entry beside its marker,
 // and the buttons the quest line raises (complete, use, equip, open,
 // continue, mount obtained, boss).
-#include "app/globals.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
 #include "engine/routines/routines.h"
@@ -21,7 +20,7 @@ constexpr std::string_view kMarkerColour = "ff8888-000000";
 void main_quest() {
   for (int cycle = 1; cycle <= kQuestCycles; ++cycle) {
     refresh_game_size();
-    const bool plain = uses_plain_set(app::os_version_code);
+    const bool plain = plain_image_set();
     run_upkeep();
     click_found(find_image_in(full_region(), in_image_set(kQuestButton, plain), ""));
     // 23 pixels below the marker, where the daily quests use 20.

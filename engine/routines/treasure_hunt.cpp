@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "app/globals.h"
 #include "engine/clock.h"
 #include "engine/game_ops.h"
 #include "engine/input.h"
@@ -55,7 +54,7 @@ int next_ore(int cursor) {
 void treasure_hunt() {
   // The game's size and the image set, then the upkeep once per visit.
   refresh_game_size();
-  const bool plain = uses_plain_set(app::os_version_code);
+  const bool plain = plain_image_set();
   run_upkeep();
 
   // The banner says the event is open; the large join button is looked for only then.

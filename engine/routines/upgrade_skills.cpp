@@ -1,7 +1,6 @@
 // Upgrades skills through the become-stronger panel: open it, follow the
 // green recommended-upgrade hint, press the upgrade buttons from the top
 // down, and close the panel when the hint is gone.
-#include "app/globals.h"
 #include "engine/game_ops.h"
 #include "engine/upkeep.h"
 
@@ -20,7 +19,7 @@ constexpr int kUpgradeClicksPerPass = 4;
 }  // namespace
 
 void upgrade_skills() {
-  const bool plain = uses_plain_set(app::os_version_code);
+  const bool plain = plain_image_set();
   const std::string_view hint_text = in_text_set("推荐升级", "推升xp", plain);
   const std::string close = in_image_set(kClose, plain);
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 namespace vxmr::e2e {
@@ -26,7 +26,7 @@ bool start_playing(Session& s, const ImageSet& set, const std::string& scenario,
   o.ini = std::move(settings);
   if (!s.start(o)) return false;
   s.click(app::按钮_开始任务);
-  return s.caption(app::按钮_开始任务) == app::widen(app::kStopCaption);
+  return s.caption(app::按钮_开始任务) == vxmr::widen(app::kStopCaption);
 }
 
 // Waits for an event that pred matches, within what is left of `until`.
@@ -37,7 +37,7 @@ bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
 
 class Activities : public ::testing::TestWithParam<ImageSet> {
  protected:
-  static std::wstring name(const wchar_t* activity) { return activity + app::widen(GetParam().name); }
+  static std::wstring name(const wchar_t* activity) { return activity + vxmr::widen(GetParam().name); }
 };
 
 // Stop in the middle of the main quest, no click after stop returns, start
@@ -56,13 +56,13 @@ TEST_P(Activities, QuestsPlayOnAfterAStopInTheMiddle) {
   const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop_at).count();
   std::printf("[%s] stop in the middle of the main quest returned after %lld ms\n", GetParam().name,
               static_cast<long long>(stop_ms));
-  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStartCaption));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStartCaption));
   const size_t clicks_at_stop = s.clicks();
   std::this_thread::sleep_for(1500ms);  // more than the longest pause of a step, at this clock
   EXPECT_EQ(s.clicks(), clicks_at_stop) << "a click arrived after stop returned";
 
   s.click(app::按钮_开始任务);
-  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStopCaption));
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "main"), until)) << "the main quest was not finished";
   EXPECT_EQ(s.count(event_named("quest_step", "quest", "main")), 4u);

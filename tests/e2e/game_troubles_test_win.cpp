@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_layout.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 namespace vxmr::e2e {
@@ -43,7 +43,7 @@ class GameTrouble : public ::testing::TestWithParam<Trouble> {};
 
 TEST_P(GameTrouble, AssistantStaysResponsiveAndStopsWithinItsBound) {
   const Trouble& trouble = GetParam();
-  Session s(L"trouble-" + app::widen(trouble.name));
+  Session s(L"trouble-" + vxmr::widen(trouble.name));
   SessionOptions o;
   o.scenario = std::string("look plain\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n") +
                trouble.statement + "\n";
@@ -58,7 +58,7 @@ TEST_P(GameTrouble, AssistantStaysResponsiveAndStopsWithinItsBound) {
   ASSERT_TRUE(stop) << "stop did not return";
   std::printf("%s: stop returned after %lld ms\n", trouble.name, static_cast<long long>(stop->count()));
   EXPECT_LT(*stop, 3s);
-  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStartCaption));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStartCaption));
 
   // A new start meets the same window (or none) and must not wedge either.
   const auto start = click_within(s, app::按钮_开始任务, 10s);

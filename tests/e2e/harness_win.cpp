@@ -4,8 +4,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/text_codec.h"
-#include "app/wide_win.h"
+#include "base/text_codec.h"
+#include "base/wide_win.h"
 #include "scan/bmp.h"
 #include "scan/image.h"
 
@@ -136,13 +136,13 @@ bool Session::start(const SessionOptions& o) {
   fs::copy(bin / L"source", dir_ / L"source", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   wintest::write_file(dir_ / L"scenario.txt", o.scenario);
   std::string ini = "[option]\r\n";
-  for (const auto& [k, v] : o.ini) ini += app::utf8_to_cp936(k).value_or(k) + "=" + v + "\r\n";
+  for (const auto& [k, v] : o.ini) ini += vxmr::utf8_to_cp936(k).value_or(k) + "=" + v + "\r\n";
   wintest::write_file(dir_ / L"vxmr.ini", ini);
 
   const std::wstring scale = L"VXMR_CLOCK_SCALE=" + format_scale(o.clock_scale);
   std::wstring game_args = L"--scenario \"" + (dir_ / L"scenario.txt").wstring() + L"\" --log \"" +
                            log_path().wstring() + L"\"";
-  if (!o.look.empty()) game_args += L" --look " + app::widen(o.look);
+  if (!o.look.empty()) game_args += L" --look " + vxmr::widen(o.look);
 
   std::vector<std::wstring> assistant_env = {scale, L"VXMR_VENDOR_HOST=127.0.0.1:9"};
   if (o.game_as_browser) {
@@ -151,7 +151,7 @@ bool Session::start(const SessionOptions& o) {
     assistant_env.push_back(L"VXMR_BROWSER=" + (dir_ / L"vexmoor-sim.exe").wstring());
     assistant_env.push_back(L"VXMR_SIM_SCENARIO=" + (dir_ / L"scenario.txt").wstring());
     assistant_env.push_back(L"VXMR_SIM_LOG=" + log_path().wstring());
-    if (!o.look.empty()) assistant_env.push_back(L"VXMR_SIM_LOOK=" + app::widen(o.look));
+    if (!o.look.empty()) assistant_env.push_back(L"VXMR_SIM_LOOK=" + vxmr::widen(o.look));
   } else {
     assistant_env.push_back(L"VXMR_BROWSER=no-such-browser.exe");
     if (!game_.start(dir_ / L"vexmoor-sim.exe", game_args, {scale})) return false;
@@ -168,7 +168,7 @@ bool Session::start(const SessionOptions& o) {
 
   set_windows_version(o.windows_version);
   if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return false;
-  const std::wstring title = app::widen(app::kWindowTitle);
+  const std::wstring title = vxmr::widen(app::kWindowTitle);
   if (!wintest::wait_until(
           [&] {
             assistant_ = wintest::find_top_window(assistant_process_.pid(), title);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "app/wide_win.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 namespace vxmr::e2e {
@@ -23,7 +23,7 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
   s.click(app::选择框_日常任务);
   ASSERT_TRUE(s.checked(app::选择框_日常任务));
   s.click(app::按钮_开始任务);
-  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStopCaption));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStopCaption));
 
   auto done = s.wait_for(event_named("quest_done", "quest", "daily"), 90s);
   ASSERT_TRUE(done) << "the daily quest was not finished";
@@ -34,7 +34,7 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - stop_at)
                                          .count()));
-  EXPECT_EQ(s.caption(app::按钮_开始任务), app::widen(app::kStartCaption));
+  EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStartCaption));
   const size_t clicks_at_stop = s.count("mouse");
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(s.count("mouse"), clicks_at_stop) << "no click may arrive after stop";

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "app/wide_win.h"
 #include "app/window_layout.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 namespace {
@@ -68,8 +68,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("FAIL: the assistant and the game did not come up\n");
     return 1;
   }
-  const std::wstring stop_caption = vxmr::app::widen(vxmr::app::kStopCaption);
-  const std::wstring start_caption = vxmr::app::widen(vxmr::app::kStartCaption);
+  const std::wstring stop_caption = vxmr::widen(vxmr::app::kStopCaption);
+  const std::wstring start_caption = vxmr::widen(vxmr::app::kStartCaption);
   std::mt19937 random(17);
   std::uniform_int_distribution<int> playing_ms(0, 300);
 

@@ -1,14 +1,15 @@
 // The engine bound to a practice game in process, as a start would leave it:
 //
-//   SimGame game("treasure at=0\n", 5);   // scenario text, os_version_code
+//   SimGame game("treasure at=0\n", 5);   // scenario text, Windows version code
 //   game.run([] { engine::treasure_hunt(); });
 //   game.trace() ...                         // searches, clicks, cursor, pauses
 //
 // It installs a SimPlatform over the world, a VirtualClock and the plugin's
-// search observer; gives the program a folder of its own (settings file
-// vxmr.ini, "source" pointing at the shipped reference data) and runs the
-// real binding sequence, so the plugin searches the world's frames with the
-// shipped BMPs and dictionary. Everything is put back when it goes.
+// search observer; configures the engine with the shipped reference data,
+// the image set of the version code and task choices of its own (nothing
+// ticked until set_choice), and runs the real binding sequence, so the
+// plugin searches the world's frames with the shipped BMPs and dictionary.
+// Everything is put back when it goes.
 //
 // The scenario's look is chosen from the code (5: plain, otherwise xp) unless
 // the text says it.
@@ -17,15 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <random>
+#include <mutex>
 #include <string>
-#include <string_view>
 
-#include "app/globals.h"
-#include "app/settings.h"
 #include "engine/binding.h"
 #include "engine/checkpoint.h"
+#include "engine/engine_config.h"
 #include "engine/plugin.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
@@ -38,7 +38,7 @@ class SimGame {
  public:
   // source_dir: the shipped reference folder (BMPs and text_lib.txt).
   SimGame(const std::string& scenario_text, int os_code, const std::filesystem::path& source_dir)
-      : previous_dir_(app::program_dir()), previous_os_(app::os_version_code.load()) {
+      : previous_config_(engine::current_config()), choices_(std::make_shared<Choices>()) {
     std::string text = scenario_text;
     if (text.find("look ") == std::string::npos)
       text = std::string("look ") + (os_code == 5 ? "plain" : "xp") + "\n" + text;
@@ -48,18 +48,17 @@ class SimGame {
     sim_ = std::make_unique<SimPlatform>(sc.value_or(sim::Scenario{}));
     clock_ = std::make_unique<VirtualClock>(*sim_);
 
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("vxmr_sim_game_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    std::filesystem::create_directory_symlink(std::filesystem::absolute(source_dir), dir_ / "source");
-    app::set_program_dir(dir_);
-    app::os_version_code = os_code;
+    engine::EngineConfig config;
+    config.resource_dir = std::filesystem::absolute(source_dir);
+    config.plain_image_set = engine::uses_plain_set(os_code);
+    config.choices = [choices = choices_](engine::TaskChoice c) { return choices->get(c); };
+    engine::set_current_config(std::move(config));
 
     platform_scope_ = std::make_unique<ScopedPlatform>(sim_.get());
     clock_scope_ = std::make_unique<ScopedClock>(clock_.get());
     previous_observer_ = engine::plugin().set_search_observer(sim_.get());
 
-    engine::run_binding_sequence();
+    engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_window.load(), SimPlatform::kGame);
     engine::refresh_game_size();
     sim_->clear_trace();  // the binding's cursor moves are not the routine's
@@ -73,10 +72,7 @@ class SimGame {
     engine::game_window = 0;
     engine::game_width = 0;
     engine::game_height = 0;
-    app::os_version_code = previous_os_;
-    app::set_program_dir(previous_dir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    engine::set_current_config(*previous_config_);
   }
 
   SimGame(const SimGame&) = delete;
@@ -85,9 +81,8 @@ class SimGame {
   SimPlatform& sim() { return *sim_; }
   VirtualClock& clock() { return *clock_; }
   std::vector<Step> trace() { return sim_->trace(); }
-  const std::filesystem::path& dir() const { return dir_; }
-
-  void set_setting(std::string_view key, std::string_view value) { app::write_setting(key, value); }
+  // The player ticks or unticks a task; the engine sees it at its next question.
+  void set_choice(engine::TaskChoice choice, bool on) { choices_->set(choice, on); }
 
   // Runs a routine on this thread; true when the clock (budget, stop_when)
   // ended it rather than the routine returning.
@@ -111,9 +106,25 @@ class SimGame {
   }
 
  private:
-  std::filesystem::path previous_dir_;
-  int previous_os_;
-  std::filesystem::path dir_;
+  // Asked from the engine's threads while the test sets them.
+  class Choices {
+   public:
+    bool get(engine::TaskChoice c) {
+      std::lock_guard lock(mu_);
+      return on_[c];
+    }
+    void set(engine::TaskChoice c, bool on) {
+      std::lock_guard lock(mu_);
+      on_[c] = on;
+    }
+
+   private:
+    std::mutex mu_;
+    std::map<engine::TaskChoice, bool> on_;
+  };
+
+  std::shared_ptr<const engine::EngineConfig> previous_config_;
+  std::shared_ptr<Choices> choices_;
   std::unique_ptr<SimPlatform> sim_;
   std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<ScopedPlatform> platform_scope_;

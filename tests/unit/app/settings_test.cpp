@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/engine_setup.h"
 #include "app/globals.h"
 
 namespace vxmr::app {
@@ -164,6 +165,45 @@ TEST_F(SettingsTest, ProcessSettingsLiveBesideTheProgram) {
   write_setting(setting_key::kDailyQuest, "1");
   EXPECT_EQ(read_setting(setting_key::kDailyQuest), "1");
   EXPECT_TRUE(fs::exists(dir_ / "vxmr.ini"));
+  set_program_dir({});
+}
+
+// The engine is started with the program's folder, image set, screen and
+// settings file; its task choices read the file at every question (a tick
+// made while the tasks run counts at once), and only the integer 1 is on.
+TEST_F(SettingsTest, TheEngineIsConfiguredFromTheProgramAndReadsTicksAfresh) {
+  set_program_dir(dir_);
+  const int os_before = os_version_code;
+  const ScreenMetrics metrics_before = screen_metrics();
+  os_version_code = 5;
+  set_screen_metrics({1280, 1024, 40, 96});
+  const engine::EngineConfig config = engine_config();
+  EXPECT_EQ(config.resource_dir, dir_ / "source");
+  EXPECT_TRUE(config.plain_image_set);
+  EXPECT_EQ(config.screen_width, 1280);
+  EXPECT_EQ(config.screen_height, 1024);
+  EXPECT_EQ(config.browser_place, (engine::Placement{-20, 0, 1120, 984}));
+
+  using engine::TaskChoice;
+  const struct {
+    TaskChoice choice;
+    std::string_view key;
+  } tasks[] = {{TaskChoice::kMainQuest, setting_key::kOneKeyLevel},
+               {TaskChoice::kDailyQuest, setting_key::kDailyQuest},
+               {TaskChoice::kTreasureHunt, setting_key::kTreasureHunt},
+               {TaskChoice::kUpgradeSkills, setting_key::kUpgradeSkills}};
+  for (const auto& t : tasks) {
+    SCOPED_TRACE(std::string(t.key));
+    EXPECT_FALSE(config.choices(t.choice));
+    for (const char* value : {"1", "2", "0"}) {
+      ASSERT_TRUE(write_setting(t.key, value));
+      EXPECT_EQ(config.choices(t.choice), std::string_view(value) == "1") << value;
+    }
+  }
+  os_version_code = 6;
+  EXPECT_FALSE(engine_config().plain_image_set);
+  os_version_code = os_before;
+  set_screen_metrics(metrics_before);
   set_program_dir({});
 }
 

@@ -90,7 +90,7 @@ TEST_F(FirstRunStamp, EmptyValueIsNotStampedAndUnwritableFileStaysZero) {
 }  // namespace
 }  // namespace vxmr::app
 
-#include "app/clock_scale.h"
+#include "base/clock_scale.h"
 
 namespace vxmr {
 namespace {

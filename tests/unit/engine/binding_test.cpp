@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
 #include "engine/plugin.h"
 #include "tests/support/fake_platform.h"
 
@@ -10,6 +9,17 @@ namespace vxmr::engine {
 namespace {
 
 using testing::FakePlatform;
+
+// A 1280 x 1024 screen with a 40-pixel task bar, the browser docked left of
+// the assistant.
+EngineConfig docked_config() {
+  EngineConfig config;
+  config.resource_dir = "source";
+  config.screen_width = 1280;
+  config.screen_height = 1024;
+  config.browser_place = {-20, 0, 1120, 984};
+  return config;
+}
 
 TEST(Regions, QuestTrackerIsTheRightQuarter) {
   struct Case {
@@ -52,12 +62,10 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   fake.add_window(kBrowser, {{0, 0, 800, 600}});
   fake.add_window(kGame, {{8, 60, 1009, 710}, kBrowser});
   fake.window_at = [&](int x, int y) { return x == 500 && y == 500 ? kGame : WindowHandle(0); };
-  app::set_screen_metrics({1280, 1024, 40, 96});
-
-  EXPECT_TRUE(run_binding_sequence());
+  const auto browser = run_binding_sequence(docked_config());
 
   EXPECT_EQ(game_window.load(), kGame);
-  EXPECT_EQ(app::browser_window.load(), kBrowser);
+  EXPECT_EQ(browser, kBrowser);
   EXPECT_EQ(fake.moves, (std::vector<FakePlatform::Move>{{kBrowser, -20, 0, 1120, 984}}));
   EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
   EXPECT_EQ(plugin().bound_window(), kGame);
@@ -82,13 +90,10 @@ TEST(BindingSequence, BindsNothingWhereThereIsNoGame) {
     SCOPED_TRACE(under);
     FakePlatform fake;
     testing::ScopedPlatform scope(&fake);
-    app::set_screen_metrics({1280, 1024, 40, 96});
-    app::browser_window = 0x100;
     fake.window_at = [&](int, int) { return under; };
-    EXPECT_FALSE(run_binding_sequence());
+    EXPECT_EQ(run_binding_sequence(docked_config()), std::nullopt) << "no browser found";
     EXPECT_EQ(game_window.load(), 0u);
     EXPECT_EQ(plugin().bound_window(), 0u);
-    EXPECT_EQ(app::browser_window.load(), 0x100u) << "the browser known before stays";
     EXPECT_TRUE(fake.moves.empty());
     EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
     EXPECT_EQ(plugin().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/clock_scale.h"
+#include "base/clock_scale.h"
 #include "engine/game_ops.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"

@@ -5,7 +5,6 @@
 // matter: what is searched where, where it is clicked, and how long it waits.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "engine/clock.h"
 #include "engine/redraw.h"
 #include "engine/routines/routines.h"
@@ -458,8 +457,8 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
   EXPECT_EQ(count(game.sim(), "skill_upgraded"), 0);
 
   game.sim().clear_trace();
-  for (const char* value : {"2", "1"}) {  // only the integer 1 is on
-    game.set_setting(app::setting_key::kUpgradeSkills, value);
+  for (bool on : {false, true}) {
+    game.set_choice(engine::TaskChoice::kUpgradeSkills, on);
     engine::run_upkeep();
   }
   const auto trace = game.trace();
@@ -482,7 +481,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
     SCOPED_TRACE(set.label);
     SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
                  set.os_code, VXMR_SOURCE_DIR);
-    game.set_setting(app::setting_key::kUpgradeSkills, "1");
+    game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
     game.sim().set_redraw_lag(100);
     for (int cycle = 0; cycle < 8; ++cycle) {
       engine::run_upkeep();

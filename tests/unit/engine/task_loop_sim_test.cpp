@@ -1,6 +1,7 @@
 // The task loop's choice, as a table, and the loop itself over the practice
-// game's world with the settings file: cues seen in the frames, settings read
-// afresh every cycle, routine threads created, activated and paused.
+// game's world with the player's task choices: cues seen in the frames,
+// choices read afresh every cycle, routine threads created, activated and
+// paused.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/settings.h"
 #include "engine/task_loop.h"
 #include "sim_trace.h"
 
@@ -109,7 +109,7 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
       for (const sim::ElementBox& e : l.world.visible_elements())
         if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
     }
-    game.set_setting(app::setting_key::kOneKeyLevel, "1");
+    game.set_choice(engine::TaskChoice::kMainQuest, true);
 
     IdleRoutines idle;
     engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), idle.body(2)});
@@ -117,8 +117,8 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     game.clock().on_pause = [&](sim::Ms) {
       cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
                         state_of(threads, Routine::kDailyQuest), state_of(threads, Routine::kTreasureHunt)});
-      if (cycles.size() == 1) game.set_setting(app::setting_key::kDailyQuest, "1");
-      if (cycles.size() == 3) game.set_setting(app::setting_key::kTreasureHunt, "1");
+      if (cycles.size() == 1) game.set_choice(engine::TaskChoice::kDailyQuest, true);
+      if (cycles.size() == 3) game.set_choice(engine::TaskChoice::kTreasureHunt, true);
     };
     EXPECT_TRUE(game.run_for(4 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
 
@@ -165,8 +165,8 @@ TEST(TaskLoopInWorld, AVisitOverWithItsBannerStillShownLetsTheQuestsPlay) {
     for (const sim::ElementBox& e : l.world.visible_elements())
       if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
   }
-  game.set_setting(app::setting_key::kTreasureHunt, "1");
-  game.set_setting(app::setting_key::kDailyQuest, "1");
+  game.set_choice(engine::TaskChoice::kTreasureHunt, true);
+  game.set_choice(engine::TaskChoice::kDailyQuest, true);
 
   IdleRoutines idle;
   std::atomic<int> visits{0};
@@ -199,9 +199,9 @@ TEST(TaskLoopInWorld, QuestsPausedForAVisitThatIsOverPlayAgain) {
   for (bool visit_over : {false, true}) {
     SCOPED_TRACE(visit_over ? "visit over" : "visit still running");
     SimGame game("daily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
-    game.set_setting(app::setting_key::kTreasureHunt, "1");
-    game.set_setting(app::setting_key::kDailyQuest, "1");
-    game.set_setting(app::setting_key::kOneKeyLevel, "1");
+    game.set_choice(engine::TaskChoice::kTreasureHunt, true);
+    game.set_choice(engine::TaskChoice::kDailyQuest, true);
+    game.set_choice(engine::TaskChoice::kMainQuest, true);
 
     IdleRoutines idle;
     engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit_over ? engine::TaskThreads::Body([] {}) : idle.body(2)});

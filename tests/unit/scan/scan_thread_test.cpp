@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/file_path.h"
 #include "scan/bmp.h"
-#include "scan/file_path.h"
 #include "scan/scanner.h"
 #include "scan_test_util.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "base/file_path.h"
 #include "scan/bmp.h"
 #include "scan/scanner.h"
-#include "scan/file_path.h"
 #include "scan/template_cache.h"
 #include "scan_test_util.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_path.h"
 #include "scan/bmp.h"
 #include "scan/dictionary.h"
-#include "scan/file_path.h"
 #include "scan_test_util.h"
 #include "tools/tool_commands.h"
 
@@ -30,7 +30,7 @@ Outcome run(std::vector<std::string> args) {
 
 class ToolTest : public ::testing::Test {
  protected:
-  std::string at(const char* name) const { return scan::utf8_of(tmp_.path / name); }
+  std::string at(const char* name) const { return vxmr::utf8_of(tmp_.path / name); }
   TempDir tmp_;
 };
 
@@ -43,14 +43,14 @@ TEST_F(ToolTest, CropThenFindImage) {
   Outcome c = run({"crop", at("frame.bmp"), "40", "20", "47", "26", at("f.bmp")});
   ASSERT_EQ(c.code, kExitOk) << c.err;
   Outcome f = run({"find-image", at("frame.bmp"), "0", "0", "64", "40", "nothing.bmp|f.bmp", "", "0.9", "--dir",
-               scan::utf8_of(tmp_.path)});
+               vxmr::utf8_of(tmp_.path)});
   EXPECT_EQ(f.code, kExitOk) << f.err;
   EXPECT_EQ(f.first_line(), "1|40|20");
   EXPECT_NE(f.out.find("ms per search"), std::string::npos);
   EXPECT_NE(f.err.find("nothing.bmp"), std::string::npos) << "a missing file is reported";
 
   Outcome miss = run({"find-image", at("frame.bmp"), "0", "0", "30", "40", "f.bmp", "", "0.9", "--dir",
-                  scan::utf8_of(tmp_.path)});
+                  vxmr::utf8_of(tmp_.path)});
   EXPECT_EQ(miss.code, kExitNotFound);
   EXPECT_EQ(miss.first_line(), "-1|-1|-1");
   EXPECT_NE(miss.out.find("closest: f.bmp similarity"), std::string::npos) << miss.out;

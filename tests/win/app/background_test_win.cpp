@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "app/wide_win.h"
 #include "app/window_layout.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 namespace vxmr::app {

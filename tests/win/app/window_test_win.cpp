@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "app/text_codec.h"
-#include "app/wide_win.h"
 #include "app/window_layout.h"
+#include "base/text_codec.h"
+#include "base/wide_win.h"
 #include "tests/win/support/win_test_support.h"
 
 namespace vxmr::app {

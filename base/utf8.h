@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxmr::scan {
+namespace vxmr {
 
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
 bool valid_utf8(std::string_view s);
@@ -12,4 +12,4 @@ bool valid_utf8(std::string_view s);
 // The characters (code points) of s, each as its bytes; empty when s is not valid UTF-8.
 std::vector<std::string_view> utf8_characters(std::string_view s);
 
-}  // namespace vxmr::scan
+}  // namespace vxmr

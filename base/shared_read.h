@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vxmr::app {
+namespace vxmr {
 
 // The file's bytes, read while others may rename a new file over it: on
 // Windows the file is opened with every share mode, delete included, so a
@@ -15,4 +15,4 @@ namespace vxmr::app {
 // file cannot be opened or read, or is larger than max_bytes.
 std::optional<std::string> read_file_sharing(const std::filesystem::path& path, std::uintmax_t max_bytes);
 
-}  // namespace vxmr::app
+}  // namespace vxmr

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "app/shared_read.h"
+#include "base/shared_read.h"
 
-namespace vxmr::app {
+namespace vxmr {
 namespace {
 
 // Closes the handle when the read is over.
@@ -29,4 +29,4 @@ std::optional<std::string> read_file_sharing(const std::filesystem::path& path, 
   return bytes;
 }
 
-}  // namespace vxmr::app
+}  // namespace vxmr

@@ -1,6 +1,6 @@
-#include "scan/utf8.h"
+#include "base/utf8.h"
 
-namespace vxmr::scan {
+namespace vxmr {
 namespace {
 
 // Length of the well-formed sequence at s[i], or 0.
@@ -47,4 +47,4 @@ std::vector<std::string_view> utf8_characters(std::string_view s) {
   return out;
 }
 
-}  // namespace vxmr::scan
+}  // namespace vxmr

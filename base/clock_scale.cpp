@@ -1,4 +1,4 @@
-#include "app/clock_scale.h"
+#include "base/clock_scale.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // Code page 936 through iconv, so that the settings code is tested natively.
-#include "app/text_codec.h"
+#include "base/text_codec.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 
-namespace vxmr::app {
+namespace vxmr {
 namespace {
 
 std::optional<std::string> convert(const char* to, const char* from, std::string_view in) {
@@ -28,4 +28,4 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
 std::optional<std::string> utf8_to_cp936(std::string_view utf8) { return convert("CP936", "UTF-8", utf8); }
 std::optional<std::string> cp936_to_utf8(std::string_view cp936) { return convert("UTF-8", "CP936", cp936); }
 
-}  // namespace vxmr::app
+}  // namespace vxmr

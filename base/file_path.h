@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxmr::scan {
+namespace vxmr {
 
 inline std::filesystem::path utf8_path(std::string_view s) {
   return std::filesystem::path(std::u8string(s.begin(), s.end()));
@@ -18,4 +18,4 @@ inline std::string utf8_of(const std::filesystem::path& p) {
   return std::string(u.begin(), u.end());
 }
 
-}  // namespace vxmr::scan
+}  // namespace vxmr

@@ -1,9 +1,9 @@
 // A rename over an open file is always allowed here: a plain read will do.
 #include <fstream>
 
-#include "app/shared_read.h"
+#include "base/shared_read.h"
 
-namespace vxmr::app {
+namespace vxmr {
 
 std::optional<std::string> read_file_sharing(const std::filesystem::path& path, std::uintmax_t max_bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -18,4 +18,4 @@ std::optional<std::string> read_file_sharing(const std::filesystem::path& path, 
   return bytes;
 }
 
-}  // namespace vxmr::app
+}  // namespace vxmr

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "app/text_codec.h"
-#include "app/wide_win.h"
+#include "base/text_codec.h"
+#include "base/wide_win.h"
 
-namespace vxmr::app {
+namespace vxmr {
 namespace {
 
 constexpr UINT kSettingsCodePage = 936;
@@ -47,4 +47,4 @@ std::optional<std::string> cp936_to_utf8(std::string_view cp936) {
 std::wstring widen(std::string_view utf8) { return to_utf16(CP_UTF8, utf8).value_or(std::wstring()); }
 std::string narrow(std::wstring_view utf16) { return from_utf16(CP_UTF8, utf16).value_or(std::string()); }
 
-}  // namespace vxmr::app
+}  // namespace vxmr

@@ -1,0 +1,44 @@
+// What a start gives the engine: where the reference images are, which image
+// set the game draws with, the screen and the browser's place, and the
+// player's task choices. The engine reads nothing else of the program around
+// it, so a test or another program can start it with a configuration of its
+// own.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace vxmr::engine {
+
+enum class TaskChoice { kMainQuest, kDailyQuest, kTreasureHunt, kUpgradeSkills };
+
+// Whether the player has ticked a task, asked afresh at every call: a tick
+// made while the tasks run counts from the task loop's or the upkeep's next
+// cycle. May be called from any engine thread.
+using TaskChoices = std::function<bool(TaskChoice)>;
+
+// A window's outer rectangle on the screen.
+struct Placement {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+struct EngineConfig {
+  std::filesystem::path resource_dir;       // the reference images and the dictionary text_lib.txt
+  bool plain_image_set = false;             // the plain references, or their _xp twins
+  int screen_width = 0, screen_height = 0;  // the cursor is parked near the bottom-right corner
+  Placement browser_place;                  // where the game's browser is docked
+  TaskChoices choices;                      // nothing is ticked without it
+};
+
+// The configuration of the last start, for every engine thread. A worker
+// of an earlier start that is still ending keeps the one it began with.
+std::shared_ptr<const EngineConfig> current_config();
+void set_current_config(EngineConfig config);
+
+// Shorthands over current_config().
+bool task_chosen(TaskChoice choice);
+bool plain_image_set();
+
+}  // namespace vxmr::engine

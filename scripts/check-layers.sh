@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The folders are layers, and every include points down or sideways within
+# its own folder, never up:
+#   base    what everything shares (text, paths, clock scale, handles)
+#   scan    capture and search, on base
+#   web     HTTP and page text, on base
+#   engine  binding, input, task loop and routines, on scan and base
+#   sim     the practice game, on scan and base
+#   tools   vxmr-tool, on engine, scan and base
+#   app     the program, on all of them
+# Prints every include that breaks this and exits 1; tests/ may include
+# anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+  [base]="base"
+  [scan]="base scan"
+  [web]="base web"
+  [engine]="base scan engine"
+  [sim]="base scan sim"
+  [tools]="base scan engine tools"
+  [app]="base scan web engine app"
+)
+layers=" ${!allowed[*]} "
+
+status=0
+for folder in "${!allowed[@]}"; do
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    target=$(sed -E 's/^[^"]*#[[:space:]]*include[[:space:]]+"([^/"]+)\/.*/\1/' <<<"$rest")
+    [[ $layers == *" $target "* ]] || continue  # a folder of ours, or not a layer at all
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+      echo "$file:$line: $folder/ must not include $target/ (${rest#*:})"
+      status=1
+    fi
+  done < <(grep -rnE --include='*.h' --include='*.cpp' --include='*.inc' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^/"]+/' "$folder" || true)
+done
+if ((status == 0)); then echo "include layers: every include points down"; fi
+exit "$status"
