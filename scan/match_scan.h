@@ -56,6 +56,29 @@ struct Match {
 void scan_matches(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval,
                   const std::function<bool(const Match&)>& on_match);
 
+// The same scan one position row at a time, so that the patterns of a list
+// can share one pass over the frame (and the filter's maps be built just
+// ahead of it). Grid, filter and evaluator must outlive the scan.
+class RowScan {
+ public:
+  RowScan(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval);
+  // Scans position row y (rows in increasing order, from 0): on_match for each
+  // match starting on it until on_match returns false, and then false.
+  bool scan_row(int y, const std::function<bool(const Match&)>& on_match);
+  // Rows of positions the grid has.
+  int rows() const { return grid_->positions_y > 0 && grid_->positions_x > 0 ? grid_->positions_y : 0; }
+
+ private:
+  const ScanGrid* grid_;
+  const PositionEvaluator* eval_;
+  bool filtered_ = false;
+  int budget_ = 0;
+  int first_check_ = 0;
+  std::vector<const std::uint8_t*> step_;  // each step's map and offset, resolved once
+  std::vector<std::uint32_t> keep_;
+  std::vector<std::uint8_t> visited_;  // allocated at the first match only
+};
+
 // The best-scoring position over the whole grid, pass or not (ties: reading order).
 // For telling a user how close a failed search came; visits every position.
 Match best_position(const ScanGrid& grid, const PositionEvaluator& eval);
