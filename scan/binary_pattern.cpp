@@ -46,36 +46,44 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour) {
   constexpr int b = kScreenBorder;
-  BinaryScreen s{area, ByteMap(area.width + 2 * b, area.height + 2 * b), ByteMap(area.width + 2 * b, area.height + 2 * b)};
-  // The inside, read straight into place; the border stays blank (not ink).
-  ByteMap inner(area.width, area.height);
-  build_colour_map(frame, area.x, area.y, colour.colour, colour.tolerance, true, inner);
-  std::size_t ink = 0;
-  for (int y = 0; y < s.ink.height(); ++y) {
-    std::uint8_t* a = s.ink.row(y);
-    if (y >= b && y < area.height + b) std::memcpy(a + b, inner.row(y - b), std::size_t(area.width));
-    std::uint8_t* n = s.not_ink.row(y);
-    for (int x = 0; x < s.ink.width(); ++x) {
-      n[x] = std::uint8_t(a[x] ^ 1);
-      ink += a[x];
+  BinaryScreen s{area, ScratchMaps()};
+  std::vector<ByteMap>& maps = s.scratch.maps();
+  if (maps.size() < 2) maps.resize(2);
+  ByteMap& ink = maps[0];
+  ByteMap& not_ink = maps[1];
+  const int w = area.width + 2 * b, h = area.height + 2 * b;
+  ink.reshape(w, h);
+  not_ink.reshape(w, h);
+  // Lent maps hold an earlier search's bytes: every byte a search reads (the
+  // border too) is written here. The inside is read straight into place.
+  std::size_t count = 0;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* a = ink.row(y);
+    if (y < b || y >= area.height + b) {
+      std::memset(a, 0, std::size_t(w));
+    } else {
+      std::memset(a, 0, b);
+      colour_map_row(frame.row(area.y + y - b) + area.x, area.width, colour.colour, colour.tolerance, true, a + b);
+      std::memset(a + b + area.width, 0, b);
     }
+    count += invert_row(a, w, not_ink.row(y));
   }
-  s.ink_share = area.width > 0 ? double(ink) / (double(area.width) * double(area.height)) : 0;
+  s.ink_share = area.width > 0 ? double(count) / (double(area.width) * double(area.height)) : 0;
   return s;
 }
 
 BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity)
     : p_(pattern), s_(screen), sim_(similarity) {
   if (p_.empty() || !s_.area.fits(p_.width, p_.height)) return;
-  grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink.stride()};
+  grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink().stride()};
   const int n = p_.base_count();
   early_limit_ = sim_ > 0 ? (1.0 - sim_) * n / sim_ + kSimilaritySlack : double(n) * 2 + 1;
   // Filter: the map read is "not ink" for ink pixels, "ink" for rim pixels.
   // On a mostly blank screen every ink pixel is a likely mismatch, so ink
   // goes first; on a mostly inked one the rim does.
   rim_first_ = s_.ink_share > 0.5;
-  filter_.maps = {s_.not_ink.data(), s_.ink.data()};
-  const std::ptrdiff_t stride = s_.ink.stride();
+  filter_.maps = {s_.not_ink().data(), s_.ink().data()};
+  const std::ptrdiff_t stride = s_.ink().stride();
   // Map position of the grown box for region position (0, 0).
   origin_ = std::ptrdiff_t(kScreenBorder - p_.margin) * (stride + 1);
   auto add = [&](const std::vector<PixelOffset>& pixels, std::uint16_t map) {
@@ -92,9 +100,9 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
 Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const {
   int box = 0;
   const int w = p_.width + 2 * p_.margin, h = p_.height + 2 * p_.margin;
-  const std::uint8_t* corner = s_.ink.data() + origin_ + std::ptrdiff_t(y) * s_.ink.stride() + x;
+  const std::uint8_t* corner = s_.ink().data() + origin_ + std::ptrdiff_t(y) * s_.ink().stride() + x;
   for (int r = 0; r < h; ++r) {
-    const std::uint8_t* row = corner + std::ptrdiff_t(r) * s_.ink.stride();
+    const std::uint8_t* row = corner + std::ptrdiff_t(r) * s_.ink().stride();
     for (int c = 0; c < w; ++c) box += row[c];
   }
   const int ink = int(p_.ink.size()), halo = int(p_.halo.size());
@@ -106,8 +114,8 @@ Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const 
 }
 
 bool BinarySearch::evaluate(int x, int y, Score* score) const {
-  const std::ptrdiff_t stride = s_.ink.stride();
-  const std::uint8_t* base = s_.ink.data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  const std::ptrdiff_t stride = s_.ink().stride();
+  const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;
   // Both loops add to the same lower bound of the mismatches (ink without
   // screen ink, rim with screen ink) and give up once it is over the limit.
   int misses = 0, ink_hits = 0, halo_hits = 0;
@@ -133,8 +141,8 @@ bool BinarySearch::evaluate(int x, int y, Score* score) const {
 }
 
 Score BinarySearch::full_score(int x, int y) const {
-  const std::ptrdiff_t stride = s_.ink.stride();
-  const std::uint8_t* base = s_.ink.data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  const std::ptrdiff_t stride = s_.ink().stride();
+  const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;
   int ink_hits = 0, halo_hits = 0;
   for (const auto& o : p_.ink) ink_hits += base[std::ptrdiff_t(o.y) * stride + o.x];
   for (const auto& o : p_.halo) halo_hits += base[std::ptrdiff_t(o.y) * stride + o.x];

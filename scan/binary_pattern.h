@@ -23,6 +23,7 @@
 #include "scan/colour_text.h"
 #include "scan/image.h"
 #include "scan/match_scan.h"
+#include "scan/scratch_pool.h"
 #include "scan/search_types.h"
 
 namespace vxmr::scan {
@@ -50,12 +51,19 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 
 // The screen inside the clipped region, seen through one colour text, with a
 // border of kScreenBorder blank pixels around it (room for pattern margins).
+// Its two maps are scratch lent for the screen's lifetime (see scratch_pool.h):
+// a fresh megabyte map for every search costs more in page faults than the
+// search.
 constexpr int kScreenBorder = 1;
 struct BinaryScreen {
   Area area;
-  ByteMap ink;      // 1 where the frame pixel matches; map (x + 1, y + 1) is region (x, y)
-  ByteMap not_ink;  // 1 where it does not
+  ScratchMaps scratch;  // holds the maps
   double ink_share = 0;  // of the region's pixels
+
+  // 1 where the frame pixel matches; map (x + 1, y + 1) is region (x, y).
+  const ByteMap& ink() const { return scratch.maps()[0]; }
+  // 1 where it does not.
+  const ByteMap& not_ink() const { return scratch.maps()[1]; }
 };
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);

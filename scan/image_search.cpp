@@ -19,9 +19,11 @@ constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
 
 // The filter's maps of one region, per colour class: a "certain mismatch" map
 // and its run-of-four sums. Templates of one list often share their classes
-// (buttons of one style), so each map is built once per search, for the
-// first template that needs it. The maps are scratch lent for this search
-// (see scratch_pool.h).
+// (buttons of one style), so each map serves every template that needs it.
+// The maps are filled row by row just ahead of the scan (ensure_rows), so that
+// the frame is read once for all of them, each frame row while it is in the
+// cache, and the map rows are read while they are too. The maps are scratch
+// lent for this search (see scratch_pool.h).
 class ClassMaps {
  public:
   // `most`: how many maps the search may need at most (two per class of
@@ -30,16 +32,30 @@ class ClassMaps {
     scratch_.maps().reserve(most);
   }
 
+  // Map pointers stay valid; their rows are filled by ensure_rows.
   const std::uint8_t* single(const ColourClass& c) { return entry(c).single->data(); }
   const std::uint8_t* run4(const ColourClass& c) {
     Entry& e = entry(c);
     if (!e.run) {
       e.run = &fresh();
-      build_run4_map(*e.single, *e.run);
+      for (int y = 0; y < built_; ++y) run4_row(e.single->row(y), area_.width, e.run->row(y));
     }
     return e.run->data();
   }
   std::ptrdiff_t stride() const { return std::ptrdiff_t(area_.width) + kByteMapSlack; }
+
+  // Fills rows [0, end) of every map handed out (end clipped to the region).
+  void ensure_rows(int end) {
+    if (end > area_.height) end = area_.height;
+    for (; built_ < end; ++built_) {
+      const Argb* src = frame_.row(area_.y + built_) + area_.x;
+      for (Entry& e : entries_) {
+        std::uint8_t* single = e.single->row(built_);
+        colour_map_row(src, area_.width, e.centre, e.tolerance, false, single);
+        if (e.run) run4_row(single, area_.width, e.run->row(built_));
+      }
+    }
+  }
 
  private:
   struct Entry {
@@ -51,8 +67,10 @@ class ClassMaps {
   Entry& entry(const ColourClass& c) {
     for (Entry& e : entries_)
       if (e.centre == c.centre && e.tolerance == c.tolerance) return e;
+    // A class that arrives after rows were filled catches up on them.
     ByteMap& single = fresh();
-    build_colour_map(frame_, area_.x, area_.y, c.centre, c.tolerance, false, single);
+    for (int y = 0; y < built_; ++y)
+      colour_map_row(frame_.row(area_.y + y) + area_.x, area_.width, c.centre, c.tolerance, false, single.row(y));
     entries_.push_back({c.centre, c.tolerance, &single, nullptr});
     return entries_.back();
   }
@@ -81,6 +99,7 @@ class ClassMaps {
   std::size_t used_ = 0;
   std::deque<ByteMap> overflow_;
   std::vector<Entry> entries_;
+  int built_ = 0;
 };
 
 // Exact check of a colour template at region-local positions.
@@ -111,7 +130,8 @@ class ColourSearch final : public PositionEvaluator {
     }
     grid_.map_stride = maps.stride();
     for (const auto& u : t_.filter_units)
-      filter_.steps.push_back({std::uint16_t(2 * u.cls + (u.run > 1)), std::ptrdiff_t(u.y) * grid_.map_stride + u.x});
+      filter_.steps.push_back(
+          {std::uint16_t(2 * u.cls + (u.run > 1)), std::ptrdiff_t(u.y) * grid_.map_stride + u.x, u.run});
   }
 
   bool evaluate(int x, int y, Score* score) const override {
@@ -150,14 +170,52 @@ class ColourSearch final : public PositionEvaluator {
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
 
-std::optional<FindResult> first_match(const PositionEvaluator& e, const ScanGrid& g, const PositionFilter& f,
-                                      const Area& area, int index) {
-  std::optional<FindResult> r;
-  scan_matches(g, f, e, [&](const Match& m) {
-    r = FindResult{index, area.x + m.x, area.y + m.y};
-    return false;
-  });
-  return r;
+// Every template of the list in one pass over the region: position row by
+// position row, each template still in the running scans that row, and the
+// maps are filled just ahead. The answer is the one of scanning the templates
+// one after another (each template's first match in reading order, the first
+// template in list order that has one): a template's scan does not depend on
+// the others, and once template k has a match the later ones cannot matter,
+// so they leave the pass, while the earlier ones go on to their last row.
+FindResult find_colour_templates(const ImageView& frame, const Area& area,
+                                 std::span<const PreparedImage* const> templates, double similarity) {
+  std::size_t most = 0;
+  for (const PreparedImage* t : templates) most += t ? 2 * t->colour.classes.size() : 0;
+  ClassMaps maps(frame, area, most);
+  std::deque<ColourSearch> searches;  // never moved: the scans point into them
+  std::vector<RowScan> scans;
+  std::vector<int> index;
+  int rows = 0, tallest = 0;
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    if (!templates[i]) continue;
+    ColourSearch& search = searches.emplace_back(frame, area, templates[i]->colour, similarity);
+    if (!search.searchable()) {
+      searches.pop_back();
+      continue;
+    }
+    search.build_filter(maps);
+    scans.emplace_back(search.grid(), search.filter(), search);
+    index.push_back(int(i));
+    rows = std::max(rows, scans.back().rows());
+    tallest = std::max(tallest, templates[i]->colour.height);
+  }
+  FindResult found;
+  std::size_t live = scans.size();  // templates [0, live) are still in the running
+  for (int y = 0; y < rows && live > 0; ++y) {
+    maps.ensure_rows(y + tallest);
+    bool any_left = false;
+    for (std::size_t k = 0; k < live; ++k) {
+      if (y >= scans[k].rows()) continue;
+      const bool go_on = scans[k].scan_row(y, [&](const Match& m) {
+        found = FindResult{index[k], area.x + m.x, area.y + m.y};
+        return false;
+      });
+      if (!go_on) live = k;  // ends this loop too
+      else any_left = any_left || y + 1 < scans[k].rows();
+    }
+    if (!any_left) break;
+  }
+  return found;
 }
 
 }  // namespace
@@ -186,19 +244,7 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
   const Area area = clip_region(region, frame.width, frame.height);
   if (area.width <= 0) return {};
 
-  if (delta_colour.empty()) {
-    std::size_t most = 0;
-    for (const PreparedImage* t : templates) most += t ? 2 * t->colour.classes.size() : 0;
-    ClassMaps maps(frame, area, most);
-    for (std::size_t i = 0; i < templates.size(); ++i) {
-      if (!templates[i]) continue;
-      ColourSearch search(frame, area, templates[i]->colour, similarity);
-      if (!search.searchable()) continue;
-      search.build_filter(maps);
-      if (auto r = first_match(search, search.grid(), search.filter(), area, int(i))) return *r;
-    }
-    return {};
-  }
+  if (delta_colour.empty()) return find_colour_templates(frame, area, templates, similarity);
 
   const auto colour = parse_colour_text(delta_colour);
   if (!colour) return {};

@@ -20,10 +20,10 @@ bool earlier(int x1, int y1, int x2, int y2) { return y1 < y2 || (y1 == y2 && x1
 
 // Flood over 8-connected passing positions from a passing seed; returns the best.
 Match resolve_cluster(const ScanGrid& g, const PositionEvaluator& eval, int sx, int sy, Score seed,
-                      std::vector<std::uint8_t>& visited) {
+                      VisitedPositions& visited) {
   Match best{sx, sy, seed};
   std::vector<std::pair<int, int>> todo{{sx, sy}};
-  visited[std::size_t(sy) * std::size_t(g.positions_x) + std::size_t(sx)] = 1;
+  visited.insert(sx, sy);
   while (!todo.empty()) {
     auto [cx, cy] = todo.back();
     todo.pop_back();
@@ -31,9 +31,8 @@ Match resolve_cluster(const ScanGrid& g, const PositionEvaluator& eval, int sx, 
       for (int dx = -1; dx <= 1; ++dx) {
         const int x = cx + dx, y = cy + dy;
         if (x < 0 || y < 0 || x >= g.positions_x || y >= g.positions_y) continue;
-        std::uint8_t& v = visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)];
-        if (v) continue;
-        v = 1;  // failing positions too: they would fail again in the main scan
+        // Failing positions too: they would fail again in the main scan.
+        if (!visited.insert(x, y)) continue;
         Score s;
         if (!eval.evaluate(x, y, &s)) continue;
         todo.push_back({x, y});
@@ -48,31 +47,44 @@ Match resolve_cluster(const ScanGrid& g, const PositionEvaluator& eval, int sx, 
 
 }  // namespace
 
-void scan_matches(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval,
-                  const std::function<bool(const Match&)>& on_match) {
-  if (g.positions_x <= 0 || g.positions_y <= 0) return;
-  const bool filtered = filter.budget >= 0 && !filter.steps.empty();
-  std::vector<const std::uint8_t*> step;  // each step's map and offset, resolved once
-  for (const FilterStep& s : filter.steps) step.push_back(filter.maps[s.map] + s.offset);
+RowScan::RowScan(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval)
+    : grid_(&g),
+      eval_(&eval),
+      filtered_(filter.budget >= 0 && !filter.steps.empty()),
+      budget_(filter.budget),
+      visited_(g.positions_x, g.positions_y) {
+  if (rows() == 0) return;
+  if (filtered_) {
+    for (const FilterStep& s : filter.steps) step_.push_back(filter.maps[s.map] + s.offset);
+    first_check_ = first_filter_check(filter.steps.data(), int(filter.steps.size()), budget_);
+  }
   const int words = (g.positions_x + 31) / 32;
-  std::vector<std::uint32_t> keep(std::size_t(words), ~0u);
-  if (g.positions_x % 32) keep.back() = (std::uint32_t(1) << (g.positions_x % 32)) - 1;
-  std::vector<std::uint8_t> visited;  // allocated at the first match only
-  for (int y = 0; y < g.positions_y; ++y) {
-    if (filtered)
-      filter_row(step.data(), int(step.size()), filter.budget, std::ptrdiff_t(y) * g.map_stride, g.positions_x,
-                 keep.data());
-    for (int w = 0; w < words; ++w) {
-      for (std::uint32_t bits = keep[std::size_t(w)]; bits; bits &= bits - 1) {
-        const int x = 32 * w + std::countr_zero(bits);
-        if (!visited.empty() && visited[std::size_t(y) * std::size_t(g.positions_x) + std::size_t(x)]) continue;
-        Score s;
-        if (!eval.evaluate(x, y, &s)) continue;
-        if (visited.empty()) visited.assign(std::size_t(g.positions_x) * std::size_t(g.positions_y), 0);
-        if (!on_match(resolve_cluster(g, eval, x, y, s, visited))) return;
-      }
+  keep_.assign(std::size_t(words), ~0u);
+  if (g.positions_x % 32) keep_.back() = (std::uint32_t(1) << (g.positions_x % 32)) - 1;
+}
+
+bool RowScan::scan_row(int y, const std::function<bool(const Match&)>& on_match) {
+  const ScanGrid& g = *grid_;
+  if (filtered_)
+    filter_row(step_.data(), int(step_.size()), budget_, std::ptrdiff_t(y) * g.map_stride, g.positions_x, keep_.data(),
+               first_check_);
+  for (std::size_t w = 0; w < keep_.size(); ++w) {
+    for (std::uint32_t bits = keep_[w]; bits; bits &= bits - 1) {
+      const int x = 32 * int(w) + std::countr_zero(bits);
+      if (visited_.contains(x, y)) continue;
+      Score s;
+      if (!eval_->evaluate(x, y, &s)) continue;
+      if (!on_match(resolve_cluster(g, *eval_, x, y, s, visited_))) return false;
     }
   }
+  return true;
+}
+
+void scan_matches(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval,
+                  const std::function<bool(const Match&)>& on_match) {
+  RowScan scan(g, filter, eval);
+  for (int y = 0; y < scan.rows(); ++y)
+    if (!scan.scan_row(y, on_match)) return;
 }
 
 Match best_position(const ScanGrid& g, const PositionEvaluator& eval) {

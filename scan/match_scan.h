@@ -56,6 +56,59 @@ struct Match {
 void scan_matches(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval,
                   const std::function<bool(const Match&)>& on_match);
 
+// Positions a match's cluster has taken, or found failing next to one: a bit
+// per position, kept only for the rows a cluster has touched. A grid-sized
+// array made at the first match cost a megabyte allocation per search, which
+// the Windows heap gives back to the system at once and faults in again the
+// next time (a search that found something ran several times slower there).
+class VisitedPositions {
+ public:
+  VisitedPositions(int width, int height) : words_((std::size_t(width > 0 ? width : 0) + 63) / 64), height_(height > 0 ? height : 0) {}
+  bool contains(int x, int y) const {
+    if (rows_.empty() || rows_[std::size_t(y)].empty()) return false;
+    return (rows_[std::size_t(y)][std::size_t(x) / 64] >> (std::size_t(x) % 64)) & 1;
+  }
+  // False when it was there already.
+  bool insert(int x, int y) {
+    if (rows_.empty()) rows_.resize(std::size_t(height_));
+    auto& row = rows_[std::size_t(y)];
+    if (row.empty()) row.assign(words_, 0);
+    std::uint64_t& w = row[std::size_t(x) / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (std::size_t(x) % 64);
+    if (w & bit) return false;
+    w |= bit;
+    return true;
+  }
+
+ private:
+  std::size_t words_;
+  int height_;
+  std::vector<std::vector<std::uint64_t>> rows_;  // made at the first insert
+};
+
+// The same scan one position row at a time, so that the patterns of a list
+// can share one pass over the frame (and the filter's maps be built just
+// ahead of it). Grid, filter and evaluator must outlive the scan.
+class RowScan {
+ public:
+  RowScan(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval);
+  // Scans position row y (rows in increasing order, from 0): on_match for each
+  // match starting on it until on_match returns false, and then false.
+  bool scan_row(int y, const std::function<bool(const Match&)>& on_match);
+  // Rows of positions the grid has.
+  int rows() const { return grid_->positions_y > 0 && grid_->positions_x > 0 ? grid_->positions_y : 0; }
+
+ private:
+  const ScanGrid* grid_;
+  const PositionEvaluator* eval_;
+  bool filtered_ = false;
+  int budget_ = 0;
+  int first_check_ = 0;
+  std::vector<const std::uint8_t*> step_;  // each step's map and offset, resolved once
+  std::vector<std::uint32_t> keep_;
+  VisitedPositions visited_;
+};
+
 // The best-scoring position over the whole grid, pass or not (ties: reading order).
 // For telling a user how close a failed search came; visits every position.
 Match best_position(const ScanGrid& grid, const PositionEvaluator& eval);

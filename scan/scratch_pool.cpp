@@ -34,10 +34,22 @@ ScratchMaps::ScratchMaps() {
   if (!maps_) maps_ = std::make_unique<std::vector<ByteMap>>();
 }
 
-ScratchMaps::~ScratchMaps() {
+ScratchMaps::~ScratchMaps() { give_back(); }
+
+ScratchMaps& ScratchMaps::operator=(ScratchMaps&& o) noexcept {
+  if (this != &o) {
+    give_back();
+    maps_ = std::move(o.maps_);
+  }
+  return *this;
+}
+
+void ScratchMaps::give_back() {
+  if (!maps_) return;
   Pool& p = pool();
   std::lock_guard lock(p.mu);
   if (p.free_sets.size() < kPooledSets) p.free_sets.push_back(std::move(maps_));
+  maps_.reset();
 }
 
 }  // namespace vxmr::scan

@@ -22,10 +22,15 @@ class ScratchMaps {
   ~ScratchMaps();  // gives it back
   ScratchMaps(const ScratchMaps&) = delete;
   ScratchMaps& operator=(const ScratchMaps&) = delete;
+  // Moving hands the set over; the moved-from holder has none and returns none.
+  ScratchMaps(ScratchMaps&& o) noexcept : maps_(std::move(o.maps_)) {}
+  ScratchMaps& operator=(ScratchMaps&& o) noexcept;
 
   std::vector<ByteMap>& maps() { return *maps_; }
+  const std::vector<ByteMap>& maps() const { return *maps_; }
 
  private:
+  void give_back();
   std::unique_ptr<std::vector<ByteMap>> maps_;
 };
 

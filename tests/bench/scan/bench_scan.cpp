@@ -1,8 +1,12 @@
 // Search speed against the memory floor (one copy of the frame) and, when
 // OpenCV is installed, against its template matching on the same inputs.
-// Compare the figures of one run; the ratios are what matter.
+// Compare the figures of one run; the ratios are what matter, and each search
+// reports its own as counters: x_floor (its time over a copy of the frame,
+// timed just before it, so that a busy machine slows both alike) and, for
+// OpenCV, x_ours (its time over ours for the same absent search).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -35,36 +39,71 @@ const Image& frame_with_button() {
 const Region kFull{0, 0, kFrameW, kFrameH};
 const Region kRightQuarter{kFrameW / 4 * 3, 0, kFrameW, kFrameH};
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void copy_frame(const Image& f, std::vector<std::uint8_t>& dst) {
+  std::memcpy(dst.data(), f.bytes(), f.byte_size());
+  benchmark::DoNotOptimize(dst.data());
+  benchmark::ClobberMemory();
+}
+
+// Seconds per copy of the frame, measured now.
+double floor_seconds() {
+  constexpr int kCopies = 100;
+  const Image& f = frame();
+  static std::vector<std::uint8_t> dst(f.byte_size());
+  copy_frame(f, dst);  // pages in
+  const auto start = Clock::now();
+  for (int i = 0; i < kCopies; ++i) copy_frame(f, dst);
+  return seconds_since(start) / kCopies;
+}
+
+// Runs the search loop and reports its time over the floor's; returns seconds
+// per search.
+template <class Search>
+double timed_against_floor(benchmark::State& state, Search&& search) {
+  const double floor = floor_seconds();
+  const auto start = Clock::now();
+  for (auto _ : state) search();
+  const double per = state.iterations() ? seconds_since(start) / double(state.iterations()) : 0;
+  state.counters["x_floor"] = floor > 0 ? per / floor : 0;
+  return per;
+}
+
+// The absent 60 x 30 search's time per search, for OpenCV's ratio.
+double& ours_absent_seconds() {
+  static double s = 0;
+  return s;
+}
+
 void floor_copy_frame(benchmark::State& state) {
   const Image& f = frame();
   std::vector<std::uint8_t> dst(f.byte_size());
-  for (auto _ : state) {
-    std::memcpy(dst.data(), f.bytes(), f.byte_size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) copy_frame(f, dst);
 }
 BENCHMARK(floor_copy_frame)->Unit(benchmark::kMicrosecond);
 
 void find_image_absent_60x30(benchmark::State& state) {
   const auto t = prepare_image(button(7));
   const PreparedImage* list[] = {t.get()};
-  for (auto _ : state) {
+  ours_absent_seconds() = timed_against_floor(state, [&] {
     FindResult r = find_image(frame().view(), kFull, list, "", 0.9);
     if (r.found()) state.SkipWithError("found an absent button");
     benchmark::DoNotOptimize(r);
-  }
+  });
 }
 BENCHMARK(find_image_absent_60x30)->Unit(benchmark::kMicrosecond);
 
 void find_image_present_60x30(benchmark::State& state) {
   const auto t = prepare_image(button(7));
   const PreparedImage* list[] = {t.get()};
-  for (auto _ : state) {
+  timed_against_floor(state, [&] {
     FindResult r = find_image(frame_with_button().view(), kFull, list, "", 0.9);
     if (r != FindResult{0, 900, 560}) state.SkipWithError("missed the button");
     benchmark::DoNotOptimize(r);
-  }
+  });
 }
 BENCHMARK(find_image_present_60x30)->Unit(benchmark::kMicrosecond);
 
@@ -75,22 +114,22 @@ void find_image_list4_absent(benchmark::State& state) {
     held.push_back(prepare_image(button(s)));
     list.push_back(held.back().get());
   }
-  for (auto _ : state) {
+  timed_against_floor(state, [&] {
     FindResult r = find_image(frame().view(), kFull, list, "", 0.9);
     if (r.found()) state.SkipWithError("found an absent button");
     benchmark::DoNotOptimize(r);
-  }
+  });
 }
 BENCHMARK(find_image_list4_absent)->Unit(benchmark::kMicrosecond);
 
 void find_text_absent_quarter(benchmark::State& state) {
   Dictionary d;
   d.put(word_glyph(77));
-  for (auto _ : state) {
+  timed_against_floor(state, [&] {
     FindResult r = find_text(frame().view(), kRightQuarter, d, "推荐升级", "ff8888-000000", 0.9);
     if (r.found()) state.SkipWithError("found an absent text");
     benchmark::DoNotOptimize(r);
-  }
+  });
 }
 BENCHMARK(find_text_absent_quarter)->Unit(benchmark::kMicrosecond);
 
@@ -102,11 +141,11 @@ void find_text_present_quarter(benchmark::State& state) {
   for (int y = -1; y <= g.height; ++y)  // a clear line for the text, as the tracker has
     for (int x = -1; x <= g.width; ++x) f.set(1100 + x, 500 + y, argb(0x30, 0x26, 0x1c));
   draw_mask(f, g.ink, g.width, g.height, 1100, 500, kMarker);
-  for (auto _ : state) {
+  timed_against_floor(state, [&] {
     FindResult r = find_text(f.view(), kRightQuarter, d, "推荐升级", "ff8888-000000", 0.9);
     if (r != FindResult{0, 1100, 500}) state.SkipWithError("missed the text");
     benchmark::DoNotOptimize(r);
-  }
+  });
 }
 BENCHMARK(find_text_present_quarter)->Unit(benchmark::kMicrosecond);
 
@@ -122,13 +161,15 @@ void opencv_sqdiff_60x30(benchmark::State& state) {
   cv::Mat f3, t3, result;
   cv::cvtColor(fb, f3, cv::COLOR_BGRA2BGR);
   cv::cvtColor(tb, t3, cv::COLOR_BGRA2BGR);
-  for (auto _ : state) {
+  const double per = timed_against_floor(state, [&] {
     cv::matchTemplate(f3, t3, result, cv::TM_SQDIFF);
     double lo;
     cv::Point at;
     cv::minMaxLoc(result, &lo, nullptr, &at, nullptr);
     benchmark::DoNotOptimize(at);
-  }
+  });
+  // Ours ran earlier in this process (benchmarks run in the order listed).
+  if (ours_absent_seconds() > 0) state.counters["x_ours"] = per / ours_absent_seconds();
 }
 BENCHMARK(opencv_sqdiff_60x30)->Unit(benchmark::kMicrosecond);
 #endif

@@ -190,6 +190,30 @@ TEST_P(EachIsa, RandomCasesAgreeWithOracle) {
   }
 }
 
+// Lists go through the frame in one pass for all their templates; the answer
+// must still be the first template in list order that is found anywhere,
+// wherever the later ones lie (above it, beside it, or not at all).
+TEST_P(EachIsa, RandomListsAgreeWithOracle) {
+  std::mt19937 rng(4321);
+  const std::vector<Argb> pal = {kGrey, kRed, kWhite, kBlue};
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  const double sims[] = {0.7, 0.8, 0.9, 1.0};
+  for (int trial = 0; trial < 150; ++trial) {
+    const int fw = 20 + d(rng) % 50, fh = 12 + d(rng) % 30;
+    std::vector<Image> ts;
+    for (int k = 1 + d(rng) % 4; k > 0; --k) ts.push_back(random_template(rng, 2 + d(rng) % 9, 2 + d(rng) % 9, pal, true));
+    Image frame = random_frame(rng, fw, fh, pal);
+    for (const Image& t : ts)
+      if (d(rng) % 3) paste(frame, t, d(rng) % fw - 2, d(rng) % fh - 2);
+    std::vector<const Image*> list;
+    for (const Image& t : ts) list.push_back(d(rng) % 6 ? &t : nullptr);
+    const Region r{d(rng) % 6 - 3, d(rng) % 6 - 3, fw - d(rng) % 6 + 3, fh - d(rng) % 6 + 3};
+    const double sim = sims[d(rng) % 4];
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " list of " << list.size() << " sim " << sim);
+    ASSERT_EQ(search(frame.view(), r, list, "", sim), oracle_find_image(frame, r, list, sim));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values("scalar", "sse2", "avx2"));
 
 TEST(FindImage, ListReportsFirstFileFoundAndSkipsMissingOnes) {
