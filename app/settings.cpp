@@ -4,6 +4,8 @@
 #include <climits>
 #include <fstream>
 #include <optional>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 
@@ -47,9 +49,22 @@ std::optional<std::string> decode(std::string_view text, Encoding enc) {
   return cp936_to_utf8(text);
 }
 
+// Windows refuses to rename over a file that is open, even where the opener
+// allows deleting it; such a hold lasts as long as a read. Our own readers
+// (the task loop and the routines read the settings all day) therefore never
+// read while a write renames: they share this lock, the rename takes it
+// alone. Another process (an editor) may still hold the file for a moment, so
+// the rename is tried again for a while (kReplaceBound) before the write is
+// given up; a reader meanwhile sees the old file whole.
+std::shared_mutex& file_lock() {
+  static auto* lock = new std::shared_mutex;  // never destroyed: workers may read during exit
+  return *lock;
+}
+
 // The file's bytes; "" when it does not exist; nothing when it exists but
 // cannot be read.
 std::optional<std::string> load(const fs::path& path) {
+  std::shared_lock shared(file_lock());
   std::error_code ec;
   auto status = fs::status(path, ec);
   if (fs::status_known(status) && !fs::exists(status)) return std::string();
@@ -64,10 +79,7 @@ bool writable(const fs::path& path) {
   return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
-// Windows refuses to rename over a file that another process (or another
-// thread of ours, reading the settings) holds open; such a hold lasts as long
-// as a read. So the rename is tried again for a while before the write is
-// given up; a reader meanwhile sees the old file whole.
+// How long a write waits for another process to let go of the file.
 constexpr auto kReplaceBound = std::chrono::milliseconds(1000);
 constexpr auto kReplaceRetry = std::chrono::milliseconds(20);
 
@@ -91,7 +103,10 @@ bool replace_file(const fs::path& path, std::string_view bytes) {
   const auto deadline = std::chrono::steady_clock::now() + kReplaceBound;
   for (;;) {
     std::error_code ec;
-    fs::rename(temp, path, ec);
+    {
+      std::unique_lock alone(file_lock());
+      fs::rename(temp, path, ec);
+    }
     if (!ec) return true;
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(kReplaceRetry);

@@ -16,7 +16,8 @@ struct FileHandle {
 }  // namespace
 
 std::optional<std::string> read_file_sharing(const std::filesystem::path& path, std::uintmax_t max_bytes) {
-  // NB: FILE_SHARE_DELETE is what lets a writer rename over the file meanwhile.
+  // Every share mode, delete included: a read never stands in the way of
+  // another program that deletes or replaces the file.
   const FileHandle f{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (f.h == INVALID_HANDLE_VALUE) return std::nullopt;

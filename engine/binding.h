@@ -21,6 +21,10 @@ inline std::atomic<int> game_width{0};
 inline std::atomic<int> game_height{0};
 
 inline constexpr double kSimilarity = 0.9;
+
+// The game redraws about 25 times a second; a capture or a search repeated
+// sooner sees the same pixels.
+inline constexpr int kGameFrameMs = 40;
 inline constexpr int kDirection = 0;
 
 // Outer size of a window; 0 when it is gone.

@@ -1,15 +1,21 @@
 #include "engine/checkpoint.h"
 
+#include <atomic>
+
 namespace vxmr::engine {
 namespace {
 thread_local Gate* t_gate = nullptr;
-}
+std::atomic<std::uint64_t> g_resumes{0};
+}  // namespace
+
+std::uint64_t resumes() { return g_resumes.load(std::memory_order_acquire); }
 
 void Gate::checkpoint() {
   std::unique_lock lock(mu_);
   if (paused_ && !stopped_) {
     ++waits_;
     cv_.wait(lock, [&] { return !paused_ || stopped_; });
+    g_resumes.fetch_add(1, std::memory_order_acq_rel);
   }
   if (stopped_) throw RoutineStopped{};
 }

@@ -45,20 +45,12 @@ class Gate {
   // How often this worker has waited at a checkpoint.
   std::uint64_t waits() const;
 
-  // What the code running under this gate keeps from one step to the next
-  // (the game operations' last search), touched only by the gate's own
-  // thread. It lives with the gate, not in thread-local storage: the Windows
-  // build frees a thread's thread-local storage before the destructors of
-  // what it holds have run, which crashes a thread's exit now and then.
-  std::shared_ptr<void>& memory() { return memory_; }
-
  private:
   mutable std::mutex mu_;
   std::condition_variable cv_;
   bool paused_ = false;
   bool stopped_ = false;
   std::uint64_t waits_ = 0;
-  std::shared_ptr<void> memory_;
 };
 
 // The gate of the calling thread (null: none).
@@ -77,5 +69,9 @@ class GateScope {
 
 // The calling thread's checkpoint (nothing for threads without a gate).
 void checkpoint();
+
+// How often any worker has gone on after waiting at a checkpoint: the screen
+// a worker comes back to may differ from anything seen before its pause.
+std::uint64_t resumes();
 
 }  // namespace vxmr::engine

@@ -1,11 +1,19 @@
 #include "engine/input.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/checkpoint.h"
 #include "engine/platform.h"
 
 namespace vxmr::engine {
+namespace {
+
+std::atomic<std::uint64_t> g_input_count{0};
+
+}  // namespace
+
+std::uint64_t input_count() { return g_input_count.load(std::memory_order_acquire); }
 
 std::intptr_t pack_point(int x, int y) {
   const double packed = std::trunc(double(x) + double(y) * 65536.0);
@@ -26,6 +34,7 @@ void post_click(WindowHandle window, int x, int y) {
   p.post_message(window, kWmMouseMove, kClickMoveWParam, point);
   p.post_message(window, kWmLButtonDown, kMkLButton, point);
   p.post_message(window, kWmLButtonUp, 0, point);
+  g_input_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void move_cursor_to(WindowHandle window, int x, int y) {
@@ -38,6 +47,7 @@ void move_cursor_to(WindowHandle window, int x, int y) {
     y += oy;
   }
   p.set_cursor_pos(x, y);
+  g_input_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace vxmr::engine

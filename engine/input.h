@@ -32,4 +32,8 @@ void post_click(WindowHandle window, int x, int y);
 // point when window is 0.
 void move_cursor_to(WindowHandle window, int x, int y);
 
+// How many clicks and cursor moves the engine has made so far: a frame taken
+// before the last of them may no longer show the game as it is.
+std::uint64_t input_count();
+
 }  // namespace vxmr::engine

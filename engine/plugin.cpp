@@ -1,14 +1,16 @@
 #include "engine/plugin.h"
 
+#include <cstring>
 #include <optional>
 
+#include "engine/binding.h"
 #include "engine/checkpoint.h"
+#include "engine/clock.h"
+#include "engine/input.h"
 #include "scan/frame_hash.h"
 
 namespace vxmr::engine {
 namespace {
-
-constexpr std::string_view kNotFound = "-1|-1|-1";
 
 std::optional<DisplayMode> display_mode(std::string_view name) {
   if (name == "dx2") return DisplayMode::kBackground;
@@ -17,25 +19,44 @@ std::optional<DisplayMode> display_mode(std::string_view name) {
   return std::nullopt;
 }
 
-// A search sees only the captured part of the window: the region in that
-// part's coordinates, and a match position back in the window's.
-scan::Region in_capture(const scan::Region& region, const AreaCapture& seen) {
-  return scan::shift_region(region, seen.x, seen.y);
+// Searches remembered at most: regions that move with what was found (the
+// band right of a heading) add new ones as the game goes on.
+constexpr std::size_t kMostMemos = 512;
+
+// Everything a search's answer depends on besides the pixels of its region.
+std::string memo_key(SearchCall::Kind kind, const scan::Area& area, std::string_view names,
+                     std::string_view colour, double similarity, int direction) {
+  std::string key(1, kind == SearchCall::Kind::kImage ? 'i' : 't');
+  const int numbers[] = {area.x, area.y, area.width, area.height, direction};
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  key.append(reinterpret_cast<const char*>(&similarity), sizeof similarity);
+  key.append(names);
+  key.push_back('\0');
+  key.append(colour);
+  return key;
 }
-scan::FindResult in_window(scan::FindResult r, const AreaCapture& seen) {
-  if (r.found()) {
-    r.x += seen.x;
-    r.y += seen.y;
-  }
-  return r;
+
+scan::ImageView view_of(const scan::Image& image, const scan::Area& area) {
+  scan::ImageView v = image.view();
+  v.data += std::ptrdiff_t(area.y) * v.stride + std::ptrdiff_t(area.x) * 4;
+  v.width = area.width;
+  v.height = area.height;
+  return v;
 }
 
 }  // namespace
 
-void Plugin::set_resource_path(std::string_view folder) { scanner_.set_resource_path(folder); }
+// What a search answered depends on the references too: whatever changes
+// them forgets the answers.
+void Plugin::set_resource_path(std::string_view folder) {
+  scanner_.set_resource_path(folder);
+  forget_frames();
+}
 
 bool Plugin::load_dictionary(int slot, std::string_view file) {
-  return scanner_.load_dictionary(slot, file).ok();
+  const bool loaded = scanner_.load_dictionary(slot, file).ok();
+  forget_frames();
+  return loaded;
 }
 
 WindowHandle Plugin::window_under_cursor() { return platform().window_under_cursor(); }
@@ -43,6 +64,7 @@ WindowHandle Plugin::window_under_cursor() { return platform().window_under_curs
 bool Plugin::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
                          std::string_view keypad, int mode) {
   auto d = display_mode(display);
+  forget_frames();
   std::lock_guard lock(mu_);
   if (!d || mouse != "windows" || keypad != "windows" || mode != 0) {
     binding_ = {};
@@ -59,58 +81,138 @@ Plugin::Binding Plugin::binding() const {
 
 WindowHandle Plugin::bound_window() const { return binding().window; }
 
-bool Plugin::capture(const scan::Region& area, AreaCapture& out) const {
-  const Binding b = binding();
-  if (b.window == 0) return false;
-  return platform().capture_area(b.window, b.display, area, out);
+std::uint64_t Plugin::Frame::region_hash(const scan::Area& area) {
+  std::lock_guard lock(mu);
+  for (const auto& [a, h] : region_hashes) {
+    if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) return h;
+  }
+  const std::uint64_t h = scan::frame_hash(view_of(image, area));
+  region_hashes.emplace_back(area, h);
+  return h;
 }
 
-void Plugin::report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
-                    std::string_view colour, double similarity, int direction, const std::string& result) const {
+std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
+  const Binding b = binding();
+  if (b.window == 0) return nullptr;
+  auto usable = [&](const std::shared_ptr<Frame>& f) {
+    const std::int64_t age = screen_now_ms() - f->taken_ms;
+    return f && f->window == b.window && f->inputs_before == input_count() && f->resumes_before == resumes() &&
+           age >= 0 && age < kGameFrameMs;
+  };
+  if (!fresh) {
+    std::lock_guard lock(frame_mu_);
+    if (frame_ && usable(frame_)) return frame_;
+  }
+  std::lock_guard one_at_a_time(capture_mu_);
+  if (!fresh) {
+    // Another thread may have captured while this one waited.
+    std::lock_guard lock(frame_mu_);
+    if (frame_ && usable(frame_)) return frame_;
+  }
+  auto frame = std::make_shared<Frame>();
+  frame->window = b.window;
+  frame->inputs_before = input_count();
+  frame->resumes_before = resumes();
+  frame->taken_ms = screen_now_ms();
+  if (!platform().capture(b.window, b.display, frame->image)) return nullptr;
+  captures_.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(frame_mu_);
+  frame_ = frame;
+  return frame;
+}
+
+template <class Search>
+scan::FindResult Plugin::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
+  const std::uint64_t hash = frame.region_hash(area);
+  {
+    std::lock_guard lock(memo_mu_);
+    if (auto it = memo_.find(key); it != memo_.end() && it->second.region_hash == hash) {
+      skipped_.fetch_add(1, std::memory_order_relaxed);
+      return it->second.result;
+    }
+  }
+  const scan::FindResult result = run();
+  std::lock_guard lock(memo_mu_);
+  if (memo_.size() >= kMostMemos) memo_.clear();
+  memo_[key] = {hash, result};
+  return result;
+}
+
+void Plugin::forget_frames() {
+  {
+    std::lock_guard lock(frame_mu_);
+    frame_.reset();
+  }
+  std::lock_guard lock(memo_mu_);
+  memo_.clear();
+}
+
+void Plugin::report(SearchCall::Kind kind, const scan::Region& region, std::string_view names,
+                    std::string_view colour, double similarity, int direction,
+                    const scan::FindResult& result) const {
   SearchObserver* o = observer_.load(std::memory_order_acquire);
   if (!o) return;
-  o->searched({kind, x1, y1, x2, y2, std::string(names), std::string(colour), similarity, direction, result});
+  o->searched({kind, region.x1, region.y1, region.x2, region.y2, std::string(names), std::string(colour), similarity,
+               direction, scan::format_find_result(result)});
+}
+
+scan::FindResult Plugin::locate_image(const scan::Region& region, std::string_view files,
+                                      std::string_view delta_colour, double similarity, int direction) {
+  checkpoint();
+  scan::FindResult result;
+  if (const auto frame = current_frame()) {
+    const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
+    result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction), *frame,
+                        area, [&] {
+                          return scanner_.find_image(frame->image.view(), region, files, delta_colour, similarity,
+                                                     direction);
+                        });
+  }
+  report(SearchCall::Kind::kImage, region, files, delta_colour, similarity, direction, result);
+  return result;
+}
+
+scan::FindResult Plugin::locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+                                     double similarity) {
+  checkpoint();
+  scan::FindResult result;
+  if (const auto frame = current_frame()) {
+    const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
+    result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), *frame, area,
+                        [&] { return scanner_.find_text(frame->image.view(), region, text, colour, similarity); });
+  }
+  report(SearchCall::Kind::kText, region, text, colour, similarity, 0, result);
+  return result;
 }
 
 std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view files,
                                std::string_view delta_colour, double similarity, int direction) {
-  checkpoint();
-  const scan::Region region{x1, y1, x2, y2};
-  AreaCapture seen;
-  std::string result(kNotFound);
-  if (capture(region, seen)) {
-    result = scan::format_find_result(in_window(
-        scanner_.find_image(seen.frame.view(), in_capture(region, seen), files, delta_colour, similarity, direction),
-        seen));
-  }
-  report(SearchCall::Kind::kImage, x1, y1, x2, y2, files, delta_colour, similarity, direction, result);
-  return result;
+  return scan::format_find_result(locate_image({x1, y1, x2, y2}, files, delta_colour, similarity, direction));
 }
 
 std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                               double similarity) {
-  checkpoint();
-  const scan::Region region{x1, y1, x2, y2};
-  AreaCapture seen;
-  std::string result(kNotFound);
-  if (capture(region, seen)) {
-    result = scan::format_find_result(
-        in_window(scanner_.find_text(seen.frame.view(), in_capture(region, seen), text, colour, similarity), seen));
-  }
-  report(SearchCall::Kind::kText, x1, y1, x2, y2, text, colour, similarity, 0, result);
-  return result;
+  return scan::format_find_result(locate_text({x1, y1, x2, y2}, text, colour, similarity));
 }
 
 std::optional<std::uint64_t> Plugin::frame_signature() {
-  const Binding b = binding();
-  scan::Image frame;
-  if (b.window == 0 || !platform().capture(b.window, b.display, frame)) return std::nullopt;
-  return scan::frame_hash(frame.view());
+  const auto frame = current_frame();
+  if (!frame) return std::nullopt;
+  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
+}
+
+std::optional<std::uint64_t> Plugin::fresh_frame_signature() {
+  const auto frame = current_frame(true);
+  if (!frame) return std::nullopt;
+  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
 }
 
 void Plugin::unbind_window() {
-  std::lock_guard lock(mu_);
-  binding_ = {};
+  {
+    std::lock_guard lock(mu_);
+    binding_ = {};
+  }
+  forget_frames();
 }
 
 void Plugin::release_plugin() {

@@ -2,19 +2,29 @@
 // object for the process, called from the user-interface thread, the task
 // loop and the routine threads at once.
 //
-// Each search captures the bound window afresh, only as much of it as its
-// region covers, and searches that frame (see scan/scanner.h for the search
-// rules). Nothing here blocks on another
-// caller: the binding is copied under a short lock, captures and searches run
-// on the caller's own frame.
+// Searches share frames: a search uses the last capture of the bound window
+// while it is younger than one frame of the game (kGameFrameMs), no click or
+// cursor move has gone to the game since (input_count) and no paused worker
+// has gone on since (resumes); otherwise it
+// captures the whole window afresh, and that frame serves the searches after
+// it, of any thread. A search whose region shows exactly the pixels that the
+// same search last saw (a hash of the region, taken once per frame) gives
+// that answer again without searching. See scan/scanner.h for the search
+// rules. Locks are held only to copy or replace what is shared, never across
+// a search; captures are made one at a time, so threads that need a new frame
+// at once wait for one capture rather than make one each.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/platform.h"
 #include "scan/scanner.h"
@@ -53,16 +63,32 @@ class Plugin {
   // click_at's: posted messages). False, and nothing bound, for other modes.
   bool bind_window(WindowHandle window, std::string_view display, std::string_view mouse, std::string_view keypad,
                    int mode);
-  // "index|x|y", or "-1|-1|-1" when nothing was found, nothing is bound or
-  // the window could not be captured.
+  // What the routines ask (game_screen.h): the list's index and the match's
+  // top-left corner, or nothing found when nothing matched, nothing is bound
+  // or the window could not be captured.
+  scan::FindResult locate_image(const scan::Region& region, std::string_view files, std::string_view delta_colour,
+                                double similarity, int direction);
+  scan::FindResult locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+                               double similarity);
+  // The same as the component's text answer, as the tool and the tests see
+  // it: "index|x|y", or "-1|-1|-1".
   std::string find_image(int x1, int y1, int x2, int y2, std::string_view files, std::string_view delta_colour,
                          double similarity, int direction);
   std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                         double similarity);
-  // A fingerprint of the bound window's whole frame as it shows now (no
-  // search, and no checkpoint: it belongs to a click); nothing when nothing
-  // is bound or it cannot be captured.
+  // A fingerprint of the bound window's whole frame (no search, and no
+  // checkpoint: it belongs to a click): of the shared frame while it is
+  // current, else of a fresh capture; nothing when nothing is bound or it
+  // cannot be captured.
   std::optional<std::uint64_t> frame_signature();
+  // The same of a capture made now, whatever is shared: what a wait for the
+  // window to redraw compares. The capture becomes the shared frame.
+  std::optional<std::uint64_t> fresh_frame_signature();
+
+  // Whole-window captures made for searches and signatures so far.
+  std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
+  // Searches answered from the memo of identical regions so far.
+  std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
   void unbind_window();
   // Unbinds and forgets the cached reference images and dictionaries.
   void release_plugin();
@@ -81,13 +107,45 @@ class Plugin {
     WindowHandle window = 0;
     DisplayMode display = DisplayMode::kBackground;
   };
+  // A capture of the bound window and what has been worked out of it.
+  struct Frame {
+    scan::Image image;
+    WindowHandle window = 0;
+    std::int64_t taken_ms = 0;       // screen clock
+    std::uint64_t inputs_before = 0;  // input_count() when it was taken
+    std::uint64_t resumes_before = 0;  // resumes() when it was taken
+    std::mutex mu;                    // guards region_hashes
+    std::vector<std::pair<scan::Area, std::uint64_t>> region_hashes;
+
+    std::uint64_t region_hash(const scan::Area& area);
+  };
+  // What a search remembers: the hash of its region when it last ran, and
+  // its answer then.
+  struct Memo {
+    std::uint64_t region_hash = 0;
+    scan::FindResult result;
+  };
+
   Binding binding() const;
-  bool capture(const scan::Region& area, AreaCapture& out) const;
-  void report(SearchCall::Kind kind, int x1, int y1, int x2, int y2, std::string_view names,
-              std::string_view colour, double similarity, int direction, const std::string& result) const;
+  // The shared frame while it is current, else a new capture (shared from
+  // then on); null when nothing is bound or the window cannot be captured.
+  std::shared_ptr<Frame> current_frame(bool fresh = false);
+  // The answer of search `key` over `area` of the frame: remembered when the
+  // region is unchanged, else from `run`.
+  template <class Search>
+  scan::FindResult remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run);
+  void forget_frames();
+  void report(SearchCall::Kind kind, const scan::Region& region, std::string_view names, std::string_view colour,
+              double similarity, int direction, const scan::FindResult& result) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
+  std::mutex frame_mu_;    // guards frame_
+  std::shared_ptr<Frame> frame_;
+  std::mutex capture_mu_;  // one capture at a time
+  std::mutex memo_mu_;     // guards memo_
+  std::unordered_map<std::string, Memo> memo_;
+  std::atomic<std::uint64_t> captures_{0}, skipped_{0};
   scan::Scanner scanner_;
   std::atomic<SearchObserver*> observer_{nullptr};
 };

@@ -9,7 +9,7 @@ void wait_for_redraw(std::optional<std::uint64_t> before) {
   if (!before) return;
   const std::int64_t deadline = screen_now_ms() + kRedrawBoundMs;
   for (;;) {
-    const auto now = plugin().frame_signature();
+    const auto now = plugin().fresh_frame_signature();
     if (!now || *now != *before) return;  // drawn, or the window is gone
     const std::int64_t left = deadline - screen_now_ms();
     if (left <= 0) return;

@@ -4,16 +4,11 @@
 
 #include "engine/binding.h"
 #include "engine/clock.h"
-#include "engine/game_ops.h"
+#include "engine/engine_config.h"
+#include "engine/game_screen.h"
+#include "engine/routines/references.h"
 
 namespace vxmr::engine {
-namespace {
-
-constexpr std::string_view kTreasureCue = "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp";
-constexpr std::string_view kMarkerColour = "ff8888-000000";
-
-}  // namespace
-
 std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Finished& f) {
   if (c.treasure && o.treasure && !f.treasure) return Routine::kTreasureHunt;
   if (c.daily && o.daily && !f.daily) return Routine::kDailyQuest;
@@ -23,16 +18,13 @@ std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Fin
 
 void task_loop(TaskThreads& threads) {
   refresh_game_size();
-  const bool plain = plain_image_set();
-  const std::string treasure_cue = in_image_set(kTreasureCue, plain);
-  const std::string_view daily_marker = in_text_set("日", "日xp", plain);
-  const std::string_view main_marker = in_text_set("主", "主xp", plain);
+  const GameScreen screen;
 
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     Cues cues;
-    cues.treasure = found(find_image_in(full_region(), treasure_cue, ""));
-    cues.daily = found(find_text_in(quest_tracker_region(), daily_marker, kMarkerColour));
-    cues.main_quest = found(find_text_in(quest_tracker_region(), main_marker, kMarkerColour));
+    cues.treasure = screen.find(refs::kTreasureCue).has_value();
+    cues.daily = screen.find(refs::kDailyMarker).has_value();
+    cues.main_quest = screen.find(refs::kMainMarker).has_value();
     Options options;
     options.treasure = task_chosen(TaskChoice::kTreasureHunt);
     options.daily = task_chosen(TaskChoice::kDailyQuest);

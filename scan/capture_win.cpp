@@ -3,6 +3,7 @@
 #include <dwmapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -287,6 +288,11 @@ RECT on_screen(const RECT& window, const Area& a) {
   return {window.left + a.x, window.top + a.y, window.left + a.x + a.width, window.top + a.y + a.height};
 }
 
+std::atomic<int>& transparency_assumed() {
+  static std::atomic<int> assumed{-1};  // -1: guess, 0: shown, 1: hidden
+  return assumed;
+}
+
 bool fully_transparent(HWND top) {
   if (!(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
   BYTE alpha = 255;
@@ -322,11 +328,23 @@ bool covered(HWND top, const RECT& r) {
 // front of it there.
 bool screen_shows(HWND window, const RECT& r) {
   HWND top = GetAncestor(window, GA_ROOT);
-  if (!top || !IsWindowVisible(window) || IsIconic(top) || fully_transparent(top)) return false;
+  if (!top || !IsWindowVisible(window) || IsIconic(top)) return false;
+  if (screen_hides_transparent_windows() && fully_transparent(top)) return false;
   return !covered(top, r);
 }
 
 }  // namespace
+
+bool screen_hides_transparent_windows() {
+  const int assumed = transparency_assumed().load();
+  if (assumed >= 0) return assumed == 1;
+  static const bool under_wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return !under_wine;
+}
+
+void assume_screen_hides_transparent_windows(std::optional<bool> hides) {
+  transparency_assumed() = hides ? int(*hides) : -1;
+}
 
 bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
                          CaptureReport* report) {

@@ -6,8 +6,9 @@
 //     drawing anything; the bitmap is filled with a canary colour first, and
 //     a capture that left it untouched falls back to the screen, but only
 //     while the screen shows the window: not when it is fully transparent
-//     (the assistant's own background mode), minimised or covered, where a
-//     copy of the screen would be whatever lies in front of or behind it.
+//     (the assistant's own background mode) on a system that leaves such
+//     windows out, minimised or covered, where a copy of the screen would be
+//     whatever lies in front of or behind it.
 //   kWindowDc ("gdi"): a copy from the window's own device context.
 //   kScreen ("normal"): a copy of the screen at the window's rectangle.
 //
@@ -19,6 +20,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 
 #include "scan/image.h"
 #include "scan/search_types.h"
@@ -38,6 +40,16 @@ struct CaptureReport {
   // there is no frame of the game to give.
   bool screen_hides_window = false;
 };
+
+// Whether the screen leaves out a window of opacity 0. Windows does. Wine
+// draws opacity only under an X compositing manager, which it cannot report;
+// without one (a plain X server, such as the tests' virtual display) a
+// transparent window is drawn opaque and the screen shows it, so under Wine
+// the answer is no unless told otherwise.
+bool screen_hides_transparent_windows();
+// Tells it where it is known better (a test of the rule under Wine);
+// nothing goes back to the guess.
+void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 
 // True and the frame filled when the window could be captured.
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);

@@ -2,16 +2,12 @@
 // shop, buy, then close up to three stacked windows, one per second, and go
 // on closing while the screen still shows a close button after the third.
 #include "engine/clock.h"
-#include "engine/game_ops.h"
+#include "engine/game_screen.h"
+#include "engine/routines/references.h"
 #include "engine/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
-
-constexpr std::string_view kPrompt = "goumaiyaopin.bmp";
-constexpr std::string_view kConfirmOpen = "querendakai.bmp";
-constexpr std::string_view kBuy = "goumai.bmp";
-constexpr std::string_view kClose = "guanbi.bmp";
 
 // Three close steps close the shop, the bag and the receipt only when each
 // one meets a window of the purchase. Another window open when the prompt
@@ -24,19 +20,18 @@ constexpr int kMaxFurtherCloses = 3;
 }  // namespace
 
 void buy_potions() {
-  const bool plain = plain_image_set();
-  if (!found(find_image_in(full_region(), in_image_set(kPrompt, plain), ""))) return;
-  click_found(find_image_in(full_region(), in_image_set(kConfirmOpen, plain), ""));
+  const GameScreen screen;
+  if (!screen.find(refs::kPotionPrompt)) return;
+  screen.click(screen.find(refs::kConfirmOpen));
   pause_ms(1000);
-  click_found(find_image_in(quest_tracker_region(), in_image_set(kBuy, plain), ""));
-  const std::string close = in_image_set(kClose, plain);
-  click_found(find_image_in(full_region(), close, ""));
+  screen.click(screen.find(refs::kBuy));
+  screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  click_found(find_image_in(full_region(), close, ""));
+  screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  bool closed = click_found(find_image_in(full_region(), close, "")).has_value();
+  bool closed = screen.click(screen.find(refs::kClose)).has_value();
   for (int further = 0; closed && further < kMaxFurtherCloses; ++further) {
-    closed = click_found(find_image_in(full_region(), close, "")).has_value();
+    closed = screen.click(screen.find(refs::kClose)).has_value();
   }
 }
 

@@ -3,6 +3,8 @@
 // game needs time.
 #pragma once
 
+#include "engine/binding.h"
+
 namespace vxmr::engine {
 
 inline constexpr int kQuestCycles = 10000;
@@ -13,9 +15,5 @@ void treasure_hunt();
 
 // The ore searched after ore number `cursor`: 1, 2, ..., 6, 1, ...
 int next_ore(int cursor);
-
-// The game redraws about 25 times a second; a search repeated sooner sees
-// the same pixels.
-inline constexpr int kGameFrameMs = 40;
 
 }  // namespace vxmr::engine

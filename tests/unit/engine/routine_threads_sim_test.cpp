@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/clock_scale.h"
-#include "engine/game_ops.h"
+#include "engine/game_screen.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
 #include "sim_trace.h"
@@ -68,10 +68,11 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
     std::atomic<bool> searched{false}, go{false};
     std::thread routine([&] {
       engine::GateScope scope(&gate);
-      const std::string at = engine::find_image_in(engine::full_region(), "huichengfuhuo.bmp", "");
+      const engine::GameScreen screen;
+      const auto at = screen.find(engine::ImageRef{"huichengfuhuo.bmp"});
       searched = true;
       while (!go) std::this_thread::sleep_for(1ms);
-      engine::click_found(at);
+      screen.click(at);
     });
     ASSERT_TRUE(wait_until([&] { return searched.load(); }));
     if (paused) {

@@ -222,10 +222,15 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   if (!report.fell_back_to_screen) GTEST_SKIP() << "the window draws itself here; the screen is never asked";
   EXPECT_FALSE(report.screen_hides_window);
 
+  // A plain X server draws a transparent window opaque; Windows leaves it out.
   SetWindowLongW(t.window, GWL_EXSTYLE, GetWindowLongW(t.window, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(t.window, 0, 0, LWA_ALPHA);
-  EXPECT_FALSE(capture(report)) << "fully transparent";
+  vxmr::scan::assume_screen_hides_transparent_windows(false);
+  EXPECT_TRUE(capture(report)) << "fully transparent, where the screen still shows it";
+  vxmr::scan::assume_screen_hides_transparent_windows(true);
+  EXPECT_FALSE(capture(report)) << "fully transparent, where the screen leaves it out";
   EXPECT_TRUE(report.screen_hides_window);
+  vxmr::scan::assume_screen_hides_transparent_windows(std::nullopt);
   SetLayeredWindowAttributes(t.window, 0, 255, LWA_ALPHA);
   EXPECT_TRUE(capture(report)) << "opaque again";
 

@@ -1,0 +1,79 @@
+#include "engine/game_screen.h"
+
+#include <string>
+
+#include "engine/checkpoint.h"
+#include "engine/engine_config.h"
+#include "engine/input.h"
+#include "engine/plugin.h"
+#include "engine/redraw.h"
+
+namespace vxmr::engine {
+namespace {
+
+std::uint64_t pauses_so_far() {
+  const Gate* g = current_gate();
+  return g ? g->waits() : 0;
+}
+
+}  // namespace
+
+GameScreen::GameScreen() : plain_(plain_image_set()) {}
+
+scan::Region GameScreen::region_of(SearchArea area) {
+  return area == SearchArea::kQuestTracker ? quest_tracker_region() : full_region();
+}
+
+std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
+                                        const scan::Region& where) const {
+  scan::FindResult r;
+  if (const auto* image = std::get_if<ImageRef>(&what)) {
+    r = plugin().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,
+                              kDirection);
+  } else {
+    const auto& text = std::get<TextRef>(what);
+    r = plugin().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
+  }
+  if (!r.found()) return std::nullopt;
+  Found f;
+  f.at = {r.x, r.y};
+  f.index = r.index;
+  f.what_ = what;
+  f.where_ = where;
+  f.pauses_ = pauses_so_far();
+  return f;
+}
+
+std::optional<Found> GameScreen::find(const ImageRef& ref, const scan::Region& where) const {
+  return search(ref, where);
+}
+
+std::optional<Found> GameScreen::find(const TextRef& ref, const scan::Region& where) const {
+  return search(ref, where);
+}
+
+std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
+                                             bool wait_for_it) const {
+  for (;;) {
+    checkpoint();  // a pause waits here, before anything is clicked
+    if (!found || found->pauses_ == pauses_so_far()) break;
+    found = search(found->what_, found->where_);  // paused since it was found: look again
+  }
+  if (!found) return std::nullopt;
+  // From the checkpoint above to the click nothing waits: the click is made
+  // on what was just checked.
+  const auto before = wait_for_it ? plugin().frame_signature() : std::nullopt;
+  post_click(game_window, found->at.x + dx, found->at.y + dy);
+  wait_for_redraw(before);
+  return found->at;
+}
+
+std::optional<Point> GameScreen::click(std::optional<Found> found, int dx, int dy) const {
+  return click_found(found, dx, dy, true);
+}
+
+std::optional<Point> GameScreen::click_again(std::optional<Found>& found, int dx, int dy) const {
+  return click_found(found, dx, dy, false);
+}
+
+}  // namespace vxmr::engine

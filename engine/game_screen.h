@@ -1,0 +1,94 @@
+// How the routines see the game: they ask for a reference (images or a
+// dictionary text, named once in routines/references.h) in a part of the
+// game window, get where it is or nothing, and click what they found.
+//
+//   capture -> frame -> search -> point -> click
+//
+// - Every search is made on a frame of the bound window. The plug-in shares
+//   frames: one capture serves every search made within one frame of the
+//   game, by any thread, and no search sees a frame taken before the last
+//   click or cursor move (plugin.h).
+// - A Found remembers how it was searched: a routine paused between the
+//   search and the click comes back to a screen that may have changed, so it
+//   looks again and clicks what it finds then, or nothing.
+// - A click waits for the window to draw what it did (redraw.h).
+//
+// Every search and click passes the calling worker's checkpoint.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "engine/binding.h"
+#include "scan/search_types.h"
+
+namespace vxmr::engine {
+
+// Where in the game window a reference is looked for unless the call says.
+enum class SearchArea { kWholeGame, kQuestTracker };
+
+// Reference images: one BMP or several joined by '|' (the first found wins),
+// named in the plain set.
+struct ImageRef {
+  std::string_view files;
+  std::string_view delta_colour = {};  // empty: pixels compared within a tolerance
+  SearchArea area = SearchArea::kWholeGame;
+  double similarity = kSimilarity;
+};
+
+// A dictionary text, with its entry in each image set.
+struct TextRef {
+  std::string_view plain_text;
+  std::string_view xp_text;
+  std::string_view colour;
+  SearchArea area = SearchArea::kWholeGame;
+  double similarity = kSimilarity;
+};
+
+// A reference found on screen. The reference it names must outlive it (the
+// catalogue's entries are constants).
+struct Found {
+  Point at;       // the match's top-left corner, in window coordinates
+  int index = 0;  // which image of the list matched (0 for a text)
+
+ private:
+  friend class GameScreen;
+  std::variant<ImageRef, TextRef> what_;
+  scan::Region where_;
+  std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
+};
+
+class GameScreen {
+ public:
+  // The image set of the current configuration.
+  GameScreen();
+  explicit GameScreen(bool plain_image_set) : plain_(plain_image_set) {}
+
+  std::optional<Found> find(const ImageRef& ref) const { return find(ref, region_of(ref.area)); }
+  std::optional<Found> find(const ImageRef& ref, const scan::Region& where) const;
+  std::optional<Found> find(const TextRef& ref) const { return find(ref, region_of(ref.area)); }
+  std::optional<Found> find(const TextRef& ref, const scan::Region& where) const;
+
+  // Clicks the game window at the found point plus (dx, dy) and waits for
+  // the window to draw what the click did; the point clicked (before the
+  // offset), or nothing when nothing was found. Paused since it was found,
+  // the routine looks again first and clicks what it finds then, if
+  // anything.
+  std::optional<Point> click(std::optional<Found> found, int dx = 0, int dy = 0) const;
+  // The same without the wait for the redraw, for a click made again and
+  // again with long pauses between: `found` becomes what was looked up again
+  // after a pause, so the next click goes where the element is now.
+  std::optional<Point> click_again(std::optional<Found>& found, int dx = 0, int dy = 0) const;
+
+  static scan::Region region_of(SearchArea area);
+
+ private:
+  std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const scan::Region& where) const;
+  std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
+
+  bool plain_;
+};
+
+}  // namespace vxmr::engine
