@@ -110,6 +110,10 @@ std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
     if (frame_ && usable(frame_)) return frame_;
   }
   auto frame = std::make_shared<Frame>();
+  {
+    std::lock_guard lock(frame_mu_);
+    frame->image = std::move(spare_);
+  }
   frame->window = b.window;
   frame->inputs_before = input_count();
   frame->resumes_before = resumes();
@@ -117,7 +121,8 @@ std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
   if (!platform().capture(b.window, b.display, frame->image)) return nullptr;
   captures_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(frame_mu_);
-  frame_ = frame;
+  std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
+  if (previous && previous.use_count() == 1) spare_ = std::move(previous->image);
   return frame;
 }
 

@@ -140,8 +140,11 @@ class Plugin {
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
-  std::mutex frame_mu_;    // guards frame_
+  std::mutex frame_mu_;    // guards frame_ and spare_
   std::shared_ptr<Frame> frame_;
+  // The pixels of a frame no search uses any more, for the next capture to
+  // fill: a new buffer of a window's size is fresh pages on every capture.
+  scan::Image spare_;
   std::mutex capture_mu_;  // one capture at a time
   std::mutex memo_mu_;     // guards memo_
   std::unordered_map<std::string, Memo> memo_;

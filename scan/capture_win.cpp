@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace vxmr::scan {
 namespace {
@@ -51,6 +52,8 @@ class DibCanvas {
   DibCanvas& operator=(const DibCanvas&) = delete;
 
   bool ok() const { return bits_ != nullptr && old_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   HDC dc() const { return dc_; }
   std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(bits_); }
   std::size_t count() const { return std::size_t(width_) * std::size_t(height_); }
@@ -61,8 +64,10 @@ class DibCanvas {
     return std::all_of(p, p + count(), [](std::uint32_t v) { return v == kCanary; });
   }
   // The pixels of `area` of the canvas, opaque.
+  // Into the frame's own pixels when it has the size already: a new buffer
+  // of a game window's size is fresh pages to fault in on every capture.
   void copy_to(Image& frame, const Area& area) const {
-    frame = Image(area.width, area.height);
+    if (frame.width() != area.width || frame.height() != area.height) frame = Image(area.width, area.height);
     for (int y = 0; y < area.height; ++y) {
       const std::uint32_t* src = pixels() + std::size_t(area.y + y) * std::size_t(width_) + area.x;
       Argb* dst = frame.row(y);
@@ -79,11 +84,65 @@ class DibCanvas {
   int width_ = 0, height_ = 0;
 };
 
+// Setting up a bitmap costs more than a copy into it: under Wine the first
+// copy of a game-sized area into a new bitmap takes over ten times as long
+// as the next one, and a new bitmap is pages to commit and clear on Windows
+// too. So the copies from the screen and from a device context keep their
+// bitmaps for the next capture of the same size. Never destroyed: a worker
+// may capture while the process exits.
+class CanvasPool {
+ public:
+  std::unique_ptr<DibCanvas> take(int width, int height) {
+    {
+      std::lock_guard lock(mu_);
+      for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+        if ((*it)->width() == width && (*it)->height() == height) {
+          auto canvas = std::move(*it);
+          idle_.erase(it);
+          return canvas;
+        }
+      }
+    }
+    return std::make_unique<DibCanvas>(width, height);
+  }
+  void give_back(std::unique_ptr<DibCanvas> canvas) {
+    if (!canvas->ok()) return;
+    std::lock_guard lock(mu_);
+    if (idle_.size() >= kMostIdle) idle_.erase(idle_.begin());  // the oldest size goes first
+    idle_.push_back(std::move(canvas));
+  }
+
+ private:
+  // Enough for the sizes a game window's searches ask for at once (whole,
+  // right quarter, a band) by a few threads.
+  static constexpr std::size_t kMostIdle = 6;
+  std::mutex mu_;
+  std::vector<std::unique_ptr<DibCanvas>> idle_;
+};
+
+CanvasPool& canvases() {
+  static auto* pool = new CanvasPool;
+  return *pool;
+}
+
+// A canvas from the pool for the length of one copy.
+class PooledCanvas {
+ public:
+  PooledCanvas(int width, int height) : canvas_(canvases().take(width, height)) {}
+  ~PooledCanvas() { canvases().give_back(std::move(canvas_)); }
+  PooledCanvas(const PooledCanvas&) = delete;
+  PooledCanvas& operator=(const PooledCanvas&) = delete;
+  DibCanvas* operator->() const { return canvas_.get(); }
+
+ private:
+  std::unique_ptr<DibCanvas> canvas_;
+};
+
 bool copy_from_dc(HDC source, int x, int y, int width, int height, Image& frame) {
-  DibCanvas canvas(width, height);
-  if (!canvas.ok()) return false;
-  if (!BitBlt(canvas.dc(), 0, 0, width, height, source, x, y, SRCCOPY | CAPTUREBLT)) return false;
-  canvas.copy_to(frame);
+  PooledCanvas canvas(width, height);
+  if (!canvas->ok()) return false;
+  if (!BitBlt(canvas->dc(), 0, 0, width, height, source, x, y, SRCCOPY | CAPTUREBLT)) return false;
+  canvas->copy_to(frame);
   return true;
 }
 
@@ -121,19 +180,19 @@ bool copy_from_screen(const RECT& r, Image& frame) {
   const RECT screen_rect = virtual_screen();
   RECT visible;
   const int width = r.right - r.left, height = r.bottom - r.top;
-  DibCanvas canvas(width, height);
-  if (!canvas.ok()) return false;
+  PooledCanvas canvas(width, height);
+  if (!canvas->ok()) return false;
   const bool any = IntersectRect(&visible, &r, &screen_rect);
-  if (!any || !EqualRect(&visible, &r)) canvas.fill(0);
+  if (!any || !EqualRect(&visible, &r)) canvas->fill(0);
   if (any) {
     HDC screen = GetDC(nullptr);
     if (!screen) return false;
-    const BOOL ok = BitBlt(canvas.dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
+    const BOOL ok = BitBlt(canvas->dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
                            visible.bottom - visible.top, screen, visible.left, visible.top, SRCCOPY | CAPTUREBLT);
     ReleaseDC(nullptr, screen);
     if (!ok) return false;
   }
-  canvas.copy_to(frame);
+  canvas->copy_to(frame);
   return true;
 }
 
