@@ -5,7 +5,7 @@
 // Thread safety: every method may be called from any number of threads at
 // once. Settings (folder, dictionaries) are swapped as immutable shared
 // snapshots under a short lock; searches run on their snapshot without any
-// lock, so a caller suspended mid-search blocks nobody.
+// lock, so a search that takes long blocks nobody.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
 #include "scan/template_cache.h"
 
-#include <thread>
 
 #include "base/file_path.h"
 #include "scan/bmp.h"
@@ -25,10 +24,6 @@ FileState stat_file(const std::filesystem::path& p) {
   return s;
 }
 
-// How long a caller tries for the table lock before going uncached: far
-// longer than any holder needs unless that holder has been suspended.
-constexpr int kLockAttempts = 200;
-
 // A reference name stays inside its folder: no absolute path, no drive, no
 // "..". The names come from the routines and the tool's command line; one
 // that pointed elsewhere would read any file on the machine.
@@ -40,15 +35,6 @@ bool stays_inside(const std::filesystem::path& name) {
 }
 
 }  // namespace
-
-std::unique_lock<std::mutex> TemplateCache::lock_briefly() {
-  std::unique_lock<std::mutex> lk(mu_, std::try_to_lock);
-  for (int i = 0; !lk.owns_lock() && i < kLockAttempts; ++i) {
-    std::this_thread::yield();
-    lk.try_lock();
-  }
-  return lk;
-}
 
 TemplateCache::Entry TemplateCache::load(const std::filesystem::path& file) {
   Entry e;
@@ -84,8 +70,7 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   bool known = false;
   FileState seen;
   {
-    auto lk = lock_briefly();
-    if (!lk.owns_lock()) return load(file).image;
+    std::lock_guard lk(mu_);
     auto it = table_.find(file);
     if (it != table_.end()) {
       if (now - it->second.checked < recheck_) return it->second.image;
@@ -97,11 +82,9 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   if (known) {
     const FileState st = stat_file(file);
     if (st.exists == seen.exists && st.size == seen.size && st.mtime == seen.mtime) {
-      auto lk = lock_briefly();
-      if (lk.owns_lock()) {
-        auto it = table_.find(file);
-        if (it != table_.end() && it->second.image == cached) it->second.checked = now;
-      }
+      std::lock_guard lk(mu_);
+      auto it = table_.find(file);
+      if (it != table_.end() && it->second.image == cached) it->second.checked = now;
       return cached;
     }
   }
@@ -109,8 +92,8 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   // later insert wins, and both results are equally good.
   Entry e = load(file);
   std::shared_ptr<const PreparedImage> image = e.image;
-  auto lk = lock_briefly();
-  if (lk.owns_lock()) table_[file] = std::move(e);
+  std::lock_guard lk(mu_);
+  table_[file] = std::move(e);
   return image;
 }
 

@@ -9,10 +9,7 @@
 //
 // Threads: the lock guards only the table (a lookup, a pointer copy, an
 // insert); loading, decoding and every search happen outside it, on an
-// immutable shared image. The game's task loop suspends threads at arbitrary
-// points, possibly inside that short section; a caller that cannot get the
-// lock within a moment therefore loads the file itself, uncached, rather than
-// wait for a thread that may stay suspended for half a minute.
+// immutable shared image, so no thread waits long for another.
 #pragma once
 
 #include <atomic>
@@ -69,7 +66,6 @@ class TemplateCache {
   };
 
   Entry load(const std::filesystem::path& file);
-  std::unique_lock<std::mutex> lock_briefly();
 
   std::chrono::milliseconds recheck_;
   std::mutex mu_;

@@ -113,43 +113,46 @@ void expect_args(const std::vector<std::string_view>& w, std::size_t n) {
                   ", got " + std::to_string(w.size() - 1)};
 }
 
-void statement(const std::vector<std::string_view>& w, Scenario& sc, std::set<std::string_view>& settings_seen) {
+const std::set<std::string_view> kSettings = {"look", "size",    "seed",  "placement", "noise",
+                                               "travel", "dig", "respawn", "hover"};
+
+// A setting: `size W H`, or a keyword with one value.
+void setting(const std::vector<std::string_view>& w, Scenario& sc) {
   const std::string_view cmd = w[0];
-  static const std::set<std::string_view> kSettings = {"look",   "size", "seed",    "placement", "noise",
-                                                       "travel", "dig",  "respawn", "hover"};
-  if (kSettings.count(cmd)) {
-    if (!settings_seen.insert(cmd).second) throw Failure{std::string(cmd) + ": set twice"};
-    if (cmd == "size") {
-      expect_args(w, 2);
-      sc.width = int(integer(w[1], 960, 1920, "size width"));
-      sc.height = int(integer(w[2], 620, 1200, "size height"));
-      return;
-    }
-    expect_args(w, 1);
-    const std::string_view v = w[1];
-    if (cmd == "look") {
-      const auto look = parse_look(v);
-      if (!look) throw Failure{"look: expected plain or xp, got '" + std::string(v) + "'"};
-      sc.look = *look;
-    } else if (cmd == "seed") {
-      sc.seed = std::uint64_t(integer(v, 0, INT64_MAX, "seed"));
-    } else if (cmd == "placement") {
-      if (v != "fixed" && v != "random")
-        throw Failure{"placement: expected fixed or random, got '" + std::string(v) + "'"};
-      sc.random_placement = v == "random";
-    } else if (cmd == "noise") {
-      sc.noise_percent = int(integer(v, 0, 100, "noise"));
-    } else if (cmd == "travel") {
-      sc.travel_ms = duration(v, "travel");
-    } else if (cmd == "dig") {
-      sc.dig_ms = duration(v, "dig");
-    } else if (cmd == "respawn") {
-      sc.respawn_ms = duration(v, "respawn");
-    } else if (cmd == "hover") {
-      sc.hover_ms = duration(v, "hover");
-    }
+  if (cmd == "size") {
+    expect_args(w, 2);
+    sc.width = int(integer(w[1], 960, 1920, "size width"));
+    sc.height = int(integer(w[2], 620, 1200, "size height"));
     return;
   }
+  expect_args(w, 1);
+  const std::string_view v = w[1];
+  if (cmd == "look") {
+    const auto look = parse_look(v);
+    if (!look) throw Failure{"look: expected plain or xp, got '" + std::string(v) + "'"};
+    sc.look = *look;
+  } else if (cmd == "seed") {
+    sc.seed = std::uint64_t(integer(v, 0, INT64_MAX, "seed"));
+  } else if (cmd == "placement") {
+    if (v != "fixed" && v != "random") throw Failure{"placement: expected fixed or random, got '" + std::string(v) + "'"};
+    sc.random_placement = v == "random";
+  } else if (cmd == "noise") {
+    sc.noise_percent = int(integer(v, 0, 100, "noise"));
+  } else if (cmd == "travel") {
+    sc.travel_ms = duration(v, "travel");
+  } else if (cmd == "dig") {
+    sc.dig_ms = duration(v, "dig");
+  } else if (cmd == "respawn") {
+    sc.respawn_ms = duration(v, "respawn");
+  } else if (cmd == "hover") {
+    sc.hover_ms = duration(v, "hover");
+  }
+}
+
+// What happens in the game's world: quests, the treasure hunt, potions,
+// deaths and skill points.
+void world_happening(const std::vector<std::string_view>& w, Scenario& sc) {
+  const std::string_view cmd = w[0];
   if (cmd == "daily" || cmd == "main") {
     const auto kv = pairs(w, {"at", "steps"}, {"at", "steps"});
     QuestPlan q;
@@ -176,15 +179,35 @@ void statement(const std::vector<std::string_view>& w, Scenario& sc, std::set<st
   } else if (cmd == "skills") {
     const auto kv = pairs(w, {"at", "upgrades"}, {"at", "upgrades"});
     sc.skills.push_back({duration(kv.at("at"), "at"), int(integer(kv.at("upgrades"), 0, 1000, "upgrades"))});
-  } else if (cmd == "hang") {
+  } else {
+    throw Failure{"unknown statement '" + std::string(cmd) + "'"};
+  }
+}
+
+// What happens to the game's window itself.
+bool window_happening(const std::vector<std::string_view>& w, Scenario& sc) {
+  const std::string_view cmd = w[0];
+  if (cmd == "hang") {
     const auto kv = pairs(w, {"at", "lasts"}, {"at", "lasts"});
     sc.hangs.push_back({duration(kv.at("at"), "at"), duration(kv.at("lasts"), "lasts")});
-  } else if (cmd == "close") {
+    return true;
+  }
+  if (cmd == "close") {
     const auto kv = pairs(w, {"at"}, {"at"});
     if (sc.close_at) throw Failure{"close: the window can be closed only once"};
     sc.close_at = duration(kv.at("at"), "at");
-  } else {
-    throw Failure{"unknown statement '" + std::string(cmd) + "'"};
+    return true;
+  }
+  return false;
+}
+
+void statement(const std::vector<std::string_view>& w, Scenario& sc, std::set<std::string_view>& settings_seen) {
+  const std::string_view cmd = w[0];
+  if (kSettings.count(cmd)) {
+    if (!settings_seen.insert(cmd).second) throw Failure{std::string(cmd) + ": set twice"};
+    setting(w, sc);
+  } else if (!window_happening(w, sc)) {
+    world_happening(w, sc);
   }
 }
 
