@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <filesystem>
 #include <random>
 
+#include "engine/binding.h"
+#include "engine/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/virtual_clock.h"
 
 namespace vxmr::engine {
 namespace {
@@ -88,6 +92,61 @@ TEST(Plugin, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
   EXPECT_EQ(p.find_image(40, 30, 200, 200, "mark.bmp", "", 0.9, 0), "0|50|40");
   EXPECT_EQ(p.find_image(105, 70, 121, 81, "mark.bmp", "", 0.9, 0), "0|110|72");
   std::filesystem::remove_all(dir);
+}
+
+// A screen clock the test moves by hand.
+class HandClock : public Clock {
+ public:
+  void sleep_ms(std::int64_t ms) override { now += ms; }
+  std::int64_t screen_now_ms() override { return now; }
+  void screen_wait_ms(std::int64_t ms) override { now += ms; }
+  std::int64_t now = 1000;
+};
+
+// One capture serves the searches made within a frame of the game; a click,
+// a cursor move or the next frame's time asks for a new one. A search of a
+// region that shows what it showed the last time answers from memory, and
+// its answer is the search's own.
+TEST(Plugin, SearchesShareAFrameUntilTheGameMayHaveChanged) {
+  FakePlatform fake;
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  HandClock clock;
+  testing::ScopedClock clock_scope(&clock);
+  Plugin p;
+  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+
+  auto search = [&] { return p.find_text(0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
+  struct Step {
+    const char* what;
+    std::function<void()> then;
+    int captures;  // in all, after the step's search
+  } steps[] = {
+      {"first search", [] {}, 1},
+      {"same frame", [] {}, 1},
+      {"still within the frame", [&] { clock.now += kGameFrameMs - 1; }, 1},
+      {"the next frame", [&] { clock.now += 1; }, 2},
+      {"after a click", [&] { post_click(0x42, 5, 5); }, 3},
+      {"after a cursor move", [&] { move_cursor_to(0, 5, 5); }, 4},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.then();
+    EXPECT_EQ(search(), "-1|-1|-1");
+    EXPECT_EQ(fake.captures, s.captures);
+  }
+  // Six searches of unchanged pixels: the first one searched, every later one
+  // answered from memory.
+  EXPECT_EQ(p.searches_skipped(), 5u);
+  window.set(60, 40, 0xffff0000u);  // the game draws something
+  clock.now += kGameFrameMs;
+  EXPECT_EQ(search(), "-1|-1|-1");
+  EXPECT_EQ(p.searches_skipped(), 5u) << "a changed region is searched";
 }
 
 }  // namespace
