@@ -103,6 +103,35 @@ std::string parse_entry_header(std::string_view rest, int* w, int* h, std::strin
   return {};
 }
 
+// The entry's h rows of w characters ('#' ink, '.' background) into ink;
+// returns a reason or "". A row that starts the next entry is left for it.
+std::string read_glyph_rows(Lines& lines, int w, int h, std::vector<std::uint8_t>& ink) {
+  bool any_ink = false;
+  std::string_view line;
+  for (int r = 0; r < h; ++r) {
+    const std::size_t before = lines.pos();
+    const int before_number = lines.number();
+    if (!lines.next(&line)) return "file ends inside the entry";
+    if (line.substr(0, kEntry.size()) == kEntry) {
+      lines.unread(before, before_number);  // the next entry starts here
+      return "entry has fewer rows than its height";
+    }
+    if (line.size() != std::size_t(w)) {
+      return "row " + std::to_string(r + 1) + " has " + std::to_string(line.size()) + " characters, want " +
+             std::to_string(w);
+    }
+    for (int c = 0; c < w; ++c) {
+      if (line[std::size_t(c)] == kInk) {
+        ink[std::size_t(r) * std::size_t(w) + std::size_t(c)] = 1;
+        any_ink = true;
+      } else if (line[std::size_t(c)] != kBlank) {
+        return "row " + std::to_string(r + 1) + " has a character other than '#' and '.'";
+      }
+    }
+  }
+  return any_ink ? std::string() : "glyph has no ink (it could never be found)";
+}
+
 }  // namespace
 
 DictionaryLoad parse_dictionary(std::string_view text) {
@@ -138,36 +167,7 @@ DictionaryLoad parse_dictionary(std::string_view text) {
       continue;
     }
     std::vector<std::uint8_t> ink(std::size_t(w) * std::size_t(h));
-    std::string why;
-    bool any_ink = false;
-    for (int r = 0; r < h && why.empty(); ++r) {
-      const std::size_t before = lines.pos();
-      const int before_number = lines.number();
-      if (!lines.next(&line)) {
-        why = "file ends inside the entry";
-        break;
-      }
-      if (line.substr(0, kEntry.size()) == kEntry) {
-        lines.unread(before, before_number);  // the next entry starts here
-        why = "entry has fewer rows than its height";
-        break;
-      }
-      if (line.size() != std::size_t(w)) {
-        why = "row " + std::to_string(r + 1) + " has " + std::to_string(line.size()) + " characters, want " +
-              std::to_string(w);
-        break;
-      }
-      for (int c = 0; c < w; ++c) {
-        if (line[std::size_t(c)] == kInk) {
-          ink[std::size_t(r) * std::size_t(w) + std::size_t(c)] = 1;
-          any_ink = true;
-        } else if (line[std::size_t(c)] != kBlank) {
-          why = "row " + std::to_string(r + 1) + " has a character other than '#' and '.'";
-          break;
-        }
-      }
-    }
-    if (why.empty() && !any_ink) why = "glyph has no ink (it could never be found)";
+    std::string why = read_glyph_rows(lines, w, h, ink);
     if (why.empty() && out.dictionary.find(name)) why = "duplicate entry name (the first one is kept)";
     if (why.empty() && out.dictionary.size() >= kDictionaryMaxEntries) why = "too many entries (limit 10000)";
     if (!why.empty()) {
