@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vxmr::scan {
@@ -40,6 +41,19 @@ class Image {
       : width_(width > 0 ? width : 0),
         height_(height > 0 ? height : 0),
         pixels_(std::size_t(width_) * std::size_t(height_)) {}
+  // A moved-from image is empty: its size goes with its pixels, so nothing
+  // can take it for an image of that size without them.
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  Image(Image&& o) noexcept
+      : width_(std::exchange(o.width_, 0)), height_(std::exchange(o.height_, 0)), pixels_(std::move(o.pixels_)) {}
+  Image& operator=(Image&& o) noexcept {
+    width_ = std::exchange(o.width_, 0);
+    height_ = std::exchange(o.height_, 0);
+    pixels_ = std::move(o.pixels_);
+    o.pixels_.clear();
+    return *this;
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }

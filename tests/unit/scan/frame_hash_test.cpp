@@ -1,5 +1,6 @@
 // The fingerprint that tells a changed frame (or region) from the same one:
 // any one pixel changed anywhere changes it, the stride's padding does not.
+// And the frames it is taken of.
 #include "scan/frame_hash.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,21 @@ TEST(FrameHash, EveryPixelCountsAndPaddingDoesNot) {
   }
   // The same bytes in another shape are another frame.
   EXPECT_NE(frame_hash(pattern(4, 6).view()), frame_hash(pattern(6, 4).view()));
+}
+
+// A frame's buffer is handed on to the next capture; what it leaves behind
+// must not claim a size it has no pixels for.
+TEST(Image, AMovedFromImageIsEmpty) {
+  Image a = pattern(8, 4);
+  Image b = std::move(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.byte_size(), 0u);
+  EXPECT_EQ(b.width(), 8);
+  Image c;
+  c = std::move(b);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(b.width(), 0);
+  EXPECT_EQ(c, pattern(8, 4));
 }
 
 }  // namespace
