@@ -62,10 +62,10 @@ class Builder {
 
 }  // namespace
 
-std::vector<Stage> make_reference_stages(const std::string& settings, std::string* error) {
-  Builder b(settings, error);
-  const Scenario defaults;
+namespace {
 
+// The quest tracker, the quest button and every pop-up a quest raises.
+void add_quest_stages(Builder& b, const Scenario& defaults) {
   if (World* w = b.add("quests",
                        {"renwu", "日", "主", "shiyong", "wancheng", "guanghangongxunbaokaiqi", "guanbi", "lijicanyuda",
                         "bianqiang"},
@@ -84,6 +84,32 @@ std::vector<Stage> make_reference_stages(const std::string& settings, std::strin
       w->advance(defaults.travel_ms);
     }
   }
+}
+
+// Gathers the first, second and third ore from the top, so that the ores
+// growing in their places show too.
+void gather_three_ores(Builder& b, World& w, const Scenario& defaults) {
+  for (int ore = 0; ore < 3; ++ore) {
+    std::vector<ElementBox> ores;
+    for (const ElementBox& e : w.visible_elements()) {
+      if (e.kind == ElementKind::Text && e.name != "二十二十") ores.push_back(e);
+    }
+    std::sort(ores.begin(), ores.end(), [](const ElementBox& a, const ElementBox& c) { return a.rect.y < c.rect.y; });
+    if (ores.size() <= std::size_t(ore)) {
+      b.fail("ores gathered: too few ores");
+      return;
+    }
+    for (int dig = 0; dig < 5; ++dig) {
+      w.click(ores[std::size_t(ore)].rect.x + 5, ores[std::size_t(ore)].rect.y + 5);
+      w.advance(defaults.dig_ms);
+    }
+    w.advance(defaults.respawn_ms);
+  }
+}
+
+// The banner, the icon, the join panel and the treasure area before and
+// after its ores are gathered.
+void add_treasure_stages(Builder& b, const Scenario& defaults) {
   if (World* w = b.add("icon", {"guanghangongxunbao", "guanghangongxunbaokaiqi"}, "treasure at=0\n")) {
     b.click(*w, "lijicanyuda");
   }
@@ -102,25 +128,12 @@ std::vector<Stage> make_reference_stages(const std::string& settings, std::strin
     b.hover_icon(*w);
     w->advance(defaults.hover_ms);
     b.click(*w, "lijicanyu", 5, 5);
-    // Gathers the first, second and third ore from the top, so that the ores
-    // growing in their places show too.
-    for (int ore = 0; complete && ore < 3; ++ore) {
-      std::vector<ElementBox> ores;
-      for (const ElementBox& e : w->visible_elements()) {
-        if (e.kind == ElementKind::Text && e.name != "二十二十") ores.push_back(e);
-      }
-      std::sort(ores.begin(), ores.end(), [](const ElementBox& a, const ElementBox& c) { return a.rect.y < c.rect.y; });
-      if (ores.size() <= std::size_t(ore)) {
-        b.fail("ores gathered: too few ores");
-        break;
-      }
-      for (int dig = 0; dig < 5; ++dig) {
-        w->click(ores[std::size_t(ore)].rect.x + 5, ores[std::size_t(ore)].rect.y + 5);
-        w->advance(defaults.dig_ms);
-      }
-      w->advance(defaults.respawn_ms);
-    }
+    if (complete) gather_three_ores(b, *w, defaults);
   }
+}
+
+// The skill panel, the potion prompt and shop, and the revival dialog.
+void add_upkeep_stages(Builder& b) {
   if (World* w = b.add("skills", {"jineng", "guanbi", "推荐升级", "bianqiang"}, "skills at=0 upgrades=3\n")) {
     b.click(*w, "bianqiang");
   }
@@ -134,6 +147,16 @@ std::vector<Stage> make_reference_stages(const std::string& settings, std::strin
     b.click(*w, "goumai");  // the receipt opens over shop and bag
   }
   b.add("revive", {"huichengfuhuo"}, "death at=0\n");
+}
+
+}  // namespace
+
+std::vector<Stage> make_reference_stages(const std::string& settings, std::string* error) {
+  Builder b(settings, error);
+  const Scenario defaults;
+  add_quest_stages(b, defaults);
+  add_treasure_stages(b, defaults);
+  add_upkeep_stages(b);
   return b.take();
 }
 
