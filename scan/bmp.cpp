@@ -27,6 +27,24 @@ void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
 
 BmpDecode fail(const char* reason) { return {Image(), reason}; }
 
+// Plain BGR(A) rows, or 32-bit rows with the one set of colour masks that
+// means the same; why anything else is refused, or null.
+const char* layout_problem(std::span<const std::uint8_t> in, std::uint32_t header_size, std::uint32_t pixel_offset,
+                           std::uint16_t bits, std::uint32_t compression) {
+  if (compression == kCompressionRgb) return nullptr;
+  if (compression != kCompressionBitfields) return "compressed BMPs (RLE, JPEG, PNG) are not supported";
+  if (bits != 32) return "BI_BITFIELDS is supported for 32-bit only";
+  // The masks follow a 40-byte header, or sit inside the larger headers.
+  const std::size_t mask_at = kFileHeaderSize + 40;
+  if (in.size() < mask_at + 12) return "truncated colour masks";
+  if (header_size == kInfoHeaderSize && pixel_offset < mask_at + 12) return "pixel data overlaps colour masks";
+  const std::uint8_t* b = in.data();
+  const std::uint32_t rm = le32(b + mask_at), gm = le32(b + mask_at + 4), bm = le32(b + mask_at + 8);
+  if (rm != 0x00ff0000u || gm != 0x0000ff00u || bm != 0x000000ffu)
+    return "BI_BITFIELDS masks other than 00ff0000/0000ff00/000000ff are not supported";
+  return nullptr;
+}
+
 }  // namespace
 
 BmpDecode decode_bmp(std::span<const std::uint8_t> in) {
@@ -59,18 +77,7 @@ BmpDecode decode_bmp(std::span<const std::uint8_t> in) {
   if (width > kBmpMaxSide || height > kBmpMaxSide) return fail("image side above 16384 (likely malformed or malicious)");
   if (std::int64_t(width) * height > kBmpMaxPixels) return fail("too many pixels (likely malformed or malicious)");
 
-  if (compression == kCompressionBitfields) {
-    if (bits != 32) return fail("BI_BITFIELDS is supported for 32-bit only");
-    // The masks follow a 40-byte header, or sit inside the larger headers.
-    const std::size_t mask_at = kFileHeaderSize + 40;
-    if (n < mask_at + 12) return fail("truncated colour masks");
-    if (header_size == kInfoHeaderSize && pixel_offset < mask_at + 12) return fail("pixel data overlaps colour masks");
-    const std::uint32_t rm = le32(b + mask_at), gm = le32(b + mask_at + 4), bm = le32(b + mask_at + 8);
-    if (rm != 0x00ff0000u || gm != 0x0000ff00u || bm != 0x000000ffu)
-      return fail("BI_BITFIELDS masks other than 00ff0000/0000ff00/000000ff are not supported");
-  } else if (compression != kCompressionRgb) {
-    return fail("compressed BMPs (RLE, JPEG, PNG) are not supported");
-  }
+  if (const char* why = layout_problem(in, header_size, pixel_offset, bits, compression)) return fail(why);
 
   // 64-bit arithmetic throughout: width * bits can exceed 32 bits in a forged header
   // even within the side limit only by a little, but the products below must not wrap.
