@@ -12,6 +12,7 @@
 #include "engine/game_screen.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
+#include "engine/upkeep.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -93,6 +94,26 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
     EXPECT_EQ(labels(game.trace()), expected);
     EXPECT_EQ(count(game.sim(), "revived"), 1);
   }
+}
+
+// Two routines reach their upkeep at once (nothing on screen calls for one
+// of them, so neither is paused): one upkeep acts on the game, and the other
+// routine leaves it to that one rather than take its windows. Here the first
+// is held at a checkpoint inside its upkeep; the second makes no search.
+TEST(RoutineThreadsInWorld, OneUpkeepActsOnTheGameAtATime) {
+  SimGame game("potions at=0 windows=2\n", 5, VXMR_SOURCE_DIR);
+  engine::Gate gate;
+  gate.pause();  // waits at the first checkpoint, inside the upkeep
+  std::thread first([&] {
+    engine::GateScope scope(&gate);
+    engine::run_upkeep();
+  });
+  ASSERT_TRUE(wait_until([&] { return gate.waits() > 0; })) << "the first upkeep is under way";
+  engine::run_upkeep();  // the second routine's
+  EXPECT_TRUE(game.trace().empty()) << "the second upkeep searched while the first was under way";
+  gate.activate();
+  first.join();
+  EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
 }
 
 // The treasure hunt's virtual time up to its first ore, then the engine's
