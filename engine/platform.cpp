@@ -6,16 +6,6 @@ namespace vxmr::engine {
 
 Platform* default_platform();  // Win32 in the Windows build, none natively
 
-bool Platform::capture_area(WindowHandle window, DisplayMode mode, const scan::Region& area, AreaCapture& out) {
-  scan::Image whole;
-  if (!capture(window, mode, whole)) return false;
-  const scan::Area part = scan::clip_region(area, whole.width(), whole.height());
-  out.frame = scan::copy_area(whole.view(), part);
-  out.x = part.x;
-  out.y = part.y;
-  return true;
-}
-
 namespace {
 
 // A platform that has nothing: no windows, no pixels, no effect. Natively it

@@ -16,12 +16,6 @@ struct WindowRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Pixels of a part of a window: frame (0, 0) is window point (x, y).
-struct AreaCapture {
-  scan::Image frame;
-  int x = 0, y = 0;
-};
-
 // Display modes of a binding: "dx2" background capture, "gdi" the window's
 // device context, "normal" the screen.
 enum class DisplayMode { kBackground, kWindowDc, kScreen };
@@ -36,13 +30,9 @@ class Platform {
   virtual bool window_rect(WindowHandle window, WindowRect& r) = 0;
   virtual void move_window(WindowHandle window, int x, int y, int width, int height, bool repaint) = 0;
   // The window's outer rectangle as a frame; false when it cannot be had
-  // (gone, hung) within a short bound.
+  // (gone, hung) within a short bound. A frame of the window's size already
+  // may have its pixels filled in place.
   virtual bool capture(WindowHandle window, DisplayMode mode, scan::Image& frame) = 0;
-  // Only the part of the window inside `area` (window coordinates, clipped
-  // to the outer rectangle; empty when nothing of it is inside). A search
-  // needs no more, and a capture costs in proportion to its pixels. This one
-  // captures the whole window and keeps the part.
-  virtual bool capture_area(WindowHandle window, DisplayMode mode, const scan::Region& area, AreaCapture& out);
 
   virtual WindowHandle desktop_window() = 0;
   // Whether a window under the game point can be the game: not nothing, not

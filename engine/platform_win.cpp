@@ -59,13 +59,6 @@ class Win32Platform final : public Platform {
   bool capture(WindowHandle w, DisplayMode mode, scan::Image& frame) override {
     return scan::capture_window(hwnd(w), capture_mode(mode), frame);
   }
-  bool capture_area(WindowHandle w, DisplayMode mode, const scan::Region& area, AreaCapture& out) override {
-    POINT origin{};
-    if (!scan::capture_window_area(hwnd(w), capture_mode(mode), area, out.frame, origin)) return false;
-    out.x = origin.x;
-    out.y = origin.y;
-    return true;
-  }
   WindowHandle desktop_window() override { return handle(GetDesktopWindow()); }
   void post_message(WindowHandle w, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override {
     PostMessageA(hwnd(w), message, WPARAM(wparam), LPARAM(lparam));

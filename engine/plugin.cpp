@@ -1,6 +1,5 @@
 #include "engine/plugin.h"
 
-#include <cstring>
 #include <optional>
 
 #include "engine/binding.h"
