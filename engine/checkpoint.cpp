@@ -12,7 +12,7 @@ std::uint64_t resumes() { return g_resumes.load(std::memory_order_acquire); }
 
 void Gate::checkpoint() {
   std::unique_lock lock(mu_);
-  if (paused_ && !stopped_) {
+  if (paused_ && !stopped_ && pause_holds_ == 0) {
     ++waits_;
     cv_.wait(lock, [&] { return !paused_ || stopped_; });
     g_resumes.fetch_add(1, std::memory_order_acq_rel);
@@ -48,6 +48,16 @@ void Gate::stop() {
     stopped_ = true;
   }
   cv_.notify_all();
+}
+
+void Gate::hold_pauses() {
+  std::lock_guard lock(mu_);
+  ++pause_holds_;
+}
+
+void Gate::release_pauses() {
+  std::lock_guard lock(mu_);
+  --pause_holds_;
 }
 
 bool Gate::paused() const {

@@ -40,6 +40,12 @@ class Gate {
   void activate();
   void stop();
 
+  // While held (the calls nest), a pause waits for the release: the worker
+  // goes on through its checkpoints and waits at the first one after the
+  // release instead. A stop is not held off.
+  void hold_pauses();
+  void release_pauses();
+
   bool paused() const;
   bool stopped() const;
   // How often this worker has waited at a checkpoint.
@@ -50,6 +56,7 @@ class Gate {
   std::condition_variable cv_;
   bool paused_ = false;
   bool stopped_ = false;
+  int pause_holds_ = 0;
   std::uint64_t waits_ = 0;
 };
 

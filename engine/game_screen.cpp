@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/plugin.h"
 #include "engine/redraw.h"
+#include "engine/upkeep_turn.h"
 
 namespace vxmr::engine {
 namespace {
@@ -54,6 +55,8 @@ std::optional<Found> GameScreen::find(const TextRef& ref, const scan::Region& wh
 
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
                                              bool wait_for_it) const {
+  // Another routine's upkeep has acted meanwhile: what was found may be gone.
+  if (wait_for_upkeep_of_others() && found) found = search(found->what_, found->where_);
   for (;;) {
     checkpoint();  // a pause waits here, before anything is clicked
     if (!found || found->pauses_ == pauses_so_far()) break;

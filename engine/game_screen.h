@@ -11,7 +11,9 @@
 // - A Found remembers how it was searched: a routine paused between the
 //   search and the click comes back to a screen that may have changed, so it
 //   looks again and clicks what it finds then, or nothing.
-// - A click waits for the window to draw what it did (redraw.h).
+// - A click waits for the window to draw what it did (redraw.h), and waits
+//   before it while another routine's upkeep acts on the game, then looks
+//   again (upkeep_turn.h).
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once

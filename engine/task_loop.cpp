@@ -39,6 +39,9 @@ void task_loop(TaskThreads& threads) {
       // pressed before its marker shows would otherwise wait for good.
       threads.release_if_active_finished();
     }
+    // A visit of the treasure hunt ends with the event off screen; when it
+    // shows again, that is a new opening, and the next activation visits it.
+    if (!cues.treasure) threads.forget_finished(Routine::kTreasureHunt);
     pause_ms(kTaskLoopPauseMs);
   }
 }

@@ -76,6 +76,13 @@ void TaskThreads::release_if_active_finished() {
   active_.reset();
 }
 
+void TaskThreads::forget_finished(Routine r) {
+  std::lock_guard lock(mu_);
+  // The active routine's end has yet to let the paused ones go on.
+  if (active_ == r) return;
+  if (auto& w = slot(r); w && w->finished()) w.reset();
+}
+
 bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
   std::vector<std::shared_ptr<Worker>> ending;
   {

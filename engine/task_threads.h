@@ -46,6 +46,10 @@ class TaskThreads {
   // choice. Nothing changes while that routine still runs or none was
   // activated. Does nothing once the calling worker is stopping.
   void release_if_active_finished();
+  // Lets go of a routine's worker once it has finished, so that the next
+  // activation starts it afresh (finished() is false from then on). Not while
+  // it is the active routine: its end must first release the paused ones.
+  void forget_finished(Routine r);
 
   // Ends the routine threads and the task loop (main, daily, treasure, loop)
   // and clears their handles. Waits for them at most `bound` in all; true

@@ -23,15 +23,18 @@ constexpr int kIdleFramesBeforeGivingUp = 120000 / kGameFrameMs;
 // From the banner into the treasure area: the large join button (looked for
 // only while the banner says the event is open), the real pointer rested on
 // the event's icon, which shows the small join button, and that button.
-void join_event(const GameScreen& screen) {
+// Whether the visit is under way: the small join button was clicked, or the
+// treasure area already shows (the player went in by hand).
+bool join_event(const GameScreen& screen) {
   if (screen.find(refs::kTreasureBanner)) screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
   if (const auto icon = screen.find(refs::kTreasureIcon)) {
     move_cursor_to(game_window, icon->at.x + 5, icon->at.y + 5);
   }
   pause_ms(2000);
-  screen.click(screen.find(refs::kJoin), 5, 5);
+  const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
   pause_ms(3000);  // the treasure area loads
+  return joined || screen.find(refs::kLeaveTreasure).has_value();
 }
 
 // Clicks one ore after another by its name in the list, each five times with
@@ -83,7 +86,11 @@ void treasure_hunt() {
   refresh_game_size();
   const GameScreen screen;
   run_upkeep();  // once per visit
-  join_event(screen);
+  // No way in (the event is not open yet, or is over): nothing to gather or
+  // leave. The visit ends here instead of waiting out the idle bound and then
+  // closing a banner it never used; the task loop starts a new one when the
+  // event shows again.
+  if (!join_event(screen)) return;
   gather_ore(screen);
   leave_event(screen);
 }

@@ -13,6 +13,7 @@
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
 #include "engine/upkeep.h"
+#include "engine/upkeep_turn.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -96,24 +97,68 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
   }
 }
 
-// Two routines reach their upkeep at once (nothing on screen calls for one
-// of them, so neither is paused): one upkeep acts on the game, and the other
-// routine leaves it to that one rather than take its windows. Here the first
-// is held at a checkpoint inside its upkeep; the second makes no search.
-TEST(RoutineThreadsInWorld, OneUpkeepActsOnTheGameAtATime) {
-  SimGame game("potions at=0 windows=2\n", 5, VXMR_SOURCE_DIR);
-  engine::Gate gate;
-  gate.pause();  // waits at the first checkpoint, inside the upkeep
-  std::thread first([&] {
-    engine::GateScope scope(&gate);
+// Two routines reach their upkeep at once, and the task loop has just paused
+// one of them (it activated another routine): the paused one finishes its
+// pass before it waits, so it leaves no shop, bag or skill panel open under
+// the routine that plays on, and the other upkeep waits for it instead of
+// clicking into its windows. Together they buy once, spend the skill point
+// and close every window.
+TEST(RoutineThreadsInWorld, AnUpkeepUnderWayFinishesBeforeAPauseOrAnotherUpkeep) {
+  SimGame game("potions at=0 windows=2\nskills at=0 upgrades=1\n", 5, VXMR_SOURCE_DIR);
+  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  engine::Gate paused_gate, other_gate;
+  paused_gate.pause();
+  std::thread paused_one([&] {
+    engine::GateScope scope(&paused_gate);
+    try {
+      engine::run_upkeep();
+      engine::checkpoint();  // where the pause lands
+    } catch (const engine::RoutineStopped&) {
+    }
+  });
+  ASSERT_TRUE(wait_until([&] { return !game.trace().empty(); })) << "the paused routine's pass goes on";
+  std::thread other([&] {
+    engine::GateScope scope(&other_gate);
     engine::run_upkeep();
   });
-  ASSERT_TRUE(wait_until([&] { return gate.waits() > 0; })) << "the first upkeep is under way";
-  engine::run_upkeep();  // the second routine's
-  EXPECT_TRUE(game.trace().empty()) << "the second upkeep searched while the first was under way";
-  gate.activate();
-  first.join();
+  other.join();
+  ASSERT_TRUE(wait_until([&] { return paused_gate.waits() > 0; })) << "the paused routine waits after its pass";
   EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
+  EXPECT_EQ(count(game.sim(), "skill_upgraded"), 1);
+  EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
+  paused_gate.stop();
+  paused_one.join();
+}
+
+// A routine that waits for another's upkeep still stops at once.
+TEST(RoutineThreadsInWorld, AWaitForTheUpkeepsTurnEndsOnStop) {
+  SimGame game("", 5, VXMR_SOURCE_DIR);
+  engine::Gate holder_gate, waiter_gate;
+  std::atomic<bool> holding{false}, release{false}, stopped{false};
+  std::thread holder([&] {
+    engine::GateScope scope(&holder_gate);
+    const engine::UpkeepTurn turn;
+    holding = true;
+    while (!release) std::this_thread::sleep_for(1ms);
+  });
+  ASSERT_TRUE(wait_until([&] { return holding.load(); }));
+  std::thread waiter([&] {
+    engine::GateScope scope(&waiter_gate);
+    try {
+      engine::run_upkeep();
+    } catch (const engine::RoutineStopped&) {
+      stopped = true;
+    }
+  });
+  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(game.trace().empty()) << "the waiting upkeep looked at the game";
+  const auto stop_began = SteadyClock::now();
+  waiter_gate.stop();
+  waiter.join();
+  EXPECT_LT(SteadyClock::now() - stop_began, 1s);
+  EXPECT_TRUE(stopped.load());
+  release = true;
+  holder.join();
 }
 
 // The treasure hunt's virtual time up to its first ore, then the engine's
@@ -159,10 +204,12 @@ TEST(RoutineThreadsInWorld, StopWhilePausedEndsTheRoutineWhereItStood) {
   threads.activate(Routine::kMainQuest);
   EXPECT_TRUE(threads.paused(Routine::kDailyQuest));
   ASSERT_TRUE(wait_until([&] { return daily.held(); }));
-  // A step under way when the pause came may still finish; then nothing.
+  // A step under way when the pause came may still finish, and so does an
+  // upkeep pass under way (here its two searches, for the potion prompt and
+  // the revive button); then nothing.
   const std::size_t held = game.trace().size();
   const sim::Ms held_at = game.sim().now();
-  EXPECT_LE(held, at_pause + 1);
+  EXPECT_LE(held, at_pause + 3);
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(game.trace().size(), held);
 

@@ -298,25 +298,19 @@ TEST(TreasureHuntInWorld, OneVisitFromBannerToClosedBanner) {
 }
 
 // No event on screen: without the banner the large join button is not even
-// looked for, and the gathering loop, finding neither ore nor completion
-// text, searches ore, pop-ups and completion text, then waits one game frame
-// for the screen to change.
-TEST(TreasureHuntInWorld, WithoutTheEventSearchesOnAtTheGameFrameRate) {
+// looked for; with no small join button and no treasure area either, the
+// visit ends there, with nothing gathered, left or closed.
+TEST(TreasureHuntInWorld, WithoutTheEventTheVisitEndsBeforeGathering) {
   for (const ImageSet& set : kSets) {
     SCOPED_TRACE(set.label);
     const bool p = plain(set);
     SimGame game("", set.os_code, VXMR_SOURCE_DIR);
-    EXPECT_TRUE(game.run_for(7000 + 3 * engine::kGameFrameMs, engine::treasure_hunt));
-    const std::string completion = "find " + text("二十二十", "二十xp", p);
+    EXPECT_FALSE(game.run_for(60000, engine::treasure_hunt)) << "the visit ended by itself";
     std::vector<std::string> expected = idle_upkeep(p);
     expected.insert(expected.end(), {"find " + files("guanghangongxunbaokaiqi", p), "pause 2000",
                                      "find " + files("guanghangongxunbao", p), "pause 2000",
-                                     "find " + files("lijicanyu", p), "pause 3000", completion});
-    for (int i = 0; i < 4; ++i) {
-      expected.insert(expected.end(), {"find " + text(kOreNames[i], std::string(kOreNames[i]) + "xp", p),
-                                       "find " + files(kPopups, p), completion});
-      if (i < 3) expected.push_back("pause " + std::to_string(engine::kGameFrameMs));
-    }
+                                     "find " + files("lijicanyu", p), "pause 3000",
+                                     "find " + files("tuichubaozang", p)});
     EXPECT_EQ(labels(game.trace()), expected);
   }
 }

@@ -215,11 +215,46 @@ TEST(TaskLoopInWorld, QuestsPausedForAVisitThatIsOverPlayAgain) {
     };
     EXPECT_TRUE(game.run_for(engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
 
-    const State R = State::kRunning, P = State::kPaused;
+    const State N = State::kNone, R = State::kRunning, P = State::kPaused;
     ASSERT_FALSE(cycles.empty());
-    EXPECT_EQ(cycles[0], visit_over ? (Cycle{0, R, R, R}) : (Cycle{0, P, P, R}));
+    // The visit over and the banner gone, it is let go for the next opening.
+    EXPECT_EQ(cycles[0], visit_over ? (Cycle{0, R, R, N}) : (Cycle{0, P, P, R}));
     EXPECT_TRUE(threads.stop_all());
   }
+}
+
+// The event opens twice with the box ticked once: each opening is visited.
+// A visit here closes the banner, as a real one does when it leaves; while
+// the banner is gone the finished visit is let go, and the second opening
+// starts a new one.
+TEST(TaskLoopInWorld, EveryOpeningOfTheEventIsVisited) {
+  SimGame game("treasure at=0\ntreasure at=60s\n", 5, VXMR_SOURCE_DIR);
+  game.set_choice(engine::TaskChoice::kTreasureHunt, true);
+  std::atomic<int> visits{0};
+  auto visit = [&] {
+    visits.fetch_add(1);
+    auto l = game.sim().lock();
+    for (const sim::ElementBox& e : l.world.visible_elements())
+      if (e.name == "guanbi") l.world.click(e.rect.x + 2, e.rect.y + 2);
+  };
+  IdleRoutines idle;
+  engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit});
+  std::vector<int> visits_seen;
+  std::vector<State> treasure_seen;
+  game.clock().on_pause = [&](sim::Ms) {
+    // A visit under way ends before the loop looks again.
+    while (threads.handle(Routine::kTreasureHunt) && !threads.finished(Routine::kTreasureHunt))
+      std::this_thread::yield();
+    visits_seen.push_back(visits.load());
+    treasure_seen.push_back(state_of(threads, Routine::kTreasureHunt));
+  };
+  EXPECT_TRUE(game.run_for(3 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+
+  const State N = State::kNone, R = State::kRunning;
+  EXPECT_EQ(visits_seen, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(treasure_seen, (std::vector<State>{R, N, R}));
+  EXPECT_EQ(count(game.sim(), "treasure_open"), 2);
+  EXPECT_TRUE(threads.stop_all());
 }
 
 }  // namespace
