@@ -7,9 +7,17 @@ namespace vxmr::engine {
 void run_upkeep();
 
 // The upkeep routines, each on the thread of the routine that runs upkeep.
-void buy_potions();
+// buy_potions and upgrade_skills answer whether they left no window of
+// theirs open (the purchase's windows, the skill panel).
+bool buy_potions();
 void revive_in_town();
-void upgrade_skills();
+bool upgrade_skills();
+
+// What an upkeep pass closes first when the last one left it open: further
+// windows while a close button shows (as after a purchase), and the skill
+// panel by its heading. Each answers whether the screen is clear of it now.
+bool close_further_windows();
+bool close_skill_panel();
 
 // How many passes upgrade_skills makes while the recommended-upgrade hint
 // stays on screen: a hint that outlasts them is not going away by clicking

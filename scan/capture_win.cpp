@@ -138,10 +138,27 @@ class PooledCanvas {
   std::unique_ptr<DibCanvas> canvas_;
 };
 
+// A copy of more than about 2 MB in one BitBlt takes a path some twenty times
+// slower on some systems (measured under Wine: 35 ms for a 1000 x 650 frame,
+// against 2 ms for the same frame in bands), and a frame is copied several
+// times a second while a routine waits. So frames are copied in bands of
+// rows, each at most this many bytes; elsewhere the extra calls cost nothing
+// that shows.
+constexpr int kBandBytes = 1 << 20;
+
+BOOL copy_in_bands(HDC target, int tx, int ty, int width, int height, HDC source, int sx, int sy) {
+  const int rows_per_band = std::max(1, kBandBytes / std::max(1, width * 4));
+  for (int row = 0; row < height; row += rows_per_band) {
+    const int rows = std::min(rows_per_band, height - row);
+    if (!BitBlt(target, tx, ty + row, width, rows, source, sx, sy + row, SRCCOPY | CAPTUREBLT)) return FALSE;
+  }
+  return TRUE;
+}
+
 bool copy_from_dc(HDC source, int x, int y, int width, int height, Image& frame) {
   PooledCanvas canvas(width, height);
   if (!canvas->ok()) return false;
-  if (!BitBlt(canvas->dc(), 0, 0, width, height, source, x, y, SRCCOPY | CAPTUREBLT)) return false;
+  if (!copy_in_bands(canvas->dc(), 0, 0, width, height, source, x, y)) return false;
   canvas->copy_to(frame);
   return true;
 }
@@ -187,8 +204,8 @@ bool copy_from_screen(const RECT& r, Image& frame) {
   if (any) {
     HDC screen = GetDC(nullptr);
     if (!screen) return false;
-    const BOOL ok = BitBlt(canvas->dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
-                           visible.bottom - visible.top, screen, visible.left, visible.top, SRCCOPY | CAPTUREBLT);
+    const BOOL ok = copy_in_bands(canvas->dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
+                                  visible.bottom - visible.top, screen, visible.left, visible.top);
     ReleaseDC(nullptr, screen);
     if (!ok) return false;
   }

@@ -19,9 +19,18 @@ constexpr int kMaxFurtherCloses = 3;
 
 }  // namespace
 
-void buy_potions() {
+bool close_further_windows() {
   const GameScreen screen;
-  if (!screen.find(refs::kPotionPrompt)) return;
+  bool closed = true;
+  for (int further = 0; closed && further < kMaxFurtherCloses; ++further) {
+    closed = screen.click(screen.find(refs::kClose)).has_value();
+  }
+  return !closed || !screen.find(refs::kClose);
+}
+
+bool buy_potions() {
+  const GameScreen screen;
+  if (!screen.find(refs::kPotionPrompt)) return true;
   screen.click(screen.find(refs::kConfirmOpen));
   pause_ms(1000);
   screen.click(screen.find(refs::kBuy));
@@ -29,10 +38,8 @@ void buy_potions() {
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  bool closed = screen.click(screen.find(refs::kClose)).has_value();
-  for (int further = 0; closed && further < kMaxFurtherCloses; ++further) {
-    closed = screen.click(screen.find(refs::kClose)).has_value();
-  }
+  if (!screen.click(screen.find(refs::kClose))) return true;
+  return close_further_windows();
 }
 
 }  // namespace vxmr::engine

@@ -1,6 +1,7 @@
 // Upgrades skills through the become-stronger panel: open it, follow the
 // green recommended-upgrade hint, press the upgrade buttons from the top
 // down, and close the panel when the hint is gone.
+#include "engine/clock.h"
 #include "engine/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
@@ -9,21 +10,71 @@ namespace vxmr::engine {
 namespace {
 
 constexpr int kUpgradeClicksPerPass = 4;
+// A close click the game missed (drawn late, or taken by a window that opened
+// meanwhile) leaves the panel's heading on screen; the panel would cover the
+// game until the next skill check. So the close is tried again while the
+// heading shows, this many times in all.
+constexpr int kCloseTries = 3;
+
+// How long the panel may take to show, or to go, after the click that opens
+// or closes it. A click waits for the window to draw something new
+// (redraw.h), but on a busy machine what it draws first can still be an
+// earlier click's doing (another routine's close, drawn late). So where the
+// heading says otherwise than the click should have made it, it is looked
+// for again, a game frame apart, within this bound.
+constexpr std::int64_t kPanelDrawsWithinMs = 1000;
+
+struct Heading {
+  std::optional<Found> found;
+  bool waited = false;  // not as wanted at the first look
+};
+
+// The panel's heading, looked for until it shows (or is gone, as wanted)
+// within the bound.
+Heading heading_once_drawn(const GameScreen& screen, bool shown) {
+  Heading h{screen.find(refs::kSkillsHeading)};
+  const std::int64_t deadline = screen_now_ms() + kPanelDrawsWithinMs;
+  while (h.found.has_value() != shown && screen_now_ms() < deadline) {
+    h.waited = true;
+    screen_wait_ms(kGameFrameMs);
+    h.found = screen.find(refs::kSkillsHeading);
+  }
+  return h;
+}
+
+// The button that closes the panel, in the band right of its heading.
+std::optional<Found> band_close(const GameScreen& screen, const Found& heading) {
+  const scan::Region band{heading.at.x, heading.at.y - 20, game_width, heading.at.y + 30};
+  return screen.find(refs::kClose, band);
+}
+
+// Closes the panel whose heading shows, and confirms it went; whether it did.
+bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
+  for (int tries = 0; heading && tries < kCloseTries; ++tries) {
+    screen.click(band_close(screen, *heading), 10, 5);
+    heading = heading_once_drawn(screen, false).found;
+  }
+  return !heading;
+}
 
 }  // namespace
 
-void upgrade_skills() {
+bool close_skill_panel() {
   const GameScreen screen;
-  screen.click(screen.find(refs::kBecomeStronger));
+  return close_panel(screen, screen.find(refs::kSkillsHeading));
+}
+
+bool upgrade_skills() {
+  const GameScreen screen;
+  const bool opened = screen.click(screen.find(refs::kBecomeStronger)).has_value();
   auto hint = screen.find(refs::kUpgradeHint);
 
   if (!hint) {
+    const Heading heading = opened ? heading_once_drawn(screen, true) : Heading{screen.find(refs::kSkillsHeading)};
+    // A panel that showed only now may show the hint too.
+    if (heading.waited && heading.found) hint = screen.find(refs::kUpgradeHint);
     // No hint: close the panel by the button in the band right of its heading.
-    const auto heading = screen.find(refs::kSkillsHeading);
-    if (!heading) return;
-    const scan::Region band{heading->at.x, heading->at.y - 20, game_width, heading->at.y + 30};
-    screen.click(screen.find(refs::kClose, band), 10, 5);
-    return;
+    if (!hint) return close_panel(screen, heading.found);
   }
 
   for (int pass = 0; pass < kMaxHintPasses && hint; ++pass) {
@@ -35,8 +86,13 @@ void upgrade_skills() {
       below = {0, button->y + 10, game_width, game_height};
     }
     hint = screen.find(refs::kUpgradeHint);
-    if (!hint) screen.click(screen.find(refs::kClose));
+    if (!hint) {
+      screen.click(screen.find(refs::kClose));
+      return close_panel(screen, heading_once_drawn(screen, false).found);
+    }
   }
+  // The hint outlasted the passes: the panel stays for the next check.
+  return false;
 }
 
 }  // namespace vxmr::engine

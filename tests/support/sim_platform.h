@@ -132,6 +132,13 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     deliver_ = deliver;
   }
 
+  // The nth click from now (1: the next) is lost on its way, as a click the
+  // game missed: its press and release never reach the world.
+  void lose_click(int nth) {
+    std::lock_guard l(mu_);
+    lose_in_ = nth;
+  }
+
   // engine::SearchObserver
   void searched(const engine::SearchCall& call) override {
     std::lock_guard l(mu_);
@@ -167,8 +174,12 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     std::lock_guard l(mu_);
     messages_.push_back({world_.now(), w, m, wp, lp});
     if (w != kGame) return;
-    if (!deliver_) {
-      if (m == engine::kWmLButtonUp) trace_.push_back(lost_click(lp));
+    if (m == engine::kWmLButtonDown && lose_in_ > 0 && --lose_in_ == 0) losing_ = true;
+    if (!deliver_ || losing_) {
+      if (m == engine::kWmLButtonUp) {
+        trace_.push_back(lost_click(lp));
+        losing_ = false;
+      }
       return;
     }
     const int x = x_of(lp), y = y_of(lp);
@@ -240,6 +251,8 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   std::vector<Message> messages_;
   int captures_ = 0;
   bool deliver_ = true;
+  int lose_in_ = 0;
+  bool losing_ = false;
   sim::Ms redraw_lag_ = 0;
   sim::Ms drawn_at_ = 0;   // captures before this world time show undrawn_
   scan::Image undrawn_;

@@ -5,6 +5,9 @@
 // matter: what is searched where, where it is clicked, and how long it waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/run_log.h"
 #include "engine/clock.h"
 #include "engine/redraw.h"
 #include "engine/routines/routines.h"
@@ -470,21 +473,46 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
 // pause) still buy, spend every upgrade and leave no window open, with every
 // element moved and a noisy ground, when the prompt and the skill points come
 // while the skill check has been opening and closing its panel each cycle.
+// Also when the game draws later than a click waits for its redraw.
 TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
-  for (const ImageSet& set : kSets) {
-    SCOPED_TRACE(set.label);
-    SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
-                 set.os_code, VXMR_SOURCE_DIR);
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
-    game.sim().set_redraw_lag(100);
-    for (int cycle = 0; cycle < 8; ++cycle) {
-      engine::run_upkeep();
-      engine::pause_ms(500);
+  for (const ImageSet& set : kSets)
+    for (sim::Ms lag : {sim::Ms(100), sim::Ms(400)}) {
+      SCOPED_TRACE(std::string(set.label) + ", drawn " + std::to_string(lag) + " ms late");
+      SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
+                   set.os_code, VXMR_SOURCE_DIR);
+      game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+      game.sim().set_redraw_lag(lag);
+      for (int cycle = 0; cycle < 8; ++cycle) {
+        engine::run_upkeep();
+        engine::pause_ms(500);
+      }
+      EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
+      EXPECT_EQ(count(game.sim(), "skill_upgraded"), 2);
+      EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
     }
-    EXPECT_EQ(count(game.sim(), "potions_bought"), 1);
-    EXPECT_EQ(count(game.sim(), "skill_upgraded"), 2);
-    EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
-  }
+}
+
+// A skill panel whose hint outlasts the skill check's passes stays open: the
+// pass says so in the run log, and the next pass closes it first, then checks
+// the skills again and spends the rest.
+TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
+  const int upgrades = engine::kMaxHintPasses * 5;
+  SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
+  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  std::vector<std::string> lines;
+  set_run_log_sink([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
+
+  engine::run_upkeep();
+  EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{"skill_panel"});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("skill panel still open"), std::string::npos) << lines[0];
+
+  engine::run_upkeep();
+  EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
+  EXPECT_EQ(count(game.sim(), "skill_upgraded"), upgrades);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("closed the skill panel"), std::string::npos) << lines[1];
+  set_run_log_sink(nullptr);
 }
 
 // ---- skills ---------------------------------------------------------------
@@ -527,7 +555,15 @@ void expect_skill_passes(const std::vector<Step>& trace, bool p, int passes, boo
     if (s.kind == Kind::kSearch && s.search.names == hint) expect_search(s.search, kFull, "00ff00-031a00");
   }
   EXPECT_EQ(hint_clicks, passes);
-  EXPECT_EQ(trace.empty() ? "" : trace.back().label(), closes ? "click guanbi" : "find " + hint);
+  // A close is confirmed by the heading's search that finds it gone.
+  ASSERT_GE(trace.size(), 2u);
+  if (closes) {
+    EXPECT_EQ(trace[trace.size() - 2].label(), "click guanbi");
+    EXPECT_EQ(trace.back().label(), "find " + files("jineng", p));
+    EXPECT_FALSE(found_at(trace.back().search));
+  } else {
+    EXPECT_EQ(trace.back().label(), "find " + hint);
+  }
   EXPECT_TRUE(pauses(trace).empty()) << "the skill routine never waits";
 }
 
@@ -558,29 +594,45 @@ TEST(UpgradeSkillsInWorld, SpendsEveryUpgradeFourAPassAndClosesThePanel) {
 }
 
 // No hint: the panel is closed with the button beside its heading, at
-// +(10, 5), searched only in the band from 20 above to 30 below the heading.
+// +(10, 5), searched only in the band from 20 above to 30 below the heading,
+// and the heading's search confirms it went. A close click the game missed
+// is tried again the same way.
 TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
-  for (const ImageSet& set : kSets) {
-    SCOPED_TRACE(set.label);
-    const bool p = plain(set);
-    SimGame game("", set.os_code, VXMR_SOURCE_DIR);
-    engine::upgrade_skills();
-    const auto trace = game.trace();
-    EXPECT_EQ(labels(trace),
-              (std::vector<std::string>{"find " + files("bianqiang", p), "click bianqiang",
-                                        "find " + text("推荐升级", "推升xp", p), "find " + files("jineng", p),
-                                        "find " + files("guanbi", p), "click guanbi"}));
-    ASSERT_EQ(trace.size(), 6u);
-    expect_search(trace[3].search, kFull, "9b7d44-000000");
-    const auto heading = found_at(trace[3].search);
-    ASSERT_TRUE(heading);
-    expect_search(trace[4].search,
-                  "(" + std::to_string(heading->x) + "," + std::to_string(heading->y - 20) + ",1000," +
-                      std::to_string(heading->y + 30) + ")",
-                  "");
-    expect_clicks_follow_finds(trace, {{files("bianqiang", p)}, {files("guanbi", p), 10, 5}});
-    EXPECT_TRUE(open_windows(game.sim()).empty());
-  }
+  for (const ImageSet& set : kSets)
+    for (bool missed : {false, true}) {
+      SCOPED_TRACE(std::string(set.label) + (missed ? ", first close missed" : ""));
+      const bool p = plain(set);
+      SimGame game("", set.os_code, VXMR_SOURCE_DIR);
+      if (missed) game.sim().lose_click(2);  // after the click that opens the panel
+      EXPECT_TRUE(engine::upgrade_skills());
+      const auto trace = game.trace();
+      const std::string heading_find = "find " + files("jineng", p), close_find = "find " + files("guanbi", p);
+      std::vector<std::string> expected = {"find " + files("bianqiang", p), "click bianqiang",
+                                           "find " + text("推荐升级", "推升xp", p), heading_find};
+      // A missed close is tried again only once the heading has stayed for
+      // a while: looked for frame after frame (one line here), not at once.
+      if (missed) expected.insert(expected.end(), {close_find, "click (not delivered)", heading_find});
+      expected.insert(expected.end(), {close_find, "click guanbi", heading_find});
+      std::vector<std::string> outline = labels(trace);
+      outline.erase(std::unique(outline.begin(), outline.end(),
+                                [&](const std::string& a, const std::string& b) { return a == b && a == heading_find; }),
+                    outline.end());
+      EXPECT_EQ(outline, expected);
+      EXPECT_EQ(trace.size() > expected.size(), missed) << "the heading looked for again only after the missed close";
+      expect_search(trace[3].search, kFull, "9b7d44-000000");
+      const auto heading = found_at(trace[3].search);
+      ASSERT_TRUE(heading);
+      for (std::size_t i = 4; i < trace.size(); ++i) {
+        if (trace[i].label() == close_find)
+          expect_search(trace[i].search,
+                        "(" + std::to_string(heading->x) + "," + std::to_string(heading->y - 20) + ",1000," +
+                            std::to_string(heading->y + 30) + ")",
+                        "");
+      }
+      EXPECT_FALSE(found_at(trace.back().search)) << "the heading is gone";
+      expect_clicks_follow_finds(trace, {{files("bianqiang", p)}, {files("guanbi", p), 10, 5}});
+      EXPECT_TRUE(open_windows(game.sim()).empty());
+    }
 }
 
 // A hint that outlasts the passes (more upgrades than the bound lets it
