@@ -12,6 +12,7 @@ add_executable(vxmr WIN32
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
 target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_web vxmr_appcore user32 gdi32 shell32 comctl32)
 target_link_options(vxmr PRIVATE -municode)
+target_compile_definitions(vxmr PRIVATE VXMR_VERSION="${PROJECT_VERSION}")
 
 add_custom_command(TARGET vxmr POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/vxmr.ico ${VXMR_BIN_DIR}/vxmr.ico

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/run_log.h"
 #include "app/globals.h"
 #include "app/profile.h"
 #include "base/shared_read.h"
@@ -172,6 +173,11 @@ SettingsFile program_settings() { return SettingsFile(program_dir() / std::strin
 
 std::string read_setting(std::string_view key) { return program_settings().read(key); }
 
-bool write_setting(std::string_view key, std::string_view value) { return program_settings().write(key, value); }
+bool write_setting(std::string_view key, std::string_view value) {
+  if (program_settings().write(key, value)) return true;
+  run_log("settings: " + std::string(key) + "=" + std::string(value) +
+          " not saved (vxmr.ini read-only or held by another program)");
+  return false;
+}
 
 }  // namespace vxmr::app

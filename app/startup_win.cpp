@@ -6,11 +6,14 @@
 #include "app/background_win.h"
 #include "app/engine_setup.h"
 #include "app/globals.h"
+#include "app/run_log_file.h"
 #include "app/settings.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
 #include "app/window_layout.h"
 #include "base/clock_scale.h"
+#include "base/file_path.h"
+#include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/binding.h"
 #include "engine/plugin.h"
@@ -74,7 +77,26 @@ void on_task_box_clicked(ControlId box) {
 
 // The plug-in is released; the program's folder stays known, since a worker
 // left to end on its own may still read the settings while the process exits.
-void exit_cleanup() { engine::plugin().release_plugin(); }
+void exit_cleanup() {
+  engine::plugin().release_plugin();
+  run_log("program ends");
+  close_run_log();
+}
+
+constexpr const char* kProgramVersion = VXMR_VERSION;
+
+// The program's role in the run log, on the user-interface thread.
+constexpr const char* kWindowRole = "窗口";
+
+void log_start_facts(const ScreenMetrics& m) {
+  const DWORD version = GetVersion();
+  run_log(std::string("vxmr ") + kProgramVersion + " started in " + utf8_of(program_dir()));
+  run_log("Windows " + std::to_string(LOBYTE(LOWORD(version))) + "." + std::to_string(HIBYTE(LOWORD(version))) +
+          " (build " + std::to_string(version < 0x80000000 ? HIWORD(version) : 0) + "): the " +
+          (engine::uses_plain_set(os_version_code) ? "plain" : "_xp") + " image set");
+  run_log("screen " + std::to_string(m.screen_width) + "x" + std::to_string(m.screen_height) + ", task bar " +
+          std::to_string(m.taskbar_height) + " px");
+}
 
 }  // namespace
 
@@ -91,6 +113,10 @@ void place_browser() { engine::place_browser(browser_window, browser_place(scree
 void on_window_created(HWND window) {
   // Where the program lives: every file is addressed from here.
   set_program_dir(own_folder());
+  // What the program does goes to vxmr.log beside it; without it the
+  // program runs as well, only silent.
+  static const RunLogRole role(kWindowRole);
+  open_run_log(program_dir() / "vxmr.log");
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
   // The screen-automation component is part of the program: there is no
@@ -101,6 +127,7 @@ void on_window_created(HWND window) {
   m.screen_width = GetSystemMetrics(SM_CXSCREEN);
   m.taskbar_height = get_taskbar_height(m.screen_height);
   set_screen_metrics(m);
+  log_start_facts(m);
   // Dock at the right screen edge, from the top down to a bottom task bar.
   dock_main_window(window, m);
   // Tick the task boxes as the settings file has them.

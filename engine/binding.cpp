@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/file_path.h"
+#include "base/run_log.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/plugin.h"
@@ -110,6 +111,7 @@ std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
     game_window = 0;
     p.unbind_window();
     park_cursor();
+    run_log("start: no browser at the game point; nothing bound, nothing will be clicked");
     return std::nullopt;
   }
   game_window = under;
@@ -117,6 +119,8 @@ std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
   place_browser(browser, config.browser_place);
   park_cursor();
   p.bind_window(under, "dx2", "windows", "windows", 0);
+  run_log("start: bound the game window " + platform().describe_window(under) + " in the browser " +
+          platform().describe_window(browser));
   return browser;
 }
 

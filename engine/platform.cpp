@@ -1,6 +1,7 @@
 #include "engine/platform.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace vxmr::engine {
 
@@ -29,6 +30,12 @@ std::atomic<Platform*>& current() {
 }
 
 }  // namespace
+
+std::string Platform::describe_window(WindowHandle window) {
+  char text[2 + 2 * sizeof(WindowHandle) + 1];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window));
+  return text;
+}
 
 Platform& platform() {
   Platform* p = current().load(std::memory_order_acquire);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/window_handle.h"
 #include "scan/image.h"
@@ -43,6 +44,8 @@ class Platform {
   // Screen position of the window's client origin; false when it is gone.
   virtual bool client_origin(WindowHandle window, int& x, int& y) = 0;
   virtual void set_cursor_pos(int x, int y) = 0;
+  // The window as the run log names it.
+  virtual std::string describe_window(WindowHandle window);
 };
 
 // The process's platform. In the Windows build it starts as the Win32 one.

@@ -1,9 +1,13 @@
 // The Win32 platform: thin glue from the engine's needs to the system.
 #include <windows.h>
 
+#include <atomic>
 #include <cwchar>
 #include <iterator>
+#include <string>
 
+#include "base/run_log.h"
+#include "base/wide_win.h"
 #include "engine/platform.h"
 #include "scan/capture_win.h"
 
@@ -57,11 +61,19 @@ class Win32Platform final : public Platform {
     return true;
   }
   bool capture(WindowHandle w, DisplayMode mode, scan::Image& frame) override {
-    return scan::capture_window(hwnd(w), capture_mode(mode), frame);
+    scan::CaptureReport report;
+    const bool got = scan::capture_window(hwnd(w), capture_mode(mode), frame, &report);
+    tell_capture(!got                          ? report.screen_hides_window ? CaptureState::kHidden : CaptureState::kNone
+                 : report.fell_back_to_screen ? CaptureState::kFromScreen
+                                              : CaptureState::kFromWindow);
+    return got;
   }
   WindowHandle desktop_window() override { return handle(GetDesktopWindow()); }
   void post_message(WindowHandle w, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override {
-    PostMessageA(hwnd(w), message, WPARAM(wparam), LPARAM(lparam));
+    const bool posted = PostMessageA(hwnd(w), message, WPARAM(wparam), LPARAM(lparam)) != 0;
+    if (posted != posted_.exchange(posted))
+      run_log(posted ? "clicks reach the game window again"
+                     : "clicks refused: the game window " + describe_window(w) + " is gone");
   }
   bool client_origin(WindowHandle w, int& x, int& y) override {
     POINT p{0, 0};
@@ -71,6 +83,38 @@ class Win32Platform final : public Platform {
     return true;
   }
   void set_cursor_pos(int x, int y) override { SetCursorPos(x, y); }
+  std::string describe_window(WindowHandle w) override {
+    wchar_t class_name[128] = L"", title[256] = L"";
+    GetClassNameW(hwnd(w), class_name, int(std::size(class_name)));
+    // For another program's window this reads the caption the system keeps
+    // and sends no message, so a hung browser cannot hold the caller up.
+    GetWindowTextW(hwnd(w), title, int(std::size(title)));
+    RECT r{};
+    GetWindowRect(hwnd(w), &r);
+    return Platform::describe_window(w) + " (class \"" + narrow(class_name) + "\", title \"" + narrow(title) + "\", " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ")";
+  }
+
+ private:
+  // How frames come: told to the run log when it changes, not per frame.
+  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kNone };
+  void tell_capture(CaptureState now) {
+    if (capture_state_.exchange(now) == now) return;
+    switch (now) {
+      case CaptureState::kFromWindow: run_log("capture: frames come from the game window itself"); break;
+      case CaptureState::kFromScreen:
+        run_log("capture: the game window does not draw itself in the background; frames come from the screen");
+        break;
+      case CaptureState::kHidden:
+        run_log("capture: no frame: the window does not draw itself, and the screen does not show it "
+                "(transparent, minimised or covered)");
+        break;
+      case CaptureState::kNone: run_log("capture: no frame: the game window is gone or does not answer"); break;
+      case CaptureState::kUnknown: break;
+    }
+  }
+  std::atomic<CaptureState> capture_state_{CaptureState::kUnknown};
+  std::atomic<bool> posted_{true};
 };
 
 }  // namespace

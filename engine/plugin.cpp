@@ -1,7 +1,9 @@
 #include "engine/plugin.h"
 
 #include <optional>
+#include <string>
 
+#include "base/run_log.h"
 #include "engine/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/clock.h"
@@ -53,7 +55,14 @@ void Plugin::set_resource_path(std::string_view folder) {
 }
 
 bool Plugin::load_dictionary(int slot, std::string_view file) {
-  const bool loaded = scanner_.load_dictionary(slot, file).ok();
+  const scan::DictionaryLoad load = scanner_.load_dictionary(slot, file);
+  const bool loaded = load.ok();
+  if (loaded) {
+    run_log("dictionary " + std::string(file) + ": " + std::to_string(load.dictionary.size()) + " entries, " +
+            std::to_string(load.skipped.size()) + " left out");
+  } else {
+    run_log("dictionary " + std::string(file) + " not loaded: " + load.error);
+  }
   forget_frames();
   return loaded;
 }

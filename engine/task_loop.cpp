@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/run_log.h"
+
 #include "engine/binding.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
@@ -20,6 +22,7 @@ void task_loop(TaskThreads& threads) {
   refresh_game_size();
   const GameScreen screen;
 
+  std::optional<Routine> told;  // the last choice the run log was told of
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     Cues cues;
     cues.treasure = screen.find(refs::kTreasureCue).has_value();
@@ -31,7 +34,12 @@ void task_loop(TaskThreads& threads) {
     options.main_quest = task_chosen(TaskChoice::kMainQuest);
     const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
                             threads.finished(Routine::kMainQuest)};
-    if (auto r = choose_routine(cues, options, finished)) {
+    const auto r = choose_routine(cues, options, finished);
+    if (r != told) {
+      run_log(r ? "turn to " + routine_name(*r) + ", the others paused" : std::string("nothing on screen calls for a routine"));
+      told = r;
+    }
+    if (r) {
       threads.activate(*r);
     } else {
       // Nothing on screen calls for a routine. If the one the others were

@@ -1,7 +1,11 @@
 #include "engine/task_threads.h"
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "base/run_log.h"
 
 namespace vxmr::engine {
 namespace {
@@ -17,6 +21,15 @@ std::array<Routine, 2> paused_with(Routine r) {
 }
 
 }  // namespace
+
+std::string routine_name(Routine r) {
+  switch (r) {
+    case Routine::kTreasureHunt: return "广寒宫寻宝";
+    case Routine::kDailyQuest: return "日常任务";
+    case Routine::kMainQuest: return "主线任务";
+  }
+  return {};
+}
 
 std::shared_ptr<Worker>& TaskThreads::slot(Routine r) {
   switch (r) {
@@ -43,10 +56,12 @@ const TaskThreads::Body& TaskThreads::body(Routine r) const {
 void TaskThreads::start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on) {
   std::lock_guard lock(mu_);
   active_.reset();
-  loop_ = std::make_shared<Worker>(bodies_.task_loop);
-  if (main_quest_on) main_quest_ = std::make_shared<Worker>(bodies_.main_quest);
-  if (daily_quest_on) daily_quest_ = std::make_shared<Worker>(bodies_.daily_quest);
-  if (treasure_hunt_on) treasure_hunt_ = std::make_shared<Worker>(bodies_.treasure_hunt);
+  loop_ = std::make_shared<Worker>(bodies_.task_loop, std::string(kTaskLoopName));
+  // One right after the other, in this order.
+  const std::pair<Routine, bool> routines[] = {
+      {Routine::kMainQuest, main_quest_on}, {Routine::kDailyQuest, daily_quest_on}, {Routine::kTreasureHunt, treasure_hunt_on}};
+  for (const auto& [r, on] : routines)
+    if (on) slot(r) = std::make_shared<Worker>(body(r), routine_name(r));
 }
 
 void TaskThreads::activate(Routine r) {
@@ -56,7 +71,7 @@ void TaskThreads::activate(Routine r) {
   if (Gate* g = current_gate(); g && g->stopped()) return;
   auto& w = slot(r);
   if (!w) {
-    w = std::make_shared<Worker>(body(r));
+    w = std::make_shared<Worker>(body(r), routine_name(r));
   } else {
     w->gate().activate();
   }
@@ -84,6 +99,7 @@ void TaskThreads::forget_finished(Routine r) {
 }
 
 bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
+  const auto began = std::chrono::steady_clock::now();
   std::vector<std::shared_ptr<Worker>> ending;
   {
     std::lock_guard lock(mu_);
@@ -101,6 +117,11 @@ bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
   for (auto& w : ending) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!w->stop_and_wait(left.count() > 0 ? left : std::chrono::milliseconds(0))) all = false;
+  }
+  if (!ending.empty()) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    run_log("stop: " + std::string(all ? "every worker ended" : "a worker still runs, left to end at its next checkpoint") +
+            " after " + std::to_string(took.count()) + " ms");
   }
   return all;
 }

@@ -13,12 +13,19 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/worker.h"
 
 namespace vxmr::engine {
 
 enum class Routine { kTreasureHunt, kDailyQuest, kMainQuest };
+
+// The routine's name as the player knows it (its task box), and the task
+// loop's: the roles of their threads in the run log.
+std::string routine_name(Routine r);
+inline constexpr std::string_view kTaskLoopName = "任务循环";
 
 class TaskThreads {
  public:

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "base/run_log.h"
+
 namespace vxmr::engine {
 
 struct Worker::State {
@@ -16,6 +18,7 @@ struct Worker::State {
   std::condition_variable done_cv;
   bool done = false;
   std::string error;  // what ended the body, when something other than a stop did
+  std::string role;
   std::thread thread;
 };
 
@@ -28,11 +31,15 @@ void failed(Worker::State& s, std::string what) {
 
 void run(const std::shared_ptr<Worker::State>& s) {
   {
+    const RunLogRole role(s->role);
     GateScope scope(&s->gate);
+    run_log("started");
     try {
       s->body();
+      run_log("ended: done");
     } catch (const RoutineStopped&) {
       // Stopped at a checkpoint: nothing to clean up.
+      run_log("ended: stopped");
     } catch (const std::exception& e) {
       // Whatever else a routine meets ends that routine only: an exception
       // out of a thread's entry would end the whole assistant.
@@ -40,6 +47,7 @@ void run(const std::shared_ptr<Worker::State>& s) {
     } catch (...) {
       failed(*s, "unknown exception");
     }
+    if (!s->error.empty()) run_log("ended: failed: " + s->error);
   }
   std::lock_guard lock(s->mu);
   s->done = true;
@@ -48,8 +56,9 @@ void run(const std::shared_ptr<Worker::State>& s) {
 
 }  // namespace
 
-Worker::Worker(std::function<void()> body) : state_(std::make_shared<State>()) {
+Worker::Worker(std::function<void()> body, std::string role) : state_(std::make_shared<State>()) {
   state_->body = std::move(body);
+  state_->role = std::move(role);
   auto s = state_;
   state_->thread = std::thread([s] { run(s); });
 }

@@ -19,8 +19,9 @@ namespace vxmr::engine {
 
 class Worker {
  public:
-  // Starts the thread at once.
-  explicit Worker(std::function<void()> body);
+  // Starts the thread at once. The role names the thread in the run log,
+  // which says when it started and how it ended.
+  explicit Worker(std::function<void()> body, std::string role = {});
   ~Worker();  // stops it (bounded, like stop_and_wait)
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;

@@ -2,6 +2,7 @@
 
 
 #include "base/file_path.h"
+#include "base/run_log.h"
 #include "scan/bmp.h"
 
 namespace vxmr::scan {
@@ -91,6 +92,8 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   // Loaded outside the lock: two threads may both load a new file once; the
   // later insert wins, and both results are equally good.
   Entry e = load(file);
+  if (!e.exists) run_log("reference missing: " + utf8_of(file));
+  if (!e.refusal.empty()) run_log("reference refused: " + utf8_of(file) + ": " + e.refusal);
   std::shared_ptr<const PreparedImage> image = e.image;
   std::lock_guard lk(mu_);
   table_[file] = std::move(e);

@@ -20,6 +20,7 @@ packages=(
   fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in
   imagemagick                      # the demo turns its screenshot into a PNG
   procps                           # pgrep, for scripts/measure-cpu.sh
+  libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
 )
 
 # Every program that the scripts, the build and the test command call, with
@@ -38,6 +39,8 @@ programs=(
 files=(
   /usr/src/googletest/googletest/CMakeLists.txt:googletest
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc:fonts-wqy-microhei
+  /usr/include/spdlog/spdlog.h:libspdlog-dev
+  /usr/include/fmt/core.h:libfmt-dev
 )
 
 installed() {

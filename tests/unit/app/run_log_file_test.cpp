@@ -1,0 +1,82 @@
+// The run log's file: lines from several threads, each with its time and
+// role, rotated at the bound with one older file kept, and all of it on disk
+// once the log is closed.
+#include "app/run_log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/run_log.h"
+
+namespace vxmr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class RunLogFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vxmr-run-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    close_run_log();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(RunLogFile, LinesCarryTimeAndRoleAndRotateWithOneOlderFileKept) {
+  constexpr std::size_t kBound = 8 * 1024;
+  const fs::path file = dir_ / "vxmr.log";
+  ASSERT_TRUE(open_run_log(file, kBound));
+  run_log("program started");  // the user-interface thread names no role here
+  std::vector<std::thread> writers;
+  for (const char* role : {"日常任务", "任务循环"}) {
+    writers.emplace_back([role] {
+      RunLogRole named(role);
+      for (int i = 0; i < 200; ++i) run_log("line " + std::to_string(i));
+    });
+  }
+  for (auto& w : writers) w.join();
+  run_log("last line");
+  close_run_log();
+  run_log("after the close: goes nowhere");
+
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(fs::exists(dir_ / "vxmr.1.log")) << "rotated once the bound was passed";
+  EXPECT_FALSE(fs::exists(dir_ / "vxmr.2.log")) << "one older file kept";
+  EXPECT_LE(fs::file_size(file), kBound);
+  EXPECT_LE(fs::file_size(dir_ / "vxmr.1.log"), kBound);
+
+  const auto lines = lines_of(file);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("last line"), std::string::npos) << lines.back();
+  const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} (\[(日常任务|任务循环)\] line \d+|last line))");
+  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
+}
+
+TEST_F(RunLogFile, AFolderThatCannotHoldTheFileIsRefused) {
+  std::ofstream(dir_ / "a-file") << "not a folder";
+  EXPECT_FALSE(open_run_log(dir_ / "a-file" / "vxmr.log"));
+  run_log("goes nowhere");  // and nothing breaks
+}
+
+}  // namespace
+}  // namespace vxmr::app
