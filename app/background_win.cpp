@@ -5,14 +5,19 @@
 #include <cwchar>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
 #include "app/shell_win.h"
+#include "app/status_glance.h"
 #include "app/window_layout.h"
 #include "base/wide_win.h"
+#include "engine/activity.h"
 #include "engine/binding.h"
 #include "engine/clock.h"
 #include "engine/worker.h"
@@ -121,6 +126,22 @@ HICON tray_icon() {
   return icon;
 }
 
+// Touched only on the user-interface thread.
+bool g_tray_shown = false;
+
+// The fixed text of background mode, and below it what the tasks are doing.
+std::wstring current_tray_tip() {
+  const engine::ActivityStatus a = engine::activity_status();
+  char at[8] = "";
+  if (!a.last.empty()) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(a.last_done);
+    std::tm local{};
+    localtime_s(&local, &t);
+    std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
+  }
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at)));
+}
+
 NOTIFYICONDATAW tray_data(HWND owner) {
   NOTIFYICONDATAW nid{};
   nid.cbSize = sizeof nid;
@@ -170,13 +191,25 @@ void show_tray_icon(HWND owner) {
   nid.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
   nid.uCallbackMessage = kTrayMessage;
   nid.hIcon = tray_icon();
-  wcsncpy(nid.szTip, kTrayTip, std::size(nid.szTip) - 1);
+  const std::wstring tip = current_tray_tip();
+  wcsncpy(nid.szTip, tip.c_str(), std::size(nid.szTip) - 1);
   if (!Shell_NotifyIconW(NIM_MODIFY, &nid)) Shell_NotifyIconW(NIM_ADD, &nid);
+  g_tray_shown = true;
+}
+
+void refresh_tray_tip(HWND owner) {
+  if (!g_tray_shown) return;
+  NOTIFYICONDATAW nid = tray_data(owner);
+  nid.uFlags = NIF_TIP;
+  const std::wstring tip = current_tray_tip();
+  wcsncpy(nid.szTip, tip.c_str(), std::size(nid.szTip) - 1);
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 
 void remove_tray_icon(HWND owner) {
   NOTIFYICONDATAW nid = tray_data(owner);
   Shell_NotifyIconW(NIM_DELETE, &nid);
+  g_tray_shown = false;
 }
 
 void on_background_button() {
@@ -226,7 +259,7 @@ void start_minimise_watcher() {
       if (IsIconic(browser())) enter_background_watcher_order();
       engine::pause_ms(kWatcherPauseMs);
     }
-  });
+  }, "浏览器监视");
 }
 
 void stop_minimise_watcher() {

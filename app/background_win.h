@@ -25,6 +25,8 @@ void set_topmost(HWND window, bool on);
 // the program's own icon when that file is missing. Setting it again
 // replaces it.
 void show_tray_icon(HWND owner);
+// The tip brought up to date, while the icon shows.
+void refresh_tray_tip(HWND owner);
 void remove_tray_icon(HWND owner);
 
 void on_background_button();

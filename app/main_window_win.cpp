@@ -82,6 +82,15 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kTrayMessage:
       on_tray_event(tray_action_of(lp));
       return 0;
+    case kStartupDoneMessage:
+      on_startup_done();
+      return 0;
+    case WM_HOTKEY:
+      if (wp == kStopKeyId) on_stop_key();
+      return 0;
+    case WM_TIMER:
+      if (wp == kStatusTimerId) on_status_timer();
+      return 0;
     case WM_CTLCOLORSTATIC: {
       HWND child = reinterpret_cast<HWND>(lp);
       HDC dc = reinterpret_cast<HDC>(wp);
@@ -143,7 +152,10 @@ int run_program(HINSTANCE instance) {
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 r.left, r.top, r.width, r.height, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
-  ShowWindow(window, SW_SHOWNORMAL);
+  // Shown without taking the front: the start-up, still under way behind the
+  // window, takes whatever window is in front after the start page has
+  // opened for the browser, and that must not be this one.
+  ShowWindow(window, SW_SHOWNOACTIVATE);
   UpdateWindow(window);
 
   MSG msg;

@@ -3,6 +3,7 @@
 add_executable(vxmr WIN32
   main_win.cpp
   main_window_win.cpp
+  glance_win.cpp
   startup_win.cpp
   links_win.cpp
   task_control_win.cpp

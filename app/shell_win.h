@@ -18,6 +18,11 @@ HWND control(ControlId id);
 
 // Main window events.
 void on_window_created(HWND window);
+// The start-up's slow steps are done (posted by its thread as
+// kStartupDoneMessage): the browser is taken and docked, start is allowed.
+void on_startup_done();
+bool startup_done();
+inline constexpr UINT kStartupDoneMessage = WM_APP + 2;
 void on_window_destroyed(HWND window);
 void on_control_command(HWND window, ControlId id, int notification);
 
@@ -35,7 +40,19 @@ void on_start_button();
 // Starts the tasks and shows the button as "停止任务" (also the background
 // button's way in).
 void start_tasks_from_ui();
+// Stops the tasks, docks the browser again and shows "开始任务".
+void stop_tasks_from_ui();
 bool tasks_running();
+
+// The player's glance from outside the window: the stop key (a global hot
+// key, from the settings, default Ctrl+Alt+F12) and the tray tip's status,
+// brought up to date every second while the tray icon shows.
+void start_glance(HWND window);
+void stop_glance(HWND window);
+void on_stop_key();
+void on_status_timer();
+inline constexpr int kStopKeyId = 1;
+inline constexpr UINT_PTR kStatusTimerId = 1;
 
 // The start page (vendor address or the advert's) in the browser.
 void open_start_page(const std::string& stamp);

@@ -85,6 +85,9 @@ void exit_cleanup() {
 
 constexpr const char* kProgramVersion = VXMR_VERSION;
 
+// Set on the window's thread once the start-up's slow steps are done.
+bool g_startup_done = false;
+
 // The program's role in the run log, on the user-interface thread.
 constexpr const char* kWindowRole = "窗口";
 
@@ -132,19 +135,38 @@ void on_window_created(HWND window) {
   dock_main_window(window, m);
   // Tick the task boxes as the settings file has them.
   restore_task_boxes();
+  // The stop key and the tray tip's status.
+  start_glance(window);
   // Stamp the first run (once), for the start page's address.
   const std::string stamp = first_run_stamp(program_settings(), local_now());
-  // Open the vendor's start page, or the advert's, in the browser.
-  open_start_page(stamp);
-  // Give the browser time to come to the front, then take whatever
-  // window is in front for the browser and dock it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
+  // The rest waits on the network and on the browser: a thread of its own
+  // does it, so the window shows and answers at once. It opens the vendor's
+  // start page, or the advert's, in the browser and gives the browser time
+  // to come to the front; then the window thread takes the browser. Until
+  // then the start button says so and start is refused.
+  SetWindowTextW(control(按钮_开始任务), widen(kStartingCaption).c_str());
+  run_log("start-up: opening the start page");
+  std::thread([window, stamp] {
+    const RunLogRole role("启动");
+    open_start_page(stamp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
+    PostMessageW(window, kStartupDoneMessage, 0, 0);
+  }).detach();
+}
+
+bool startup_done() { return g_startup_done; }
+
+void on_startup_done() {
+  // Whatever window is in front now is taken for the browser, and docked.
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
   // First use of the screen-automation component; the answer is not needed.
   engine::plugin().window_under_cursor();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
+  g_startup_done = true;
+  if (!tasks_running()) SetWindowTextW(control(按钮_开始任务), widen(kStartCaption).c_str());
+  run_log("start-up: done; the browser is the window in front");
 }
 
 void on_window_destroyed(HWND) {
@@ -153,6 +175,7 @@ void on_window_destroyed(HWND) {
   // worker stuck on a hung game cannot keep the window from closing.
   engine::task_threads().stop_all(engine::kStopBound);
   stop_minimise_watcher();
+  stop_glance(main_window());
   remove_tray_icon(main_window());
 }
 

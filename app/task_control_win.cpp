@@ -4,6 +4,7 @@
 
 #include "app/engine_setup.h"
 #include "app/shell_win.h"
+#include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/task_engine.h"
 
@@ -22,20 +23,30 @@ void set_start_caption(std::string_view caption) {
 bool tasks_running() { return task_running != 0; }
 
 void start_tasks_from_ui() {
+  // Until the start-up has opened the start page and taken the browser,
+  // there is nothing to bind: the button says so and nothing starts.
+  if (!startup_done()) {
+    run_log("start refused: the start-up has not taken the browser yet");
+    return;
+  }
   // Where no game was found, the browser known before stays the one to dock.
   if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
   task_running = 1;
   set_start_caption(kStopCaption);
 }
 
+void stop_tasks_from_ui() {
+  engine::stop_tasks();
+  place_browser();
+  task_running = 0;
+  set_start_caption(kStartCaption);
+}
+
 void on_start_button() {
   if (task_running == 0) {
     start_tasks_from_ui();
   } else {
-    engine::stop_tasks();
-    place_browser();
-    task_running = 0;
-    set_start_caption(kStartCaption);
+    stop_tasks_from_ui();
   }
 }
 

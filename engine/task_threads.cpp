@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_log.h"
+#include "engine/activity.h"
 
 namespace vxmr::engine {
 namespace {
@@ -79,6 +80,7 @@ void TaskThreads::activate(Routine r) {
     if (auto& o = slot(other)) o->gate().pause();
   }
   active_ = r;
+  set_playing_routine(routine_name(r));
 }
 
 void TaskThreads::release_if_active_finished() {
@@ -89,6 +91,7 @@ void TaskThreads::release_if_active_finished() {
     if (auto& w = slot(r); w && w->gate().paused()) w->gate().activate();
   }
   active_.reset();
+  set_playing_routine(std::nullopt);
 }
 
 void TaskThreads::forget_finished(Routine r) {
@@ -104,6 +107,7 @@ bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
   {
     std::lock_guard lock(mu_);
     active_.reset();
+    set_playing_routine(std::nullopt);
     for (auto* w : {&main_quest_, &daily_quest_, &treasure_hunt_, &loop_}) {
       if (*w) {
         (*w)->gate().stop();

@@ -1,6 +1,7 @@
 // Restocks potions when the game shows its buy-potions prompt: confirm the
 // shop, buy, then close up to three stacked windows, one per second, and go
 // on closing while the screen still shows a close button after the third.
+#include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
 #include "engine/routines/references.h"
@@ -31,6 +32,7 @@ bool close_further_windows() {
 bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
+  const Activity buying("购买药品");
   screen.click(screen.find(refs::kConfirmOpen));
   pause_ms(1000);
   screen.click(screen.find(refs::kBuy));

@@ -1,5 +1,6 @@
 // Brings the character back after a death: one click on the
 // return-to-town-and-revive button when the game shows it.
+#include "engine/activity.h"
 #include "engine/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
@@ -8,7 +9,7 @@ namespace vxmr::engine {
 
 void revive_in_town() {
   const GameScreen screen;
-  screen.click(screen.find(refs::kRevive));
+  if (screen.click(screen.find(refs::kRevive))) activity_done("回城复活");
 }
 
 }  // namespace vxmr::engine

@@ -1,6 +1,7 @@
 // One visit of the treasure-hunt event: open it from its banner, join, gather
 // ore by its coloured names in the right quarter until the completion text
 // shows there, leave the treasure area and close the banner.
+#include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
 #include "engine/input.h"
@@ -93,6 +94,7 @@ void treasure_hunt() {
   if (!join_event(screen)) return;
   gather_ore(screen);
   leave_event(screen);
+  activity_done("广寒宫寻宝");
 }
 
 }  // namespace vxmr::engine

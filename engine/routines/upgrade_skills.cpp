@@ -1,6 +1,7 @@
 // Upgrades skills through the become-stronger panel: open it, follow the
 // green recommended-upgrade hint, press the upgrade buttons from the top
 // down, and close the panel when the hint is gone.
+#include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
 #include "engine/routines/references.h"
@@ -77,6 +78,7 @@ bool upgrade_skills() {
     if (!hint) return close_panel(screen, heading.found);
   }
 
+  const Activity upgrading("升级技能");
   for (int pass = 0; pass < kMaxHintPasses && hint; ++pass) {
     screen.click(hint, 10, 5);
     scan::Region below = full_region();

@@ -177,6 +177,10 @@ bool Session::start(const SessionOptions& o) {
           30s)) {
     return false;
   }
+  // The window opens at once; start is allowed once the start-up has opened
+  // the start page and taken the browser.
+  const std::wstring ready = vxmr::widen(app::kStartCaption);
+  if (!wintest::wait_until([&] { return caption(app::按钮_开始任务) == ready; }, 30s)) return false;
   if (o.game_as_browser) {
     wintest::wait_until([&] { return (game_frame_ = FindWindowW(nullptr, kGameTitle)) != nullptr; }, 20s);
   }

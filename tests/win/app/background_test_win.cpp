@@ -9,6 +9,7 @@
 #include "app/window_layout.h"
 #include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
+#include "tests/win/support/win_test_support.h"
 
 namespace vxmr::app {
 namespace {
@@ -103,6 +104,47 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
 
   PostMessageW(s.assistant(), WM_APP + 1, 1, WM_LBUTTONUP);
   ASSERT_TRUE(wintest::wait_until([&] { return IsWindowVisible(s.assistant()) != 0; }, 5s));
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+// Presses Ctrl+Alt+F12 as a keyboard would: the system hands it to whoever
+// registered it, whichever window is in front.
+void press_stop_key() {
+  const WORD keys[] = {VK_CONTROL, VK_MENU, VK_F12};
+  INPUT in[6] = {};
+  for (int i = 0; i < 3; ++i) {
+    in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = in[5 - i].ki.wVk = keys[i];
+    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  SendInput(6, in, sizeof(INPUT));
+}
+
+// The stop key stops the tasks while another program's window is in front
+// and the assistant is hidden in the tray, and the run log says so.
+TEST(Background, TheStopKeyStopsTheTasksFromAnywhere) {
+  Session s(L"stop-key");
+  SessionOptions o;
+  o.scenario = "look plain\ndaily at=0 steps=shiyong,zhuangbei\n";
+  o.ini = {{"日常任务", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(按钮_后台运行);
+  ASSERT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
+  ASSERT_FALSE(IsWindowVisible(s.assistant()));
+
+  // A window of this test in front of everything, holding the focus.
+  HWND spy = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"spy", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(spy);
+  SetFocus(spy);
+  ASSERT_TRUE(wintest::wait_until([&] { return GetForegroundWindow() == spy; }, 5s));
+
+  press_stop_key();
+  EXPECT_TRUE(wintest::wait_until([&] { return s.caption(按钮_开始任务) == widen(kStartCaption); }, 5s))
+      << "the tasks did not stop";
+  EXPECT_TRUE(wintest::wait_until(
+      [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key pressed") != std::string::npos; }, 5s));
+  DestroyWindow(spy);
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 

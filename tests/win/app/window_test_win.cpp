@@ -1,5 +1,6 @@
 // vxmr.exe as a user meets it: started in a folder of its own beside a
 // stand-in browser, read back through Win32 from this process.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/window_layout.h"
@@ -75,6 +77,11 @@ class AssistantWindow : public ::testing::Test {
         },
         20s))
         << "the assistant window did not open";
+    // The start-up's slow steps (start page, the browser's two seconds) run
+    // behind the open window; start is allowed once they are done.
+    ASSERT_TRUE(wintest::wait_until(
+        [&] { return wintest::window_text(GetDlgItem(main_, 按钮_开始任务)) == widen(kStartCaption); }, 30s))
+        << "the start-up did not finish";
   }
   std::string ini() const { return wintest::read_file(dir_ / L"vxmr.ini"); }
   bool checked(ControlId id) const { return SendMessageW(GetDlgItem(main_, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -236,6 +243,81 @@ class HangingBrowser {
 bool answers_within(HWND w, UINT m, WPARAM wp, LPARAM lp, std::chrono::milliseconds bound) {
   DWORD_PTR ignored = 0;
   return SendMessageTimeoutW(w, m, wp, lp, SMTO_NORMAL, UINT(bound.count()), &ignored) != 0;
+}
+
+// A local web server that accepts every connection and never answers: a
+// vendor's server that hangs.
+class SilentServer {
+ public:
+  SilentServer() {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    int len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(listener_, 8);
+    acceptor_ = std::thread([this] {
+      for (;;) {
+        SOCKET c = accept(listener_, nullptr, nullptr);
+        if (c == INVALID_SOCKET) return;
+        held_.push_back(c);  // held open, never read or answered
+        accepted_ = true;
+      }
+    });
+  }
+  ~SilentServer() {
+    closesocket(listener_);
+    acceptor_.join();
+    for (SOCKET c : held_) closesocket(c);
+    WSACleanup();
+  }
+  int port() const { return port_; }
+  bool accepted() const { return accepted_; }
+
+ private:
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::thread acceptor_;
+  std::vector<SOCKET> held_;
+  std::atomic<bool> accepted_{false};
+};
+
+// The window opens and answers at once, while the start-up still waits on a
+// vendor's server that accepted the connection and never answers; start is
+// refused with its caption saying why until the start-up is done.
+TEST_F(AssistantWindow, OpensAtOnceWhileTheVendorServerNeverAnswers) {
+  SilentServer server;
+  const auto launched = std::chrono::steady_clock::now();
+  ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"",
+                           {L"VXMR_CLOCK_SCALE=0.5", L"VXMR_VENDOR_HOST=127.0.0.1:" + std::to_wstring(server.port()),
+                            L"VXMR_BROWSER=no-such-browser.exe"}));
+  const std::wstring title = widen(kWindowTitle);
+  ASSERT_TRUE(wintest::wait_until(
+      [&] {
+        main_ = wintest::find_top_window(child_.pid(), title);
+        return main_ && IsWindowVisible(main_);
+      },
+      20s));
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored)) << "the window answers";
+  const auto shown_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - launched).count();
+  std::printf("window shown and answering %lld ms after launch\n", static_cast<long long>(shown_ms));
+  HWND button = GetDlgItem(main_, 按钮_开始任务);
+  ASSERT_TRUE(wintest::wait_until([&] { return server.accepted(); }, 10s)) << "the start-up asked the server";
+  EXPECT_EQ(wintest::window_text(button), widen(kStartingCaption)) << "shown while the server holds the answer";
+  click(按钮_开始任务);
+  EXPECT_EQ(wintest::window_text(button), widen(kStartingCaption)) << "start refused during the start-up";
+  // The fetch gives up at its own deadline; then the browser's pause, then
+  // start is allowed.
+  EXPECT_TRUE(wintest::wait_until([&] { return wintest::window_text(button) == widen(kStartCaption); }, 40s));
+  click(按钮_开始任务);
+  EXPECT_EQ(wintest::window_text(button), widen(kStopCaption));
 }
 
 // A browser that stops answering never holds the assistant: stop, start

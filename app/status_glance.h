@@ -1,0 +1,37 @@
+// What the player sees of the assistant at a glance, outside its window: the
+// tray icon's tip (status of the tasks) and the global stop key's setting.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vxmr::app {
+
+// "运行中：日常任务 · 上次：购买药品 10:42"; "已停止" while stopped; the
+// activity under way left out when there is none, the last one before the
+// first has ended. last_done_hh_mm: the local time the last activity ended.
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm);
+
+// The tray tip (UTF-8): the fixed text of background mode, then the status
+// line on a line of its own, cut at a character's edge to what a tray tip
+// holds (127 UTF-16 units).
+std::string tray_tip(std::string_view fixed, std::string_view status);
+
+// The stop key: modifiers (the system's MOD_ALT 1, MOD_CONTROL 2,
+// MOD_SHIFT 4, MOD_WIN 8) and a virtual-key code.
+struct HotKey {
+  unsigned modifiers = 0;
+  unsigned key = 0;
+  bool operator==(const HotKey&) const = default;
+};
+inline constexpr std::string_view kStopKeySetting = "停止热键";
+inline constexpr std::string_view kDefaultStopKey = "Ctrl+Alt+F12";
+
+// "Ctrl+Alt+F12": modifiers joined by '+' (Ctrl, Alt, Shift, Win, in any
+// order and case) and one key (F1-F24, A-Z, 0-9); at least one modifier,
+// since a bare key would be taken from every program. Nothing for anything
+// else.
+std::optional<HotKey> parse_hot_key(std::string_view text);
+
+}  // namespace vxmr::app

@@ -1,0 +1,52 @@
+#include "engine/activity.h"
+
+#include <mutex>
+
+namespace vxmr::engine {
+namespace {
+
+struct Known {
+  std::mutex mu;
+  std::optional<std::string> playing;
+  std::string upkeep;  // an upkeep activity under way, which comes first
+  std::string last;
+  std::chrono::system_clock::time_point last_done{};
+};
+Known& known() {
+  static auto* k = new Known;  // never destroyed: workers may end during exit
+  return *k;
+}
+
+}  // namespace
+
+ActivityStatus activity_status() {
+  std::lock_guard lock(known().mu);
+  const Known& k = known();
+  return {!k.upkeep.empty() ? k.upkeep : k.playing.value_or(""), k.last, k.last_done};
+}
+
+void set_playing_routine(std::optional<std::string> name) {
+  std::lock_guard lock(known().mu);
+  known().playing = std::move(name);
+}
+
+Activity::Activity(std::string name) : name_(std::move(name)) {
+  std::lock_guard lock(known().mu);
+  known().upkeep = name_;
+}
+
+Activity::~Activity() {
+  {
+    std::lock_guard lock(known().mu);
+    if (known().upkeep == name_) known().upkeep.clear();
+  }
+  activity_done(name_);
+}
+
+void activity_done(const std::string& name) {
+  std::lock_guard lock(known().mu);
+  known().last = name;
+  known().last_done = std::chrono::system_clock::now();
+}
+
+}  // namespace vxmr::engine

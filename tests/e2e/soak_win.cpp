@@ -1,0 +1,149 @@
+// The unattended day: the real assistant, every task ticked once, against a
+// practice-game day in which every happening recurs; then the game's log
+// says what was offered and what was done.
+//
+//   e2e-soak.exe SCENARIO HOURS LOOK CLOCK_SCALE     (scripts/soak.sh runs it)
+//
+// LOOK is plain (Windows 7 reported, the plain references) or xp (Windows 10,
+// the _xp references). Prints "measure: ..." lines at the end of the first
+// hour and at the end, for the script to read the assistant's memory from
+// Linux, and one table; exits non-zero when anything offered was not done,
+// a click met a dialog that refuses clicks, or a window was left open.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/wide_win.h"
+#include "tests/e2e/harness_win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vxmr::e2e::LogEvent;
+
+std::string read_text(const wchar_t* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Row {
+  const char* what;
+  long long offered, done;
+};
+
+// What the game's log says about the day.
+struct Day {
+  std::map<std::string, long long> counts;  // event name (and quest) -> how often
+  long long blocked_clicks = 0;
+  long long skill_points_left = 0;
+  std::set<std::string> open_windows;
+  std::int64_t last_t = 0;
+};
+
+Day read_day(const std::vector<LogEvent>& events) {
+  Day d;
+  for (const LogEvent& e : events) {
+    d.last_t = std::max(d.last_t, e.t);
+    std::string key = e.name;
+    if (e.name == "quest_offered" || e.name == "quest_done") key += ":" + e.field("quest");
+    ++d.counts[key];
+    if (e.name == "click" && e.field("blocked") == "true") ++d.blocked_clicks;
+    if (e.name == "skills_available") d.skill_points_left = e.number("count", d.skill_points_left);
+    if (e.name == "skill_upgraded") d.skill_points_left = e.number("left", d.skill_points_left);
+    const std::string window = e.field("window") + (e.field("button").empty() ? "" : ":" + e.field("button"));
+    if (e.name == "window_opened") d.open_windows.insert(window);
+    if (e.name == "window_closed") d.open_windows.erase(window);
+  }
+  return d;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: e2e-soak SCENARIO HOURS LOOK CLOCK_SCALE\n");
+    return 2;
+  }
+  const double hours = _wtof(argv[2]);
+  const std::wstring look = argv[3];
+  const double scale = _wtof(argv[4]);
+  if (!(hours > 0) || !(scale > 0) || (look != L"plain" && look != L"xp")) {
+    std::fprintf(stderr, "usage: e2e-soak SCENARIO HOURS plain|xp CLOCK_SCALE\n");
+    return 2;
+  }
+  vxmr::e2e::SessionOptions o;
+  o.scenario = read_text(argv[1]);
+  o.look = vxmr::narrow(look);
+  o.windows_version = look == L"plain" ? L"win7" : L"win10";
+  o.clock_scale = scale;
+  o.ini = {{"主线任务", "1"}, {"日常任务", "1"}, {"广寒宫寻宝", "1"}, {"升级技能", "1"}};
+  vxmr::e2e::Session s(L"soak");
+  if (!s.start(o)) {
+    std::printf("soak: the practice game or the assistant did not start\n");
+    return 1;
+  }
+  s.click(vxmr::app::按钮_开始任务);
+  std::printf("soak: %.1f hours of game time, look %s, clock scale %g: about %.0f minutes\n", hours,
+              o.look.c_str(), scale, hours * 60 * scale);
+  std::fflush(stdout);
+
+  const auto began = std::chrono::steady_clock::now();
+  auto real_of = [&](double game_hours) {
+    return began + std::chrono::milliseconds(static_cast<long long>(game_hours * 3600 * 1000 * scale));
+  };
+  std::this_thread::sleep_until(real_of(std::min(1.0, hours)));
+  std::printf("measure: first hour\n");
+  std::fflush(stdout);
+  for (double h = 2; h < hours; h += 2) {
+    std::this_thread::sleep_until(real_of(h));
+    Day so_far = read_day(s.events());
+    std::printf("soak: %2.0f h of game time, %lld clicks so far\n", double(so_far.last_t) / 3.6e6,
+                so_far.counts["click"]);
+    std::fflush(stdout);
+  }
+  std::this_thread::sleep_until(real_of(hours));
+  std::printf("measure: end\n");
+  std::fflush(stdout);
+  std::this_thread::sleep_for(1s);
+  s.click(vxmr::app::按钮_开始任务);  // stop
+
+  Day d = read_day(s.events());
+  const Row rows[] = {
+      {"daily quests", d.counts["quest_offered:daily"], d.counts["quest_done:daily"]},
+      {"main quest stretches", d.counts["quest_offered:main"], d.counts["quest_done:main"]},
+      {"treasure openings", d.counts["treasure_open"], d.counts["treasure_done"]},
+      {"potion prompts", d.counts["potions_low"], d.counts["potions_bought"]},
+      {"deaths", d.counts["died"], d.counts["revived"]},
+  };
+  std::printf("soak: what the day held and what the assistant did (game time %.1f h)\n", double(d.last_t) / 3.6e6);
+  std::printf("  %-22s %8s %8s\n", "", "offered", "done");
+  bool ok = true;
+  for (const Row& r : rows) {
+    std::printf("  %-22s %8lld %8lld%s\n", r.what, r.offered, r.done, r.offered == r.done ? "" : "   <- missed");
+    ok = ok && r.offered == r.done;
+  }
+  std::printf("  %-22s %8s %8lld   (points left %lld)%s\n", "skill upgrades", "", d.counts["skill_upgraded"],
+              d.skill_points_left, d.skill_points_left == 0 ? "" : "   <- missed");
+  std::printf("  ore gathered           %8lld\n", d.counts["ore_gathered"]);
+  std::printf("  instances skipped      %8lld   (due while the last was unfinished)\n", d.counts["skipped"]);
+  std::printf("  clicks                 %8lld   (%lld met a dialog that refuses clicks)\n", d.counts["click"],
+              d.blocked_clicks);
+  std::string open;
+  for (const std::string& w : d.open_windows) open += " " + w;
+  std::printf("  windows left open      %8zu  %s\n", d.open_windows.size(), open.c_str());
+  ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && d.open_windows.empty();
+  const DWORD code = s.close_assistant(15s);
+  std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
+  std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
+  return ok && code == 0 ? 0 : 1;
+}

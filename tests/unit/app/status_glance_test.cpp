@@ -1,0 +1,59 @@
+// The tray tip's status line and the stop key's setting.
+#include "app/status_glance.h"
+
+#include <gtest/gtest.h>
+
+namespace vxmr::app {
+namespace {
+
+TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
+  struct Case {
+    bool running;
+    const char *now, *last, *at, *want;
+  } cases[] = {
+      {true, "日常任务", "购买药品", "10:42", "运行中：日常任务 · 上次：购买药品 10:42"},
+      {true, "", "购买药品", "10:42", "运行中 · 上次：购买药品 10:42"},
+      {true, "日常任务", "", "", "运行中：日常任务"},
+      {false, "日常任务", "回城复活", "09:05", "已停止 · 上次：回城复活 09:05"},
+      {false, "", "", "", "已停止"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at), c.want);
+}
+
+TEST(StatusGlance, TrayTipKeepsItsFixedTextAndIsCutAtACharacterEdge) {
+  EXPECT_EQ(tray_tip("助手正在后台运行！", "运行中"), "助手正在后台运行！\n运行中");
+  // 127 UTF-16 units at most: 120 + newline + 6 fit, the seventh does not.
+  const std::string fixed(120, 'a');
+  EXPECT_EQ(tray_tip(fixed, "运行中：日常任务"), fixed + "\n运行中：日常");
+  // A character beyond the first plane takes two units and is never halved.
+  const std::string fixed125(125, 'a');
+  EXPECT_EQ(tray_tip(fixed125, "\xF0\x9F\x98\x80"), fixed125 + "\n");
+}
+
+TEST(StatusGlance, StopKeySettingParsesModifiersAndOneKey) {
+  struct Case {
+    const char* text;
+    std::optional<HotKey> want;
+  } cases[] = {
+      {"Ctrl+Alt+F12", HotKey{3, 0x7B}},
+      {"alt+ctrl+f12", HotKey{3, 0x7B}},
+      {"Shift+Win+S", HotKey{12, 'S'}},
+      {"Ctrl+9", HotKey{2, '9'}},
+      {"Ctrl+F24", HotKey{2, 0x87}},
+      {"F12", std::nullopt},            // no modifier
+      {"Ctrl+Ctrl+F1", std::nullopt},   // a modifier twice
+      {"Ctrl+F25", std::nullopt},
+      {"Ctrl+F0", std::nullopt},
+      {"Ctrl+F01", std::nullopt},
+      {"Ctrl+", std::nullopt},
+      {"Ctrl+Alt", std::nullopt},
+      {"Hyper+F1", std::nullopt},
+      {"", std::nullopt},
+      {"Ctrl+AB", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_hot_key(c.text), c.want) << c.text;
+  EXPECT_TRUE(parse_hot_key(kDefaultStopKey));
+}
+
+}  // namespace
+}  // namespace vxmr::app
