@@ -20,26 +20,15 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target e2e-soak
 source scripts/wine-env.sh
 trap vxmr_wine_cleanup EXIT
+source scripts/assistant-counts.sh
 cd build/windows/tests
-
-# Linux's view of the assistant process (Wine keeps no counts of another
-# process): resident memory, threads and open files.
-linux_counts() {
-  local pid
-  pid="$(pgrep -f 'vxmr\.exe' | head -1)" || true
-  [[ -n $pid ]] || { echo "no vxmr.exe"; return; }
-  local fds
-  fds="$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)"
-  awk -v fds="$fds" '/^VmRSS/ {rss = $2} /^Threads/ {t = $2} END {printf "resident %.1f MiB, %d threads, %d files (Linux)", rss / 1024, t, fds}' \
-    "/proc/$pid/status"
-}
 limit=$(awk -v h="$hours" -v s="$scale" 'BEGIN {printf "%d", h * 3600 * s + 300}')
 set +e
 timeout "$limit" wine e2e-soak.exe "$(winepath -w "$scenario")" "$hours" "$look" "$scale" | while IFS= read -r line; do
   line="${line%$'\r'}"  # Wine writes CR LF
   case "$line" in
-    "measure: first hour") echo "  assistant after the first hour: $(linux_counts)" ;;
-    "measure: end") echo "  assistant at the end:           $(linux_counts)" ;;
+    "measure: first hour") echo "  assistant after the first hour: $(assistant_counts)" ;;
+    "measure: end") echo "  assistant at the end:           $(assistant_counts)" ;;
     *) echo "$line" ;;
   esac
 done

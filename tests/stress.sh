@@ -14,23 +14,15 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target e2e-stress
 source scripts/wine-env.sh
 trap vxmr_wine_cleanup EXIT
+source scripts/assistant-counts.sh
 cd build/windows/tests
-
-# Linux's view of the assistant process: resident memory and threads.
-linux_counts() {
-  local pid
-  pid="$(pgrep -f 'vxmr\.exe' | head -1)" || true
-  [[ -n $pid ]] || { echo "no vxmr.exe"; return; }
-  awk '/^VmRSS/ {rss = $2} /^Threads/ {t = $2} END {printf "resident %.1f MiB, %d threads (Linux)", rss / 1024, t}' \
-    "/proc/$pid/status"
-}
 set +e
 timeout 7200 wine e2e-stress.exe "${1:-1000}" | while IFS= read -r line; do
   line="${line%$'\r'}"  # Wine writes CR LF
   echo "$line"
   case "$line" in
-    "measure: early") echo "  after 10 cycles: $(linux_counts)" ;;
-    "measure: late") echo "  at the end:      $(linux_counts)" ;;
+    "measure: early") echo "  after 10 cycles: $(assistant_counts)" ;;
+    "measure: late") echo "  at the end:      $(assistant_counts)" ;;
   esac
 done
 status=${PIPESTATUS[0]}
