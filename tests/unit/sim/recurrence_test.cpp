@@ -3,6 +3,9 @@
 // a reader pair every start with its finish.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "routine_player.h"
 #include "world_test_support.h"
 
@@ -182,6 +185,46 @@ TEST(Recurrence, TreasureOpeningsWaitForTheHuntUnderWayWithoutPilingUp) {
   ASSERT_EQ(count(log, "treasure_open"), 3);
   EXPECT_EQ(all(log, "treasure_open")[2]->number("instance"), 5);
   EXPECT_EQ(numbers(log, "treasure_done", "id"), (std::vector<std::int64_t>{1, 2}));
+}
+
+// The day the soak plays (tests/e2e/scenarios/day.txt), in both looks, by a
+// player that does a round of every task each five minutes: every instance
+// is finished, none falls due on an unfinished one, and nothing stays open.
+// So what the soak finds missing is the assistant's, not the day's.
+TEST(Recurrence, TheSoakDayIsPlayedToItsEndInBothLooks) {
+  std::ifstream in(std::string(VXMR_E2E_SCENARIO_DIR) + "/day.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "day.txt not found";
+  std::stringstream day;
+  day << in.rdbuf();
+  for (const char* look : {"plain", "xp"}) {
+    SCOPED_TRACE(look);
+    EventRecorder log;
+    auto w = make_world(std::string("look ") + look + "\n" + day.str(), log);
+    play_until(*w, log, 24 * kHour, 5 * kMin);
+
+    struct Pair {
+      const char* start;
+      const char* finish;
+    };
+    for (const Pair& p : {Pair{"quest_offered", "quest_done"}, Pair{"treasure_open", "treasure_done"},
+                          Pair{"potions_low", "potions_bought"}, Pair{"died", "revived"}}) {
+      EXPECT_GE(count(log, p.start), 2) << p.start << " recurs";
+      EXPECT_EQ(count(log, p.finish), count(log, p.start)) << p.start;
+    }
+    for (const char* kind : {"daily", "main"}) {
+      int offered = 0;
+      for (const Event* e : all(log, "quest_offered")) offered += e->text("quest") == kind;
+      EXPECT_GE(offered, 2) << kind << " recurs";
+      EXPECT_EQ(held(log, kind), 0) << kind;
+    }
+    EXPECT_GE(count(log, "skills_available"), 2);
+    ASSERT_GE(count(log, "skill_upgraded"), 1);
+    const Event* last_upgrade = all(log, "skill_upgraded").back();
+    EXPECT_EQ(last_upgrade->number("left"), 0);
+    EXPECT_GE(last_upgrade->t, all(log, "skills_available").back()->t);
+    EXPECT_EQ(count(log, "skipped"), 0);
+    EXPECT_TRUE(open_windows(log).empty());
+  }
 }
 
 }  // namespace
