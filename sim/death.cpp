@@ -1,25 +1,22 @@
 #include "sim/death.h"
 
-#include <algorithm>
-
 namespace vxmr::sim {
 namespace {
 constexpr int kRevive = 1;
 }
 
-Death::Death(const std::vector<Ms>& times) : times_(times) { std::sort(times_.begin(), times_.end()); }
+Death::Death(const std::vector<DeathPlan>& plans) : agenda_(plans) {}
 
-std::optional<Ms> Death::next_due() const {
-  if (next_ < times_.size()) return times_[next_];
-  return std::nullopt;
-}
+std::optional<Ms> Death::next_due() const { return agenda_.next_due(); }
 
 void Death::tick(const Context& ctx) {
-  while (next_ < times_.size() && times_[next_] <= ctx.now) {
-    ++next_;
-    if (dead_) continue;
+  while (const auto o = agenda_.take(ctx.now)) {
+    if (dead_) {
+      ctx.emit(skipped("death", *o));
+      continue;
+    }
     dead_ = true;
-    ctx.emit(ev("died"));
+    ctx.emit(planned(ev("died"), *o));
     ctx.emit(ev("window_opened").with("window", "revive"));
   }
 }

@@ -1,6 +1,7 @@
 // Death and revival. At each planned time the character dies: the revive
 // dialog with "回城复活" shows and every other click is refused until it is
-// pressed.
+// pressed. A death that falls due while the character lies dead is skipped
+// (logged).
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace vxmr::sim {
 
 class Death {
  public:
-  explicit Death(const std::vector<Ms>& times);
+  explicit Death(const std::vector<DeathPlan>& plans);
 
   bool dead() const { return dead_; }
   std::optional<Ms> next_due() const;
@@ -22,8 +23,7 @@ class Death {
   void on_click(int code, const Context& ctx);
 
  private:
-  std::vector<Ms> times_;
-  std::size_t next_ = 0;
+  Agenda agenda_;
   bool dead_ = false;
 };
 

@@ -11,7 +11,10 @@
 // A target is what lies under the point: an element name ("renwu", "guanbi",
 // "日", ...), "quest_entry", "ore" or "hint" for those click areas, a window
 // name (see window_opened) for a window's body, or "" for the ground.
-//   quest_offered    quest ("daily" or "main"), id
+// The event that starts a planned instance (marked * below) also names the
+// scenario line that planned it and the instance's number on that line
+// (line, instance): 1 for the line's first, 2 for its first repeat, ...
+//   quest_offered*   quest ("daily" or "main"), id (new for every offer)
 //   quest_accepted   quest, id
 //   quest_travel     quest, id, step (the entry was clicked; the character walks)
 //   quest_step       quest, id, step, of, button
@@ -19,7 +22,7 @@
 //   window_opened    window (banner, join_panel, popup, potion_prompt, shop, bag, receipt,
 //                    revive, skill_panel), button (popup only)
 //   window_closed    window, button (popup only)
-//   treasure_open    id
+//   treasure_open*   id, due (when it fell due: earlier if it waited for a hunt under way)
 //   treasure_registered id
 //   treasure_joined  id
 //   ore_dig          ore, hits
@@ -27,12 +30,20 @@
 //   treasure_complete id
 //   treasure_left    id, complete
 //   treasure_done    id
-//   potions_low      potions
+//   potions_low*     potions
 //   potions_bought   count, potions
-//   died
+//   died*
 //   revived
-//   skills_available count
+//   skills_available* count (pending now, this batch included)
 //   skill_upgraded   skill, level, left
+//   skipped          happening ("daily", "main", "treasure", "potions", "death"), line,
+//                    instance, under_way (the id of the unfinished quest or hunt that
+//                    made the world let this instance pass; absent for the others)
+// Written by the window (sim/window_win.cpp), not the world:
+//   url_opened       url
+//   hang*            lasts
+//   hang_over
+//   close
 #pragma once
 
 #include <cstdint>

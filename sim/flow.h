@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "sim/agenda.h"
 #include "sim/event_log.h"
 #include "sim/layout.h"
 #include "sim/look.h"
@@ -32,6 +33,20 @@ inline Event ev(std::string name) {
   Event e;
   e.name = std::move(name);
   return e;
+}
+
+// The event that starts a planned instance, with the scenario line that
+// planned it and the instance's number on that line, so that a reader of the
+// log can tell the repeats of one line apart and count them.
+inline Event planned(Event e, const Occurrence& o) {
+  e.with("line", o.line).with("instance", o.instance);
+  return e;
+}
+
+// An instance the world let pass because what it would start is still
+// unfinished (each part says what that means for it).
+inline Event skipped(std::string_view happening, const Occurrence& o) {
+  return planned(ev("skipped").with("happening", std::string(happening)), o);
 }
 
 }  // namespace vxmr::sim

@@ -21,14 +21,9 @@ Point close_at(Look look, const Rect& window) {
 
 }  // namespace
 
-Potions::Potions(const std::vector<PotionPlan>& plans) : plans_(plans) {
-  std::stable_sort(plans_.begin(), plans_.end(), [](const PotionPlan& a, const PotionPlan& b) { return a.at < b.at; });
-}
+Potions::Potions(std::vector<PotionPlan> plans) : plans_(std::move(plans)), agenda_(plans_) {}
 
-std::optional<Ms> Potions::next_due() const {
-  if (next_ < plans_.size()) return plans_[next_].at;
-  return std::nullopt;
-}
+std::optional<Ms> Potions::next_due() const { return agenda_.next_due(); }
 
 void Potions::set_window(bool& open, bool want, const char* name, const Context& ctx) {
   if (open == want) return;
@@ -37,12 +32,14 @@ void Potions::set_window(bool& open, bool want, const char* name, const Context&
 }
 
 void Potions::tick(const Context& ctx) {
-  while (next_ < plans_.size() && plans_[next_].at <= ctx.now) {
-    const PotionPlan& p = plans_[next_++];
-    if (prompt_) continue;  // already asking
+  while (const auto o = agenda_.take(ctx.now)) {
+    if (prompt_) {  // already asking
+      ctx.emit(skipped("potions", *o));
+      continue;
+    }
     potions_ = std::min(potions_, kLowCount);
-    windows_ = p.windows;
-    ctx.emit(ev("potions_low").with("potions", potions_));
+    windows_ = plans_[o->plan].windows;
+    ctx.emit(planned(ev("potions_low").with("potions", potions_), *o));
     set_window(prompt_, true, "potion_prompt", ctx);
   }
 }

@@ -4,6 +4,9 @@
 // shop's buy button "购买" lies in the right quarter and, with three windows
 // planned, opens a receipt. Each window has its own close button; the windows
 // do not cover each other's close buttons, so they can be closed in any order.
+// A low that falls due while the prompt still shows is skipped (logged): the
+// game asks once. Windows left open from a purchase do not hold back the next
+// prompt, so an assistant that left one open meets it again.
 #pragma once
 
 #include <optional>
@@ -16,7 +19,7 @@ namespace vxmr::sim {
 
 class Potions {
  public:
-  explicit Potions(const std::vector<PotionPlan>& plans);
+  explicit Potions(std::vector<PotionPlan> plans);
 
   int count() const { return potions_; }
   std::optional<Ms> next_due() const;
@@ -28,7 +31,7 @@ class Potions {
   void set_window(bool& open, bool want, const char* name, const Context& ctx);
 
   std::vector<PotionPlan> plans_;
-  std::size_t next_ = 0;
+  Agenda agenda_;
   int potions_ = 20;
   int windows_ = 3;  // of the current purchase
   bool prompt_ = false;

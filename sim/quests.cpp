@@ -19,40 +19,40 @@ const char* title_of(QuestKind k) { return k == QuestKind::Daily ? "日常·除�
 
 }  // namespace
 
-Quests::Quests(const std::vector<QuestPlan>& plans) {
-  int id = 0;
-  for (const QuestPlan& p : plans) {
-    Quest q;
-    q.plan = p;
-    q.id = ++id;
-    quests_.push_back(std::move(q));
-  }
-}
+Quests::Quests(std::vector<QuestPlan> plans) : plans_(std::move(plans)), agenda_(plans_) {}
 
 Event Quests::quest_event(std::string name, const Quest& q) const {
-  return ev(std::move(name)).with("quest", std::string(quest_kind_name(q.plan.kind))).with("id", q.id);
+  return ev(std::move(name)).with("quest", std::string(quest_kind_name(plan(q).kind))).with("id", q.id);
 }
 
 std::optional<Ms> Quests::next_due() const {
-  std::optional<Ms> due;
-  auto consider = [&](Ms t) { due = due ? std::min(*due, t) : t; };
-  for (const Quest& q : quests_) {
-    if (q.state == State::Scheduled) consider(q.plan.at);
-    if (q.arrive_at) consider(*q.arrive_at);
-  }
+  std::optional<Ms> due = agenda_.next_due();
+  for (const Quest& q : quests_)
+    if (q.arrive_at && (!due || *q.arrive_at < *due)) due = q.arrive_at;
   return due;
 }
 
+void Quests::offer(const Occurrence& o, const Context& ctx) {
+  const auto held =
+      std::find_if(quests_.begin(), quests_.end(), [&](const Quest& q) { return q.line_index == o.plan; });
+  if (held != quests_.end()) {
+    ctx.emit(skipped(quest_kind_name(plans_[o.plan].kind), o).with("under_way", held->id));
+    return;
+  }
+  Quest q;
+  q.line_index = o.plan;
+  q.id = ++last_id_;
+  quests_.push_back(q);
+  ctx.emit(planned(quest_event("quest_offered", q), o));
+}
+
 void Quests::tick(const Context& ctx) {
+  while (const auto o = agenda_.take(ctx.now)) offer(*o, ctx);
   for (Quest& q : quests_) {
-    if (q.state == State::Scheduled && q.plan.at <= ctx.now) {
-      q.state = State::Offered;
-      ctx.emit(quest_event("quest_offered", q));
-    }
     if (q.arrive_at && *q.arrive_at <= ctx.now) {
       q.arrive_at.reset();
       q.button = true;
-      ctx.emit(ev("window_opened").with("window", "popup").with("button", q.plan.steps[std::size_t(q.step)]));
+      ctx.emit(ev("window_opened").with("window", "popup").with("button", plan(q).steps[std::size_t(q.step)]));
     }
   }
 }
@@ -72,9 +72,9 @@ void Quests::collect(Ui& ui, const Context& ctx) const {
       const Quest& q = quests_[i];
       if (q.state != State::Active) continue;
       const int y = t.y + 28 + row++ * kEntryHeight;
-      ui.text_element(Layer::Tracker, marker_of(q.plan.kind), marker_of(q.plan.kind), kMarkerColour, {t.x + 4, y});
-      ui.label(Layer::Tracker, title_of(q.plan.kind), pal.text, {t.x + 24, y});
-      const std::string goal = "前往目标 (" + std::to_string(q.step) + "/" + std::to_string(q.plan.steps.size()) + ")";
+      ui.text_element(Layer::Tracker, marker_of(plan(q).kind), marker_of(plan(q).kind), kMarkerColour, {t.x + 4, y});
+      ui.label(Layer::Tracker, title_of(plan(q).kind), pal.text, {t.x + 24, y});
+      const std::string goal = "前往目标 (" + std::to_string(q.step) + "/" + std::to_string(plan(q).steps.size()) + ")";
       ui.label(Layer::Tracker, goal, pal.text_dim, {t.x + 24, y + 19});
       // The routines click 50 px right of the marker and 20 or 23 px below it.
       ui.hotspot(Layer::Tracker, {t.x + 22, y - 2, t.w - 24, kEntryHeight - 4}, "quest_entry",
@@ -86,9 +86,9 @@ void Quests::collect(Ui& ui, const Context& ctx) const {
   for (std::size_t i = 0; i < quests_.size(); ++i) {
     const Quest& q = quests_[i];
     if (!q.button) continue;
-    int& shown = q.plan.kind == QuestKind::Daily ? daily_shown : main_shown;
-    const Point anchor = q.plan.kind == QuestKind::Daily ? l.daily_button : l.main_button;
-    ui.button(Layer::Popup, q.plan.steps[std::size_t(q.step)], {anchor.x, anchor.y - 50 * shown++},
+    int& shown = plan(q).kind == QuestKind::Daily ? daily_shown : main_shown;
+    const Point anchor = plan(q).kind == QuestKind::Daily ? l.daily_button : l.main_button;
+    ui.button(Layer::Popup, plan(q).steps[std::size_t(q.step)], {anchor.x, anchor.y - 50 * shown++},
               {Owner::Quests, kButton + int(i)});
   }
 }
@@ -106,16 +106,18 @@ void Quests::on_click(int code, const Context& ctx) {
     Quest& q = quests_.at(std::size_t(code - kButton));
     if (!q.button) return;
     q.button = false;
-    const std::string button = q.plan.steps[std::size_t(q.step)];
+    const std::string button = plan(q).steps[std::size_t(q.step)];
     ++q.step;
     ctx.emit(ev("window_closed").with("window", "popup").with("button", button));
     ctx.emit(quest_event("quest_step", q)
                  .with("step", q.step)
-                 .with("of", std::int64_t(q.plan.steps.size()))
+                 .with("of", std::int64_t(plan(q).steps.size()))
                  .with("button", button));
-    if (q.step == int(q.plan.steps.size())) {
-      q.state = State::Done;
+    if (q.step == int(plan(q).steps.size())) {
       ctx.emit(quest_event("quest_done", q));
+      // Gone from the tracker; its line may offer the next one. Codes are
+      // indices of the frame just built, and this click is that frame's last use.
+      quests_.erase(quests_.begin() + (code - kButton));
     }
     return;
   }

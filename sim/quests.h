@@ -6,6 +6,12 @@
 // for daily quests, a quest-line button or pop-up for main quests). Clicking
 // it completes the step; after the last step the quest is done and leaves the
 // tracker.
+//
+// Each offer is a quest of its own with a new id, also when its line recurs.
+// A line holds at most one unfinished quest: a repeat that falls due while
+// the line's last quest is still offered or under way is skipped (logged
+// "skipped" with that quest's id as under_way), as the game does not hand out
+// a quest the player still holds.
 #pragma once
 
 #include <optional>
@@ -18,7 +24,7 @@ namespace vxmr::sim {
 
 class Quests {
  public:
-  explicit Quests(const std::vector<QuestPlan>& plans);
+  explicit Quests(std::vector<QuestPlan> plans);
 
   std::optional<Ms> next_due() const;
   void tick(const Context& ctx);
@@ -26,19 +32,24 @@ class Quests {
   void on_click(int code, const Context& ctx);
 
  private:
-  enum class State { Scheduled, Offered, Active, Done };
+  enum class State { Offered, Active };
   struct Quest {
-    QuestPlan plan;
+    std::size_t line_index = 0;  // which plan offered it
     int id = 0;
-    State state = State::Scheduled;
+    State state = State::Offered;
     int step = 0;                   // steps completed
     std::optional<Ms> arrive_at;    // walking to the step's target
     bool button = false;            // the step's button is shown
   };
 
+  const QuestPlan& plan(const Quest& q) const { return plans_[q.line_index]; }
   Event quest_event(std::string name, const Quest& q) const;
+  void offer(const Occurrence& o, const Context& ctx);
 
-  std::vector<Quest> quests_;
+  std::vector<QuestPlan> plans_;
+  Agenda agenda_;
+  int last_id_ = 0;
+  std::vector<Quest> quests_;  // offered and unfinished, in the order offered
 };
 
 }  // namespace vxmr::sim

@@ -62,6 +62,9 @@ Ms duration(std::string_view s, std::string_view what) {
   } else if (s.ends_with("m")) {
     s.remove_suffix(1);
     unit = 60000;
+  } else if (s.ends_with("h")) {
+    s.remove_suffix(1);
+    unit = 3600000;
   }
   if (s.empty()) throw Failure{std::string(what) + ": missing number before the unit"};
   return integer(s, 0, kMaxTime / unit, what) * unit;
@@ -73,17 +76,25 @@ bool on_off(std::string_view s, std::string_view what) {
   throw Failure{std::string(what) + ": expected on or off, got '" + std::string(s) + "'"};
 }
 
+using Pairs = std::map<std::string_view, std::string_view>;
+
+// The keys that make a happening recur.
+const std::set<std::string_view> kRecurrenceKeys = {"every", "until"};
+
 // key=value pairs after a happening's keyword; every key must be known, at
-// most once, and the required ones present.
-std::map<std::string_view, std::string_view> pairs(const std::vector<std::string_view>& w,
-                                                   std::set<std::string_view> known,
-                                                   std::set<std::string_view> required) {
-  std::map<std::string_view, std::string_view> out;
+// most once, and the required ones present. Happenings that may recur know
+// every= and until= besides their own keys.
+Pairs pairs(const std::vector<std::string_view>& w, std::set<std::string_view> known,
+            std::set<std::string_view> required, bool may_recur = true) {
+  if (may_recur) known.insert(kRecurrenceKeys.begin(), kRecurrenceKeys.end());
+  Pairs out;
   for (std::size_t i = 1; i < w.size(); ++i) {
     const std::size_t eq = w[i].find('=');
     if (eq == std::string_view::npos || eq == 0)
       throw Failure{std::string(w[0]) + ": expected key=value, got '" + std::string(w[i]) + "'"};
     const std::string_view key = w[i].substr(0, eq);
+    if (!may_recur && kRecurrenceKeys.count(key))
+      throw Failure{std::string(w[0]) + ": " + std::string(key) + "= does not apply: it happens only once"};
     if (!known.count(key)) throw Failure{std::string(w[0]) + ": unknown key '" + std::string(key) + "'"};
     if (!out.emplace(key, w[i].substr(eq + 1)).second)
       throw Failure{std::string(w[0]) + ": key '" + std::string(key) + "' given twice"};
@@ -91,6 +102,26 @@ std::map<std::string_view, std::string_view> pairs(const std::vector<std::string
   for (std::string_view key : required)
     if (!out.count(key)) throw Failure{std::string(w[0]) + ": missing " + std::string(key) + "="};
   return out;
+}
+
+// at=, and every= and until= if given. The period must be positive (a zero
+// period would repeat without end at one instant), the end after the start
+// (or no instance would happen), and an end makes sense only with a period.
+Timing timing(const Pairs& kv, std::string_view what, int line) {
+  Timing t;
+  t.line = line;
+  t.at = duration(kv.at("at"), "at");
+  if (kv.count("every")) {
+    t.every = duration(kv.at("every"), "every");
+    if (t.every == 0) throw Failure{"every: the period must be longer than 0"};
+  }
+  if (kv.count("until")) {
+    if (t.every == 0) throw Failure{std::string(what) + ": until= needs every="};
+    t.until = duration(kv.at("until"), "until");
+    if (*t.until <= t.at)
+      throw Failure{"until: " + std::string(kv.at("until")) + " is not after at=" + std::string(kv.at("at"))};
+  }
+  return t;
 }
 
 template <std::size_t N>
@@ -151,49 +182,51 @@ void setting(const std::vector<std::string_view>& w, Scenario& sc) {
 
 // What happens in the game's world: quests, the treasure hunt, potions,
 // deaths and skill points.
-void world_happening(const std::vector<std::string_view>& w, Scenario& sc) {
+void world_happening(const std::vector<std::string_view>& w, int line, Scenario& sc) {
   const std::string_view cmd = w[0];
   if (cmd == "daily" || cmd == "main") {
     const auto kv = pairs(w, {"at", "steps"}, {"at", "steps"});
     QuestPlan q;
+    static_cast<Timing&>(q) = timing(kv, cmd, line);
     q.kind = cmd == "daily" ? QuestKind::Daily : QuestKind::Main;
-    q.at = duration(kv.at("at"), "at");
     q.steps = cmd == "daily" ? steps(kv.at("steps"), kDailySteps, cmd) : steps(kv.at("steps"), kMainSteps, cmd);
     sc.quests.push_back(std::move(q));
   } else if (cmd == "treasure") {
     const auto kv = pairs(w, {"at", "ores", "claim"}, {"at"});
     TreasurePlan t;
-    t.at = duration(kv.at("at"), "at");
+    static_cast<Timing&>(t) = timing(kv, cmd, line);
     if (kv.count("ores")) t.ores = int(integer(kv.at("ores"), 1, 100, "ores"));
     if (kv.count("claim")) t.claim = on_off(kv.at("claim"), "claim");
     sc.treasures.push_back(t);
   } else if (cmd == "potions") {
     const auto kv = pairs(w, {"at", "windows"}, {"at"});
     PotionPlan p;
-    p.at = duration(kv.at("at"), "at");
+    static_cast<Timing&>(p) = timing(kv, cmd, line);
     if (kv.count("windows")) p.windows = int(integer(kv.at("windows"), 1, 3, "windows"));
     sc.potions.push_back(p);
   } else if (cmd == "death") {
     const auto kv = pairs(w, {"at"}, {"at"});
-    sc.deaths.push_back(duration(kv.at("at"), "at"));
+    sc.deaths.push_back({timing(kv, cmd, line)});
   } else if (cmd == "skills") {
     const auto kv = pairs(w, {"at", "upgrades"}, {"at", "upgrades"});
-    sc.skills.push_back({duration(kv.at("at"), "at"), int(integer(kv.at("upgrades"), 0, 1000, "upgrades"))});
+    sc.skills.push_back({timing(kv, cmd, line), int(integer(kv.at("upgrades"), 0, 1000, "upgrades"))});
   } else {
     throw Failure{"unknown statement '" + std::string(cmd) + "'"};
   }
 }
 
-// What happens to the game's window itself.
-bool window_happening(const std::vector<std::string_view>& w, Scenario& sc) {
+// What happens to the game's window itself. A hang may recur (the world
+// stands still while the window hangs, so one hang never overlaps the next);
+// a closed window is gone for good, so close may not.
+bool window_happening(const std::vector<std::string_view>& w, int line, Scenario& sc) {
   const std::string_view cmd = w[0];
   if (cmd == "hang") {
     const auto kv = pairs(w, {"at", "lasts"}, {"at", "lasts"});
-    sc.hangs.push_back({duration(kv.at("at"), "at"), duration(kv.at("lasts"), "lasts")});
+    sc.hangs.push_back({timing(kv, cmd, line), duration(kv.at("lasts"), "lasts")});
     return true;
   }
   if (cmd == "close") {
-    const auto kv = pairs(w, {"at"}, {"at"});
+    const auto kv = pairs(w, {"at"}, {"at"}, /*may_recur=*/false);
     if (sc.close_at) throw Failure{"close: the window can be closed only once"};
     sc.close_at = duration(kv.at("at"), "at");
     return true;
@@ -201,13 +234,19 @@ bool window_happening(const std::vector<std::string_view>& w, Scenario& sc) {
   return false;
 }
 
-void statement(const std::vector<std::string_view>& w, Scenario& sc, std::set<std::string_view>& settings_seen) {
+void statement(const std::vector<std::string_view>& w, int line, Scenario& sc,
+               std::set<std::string_view>& settings_seen) {
   const std::string_view cmd = w[0];
   if (kSettings.count(cmd)) {
     if (!settings_seen.insert(cmd).second) throw Failure{std::string(cmd) + ": set twice"};
+    // Said here rather than as a count of values, which would hide the mistake.
+    for (std::size_t i = 1; i < w.size(); ++i)
+      for (std::string_view key : kRecurrenceKeys)
+        if (w[i].starts_with(std::string(key) + "="))
+          throw Failure{std::string(cmd) + ": a setting holds for the whole run and cannot recur"};
     setting(w, sc);
-  } else if (!window_happening(w, sc)) {
-    world_happening(w, sc);
+  } else if (!window_happening(w, line, sc)) {
+    world_happening(w, line, sc);
   }
 }
 
@@ -226,7 +265,7 @@ std::optional<Scenario> parse_scenario(std::string_view text, std::string* error
     const auto w = words(line);
     if (w.empty()) continue;
     try {
-      statement(w, sc, settings_seen);
+      statement(w, line_no, sc, settings_seen);
     } catch (const Failure& f) {
       if (error) *error = "line " + std::to_string(line_no) + ": " + f.message;
       return std::nullopt;

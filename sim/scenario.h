@@ -2,8 +2,8 @@
 // (SCENARIOS.md beside this file has the same with examples).
 //
 // One statement per line; '#' starts a comment; blank lines are ignored.
-// Times are milliseconds of the world clock, written as 1500, 1500ms, 2s or
-// 1m. Settings (each at most once):
+// Times are milliseconds of the world clock, written as 1500, 1500ms, 2s, 1m
+// or 2h. Settings (each at most once):
 //   look plain|xp              which look is drawn (default plain)
 //   size W H                   game area in pixels, 960..1920 x 620..1200 (default 1000 650)
 //   seed N                     seed for random placement, noise and ore order (default 1)
@@ -25,7 +25,12 @@
 //   death at=T                 the character dies at T
 //   skills at=T upgrades=N     N skill upgrades become available at T
 //   hang at=T lasts=D          the window stops answering messages for D
-//   close at=T                 the window is destroyed (the game closes)
+//   close at=T                 the window is destroyed (the game closes); once only
+// Every happening but close may recur: `every=P [until=U]` after its keyword
+// makes it happen at at, at+P, at+2P, ... while before U (for the whole run
+// without U). A repeat never stacks on an unfinished instance: the world
+// skips it and logs that (each part's header says what unfinished means for
+// it; SCENARIOS.md has them side by side).
 #pragma once
 
 #include <cstdint>
@@ -42,32 +47,39 @@ namespace vxmr::sim {
 enum class QuestKind { Daily, Main };
 std::string_view quest_kind_name(QuestKind kind);
 
-struct QuestPlan {
-  QuestKind kind = QuestKind::Daily;
+// When a happening happens: at `at` and, with a period, again every `every`
+// while before `until` (for the whole run without it). Every plan below is
+// one of these, so sim/agenda.h turns any list of plans into its instances.
+struct Timing {
   Ms at = 0;
+  Ms every = 0;             // 0: once
+  std::optional<Ms> until;  // only with a period; after `at`
+  int line = 0;             // the scenario line that planned it, for the log
+};
+
+struct QuestPlan : Timing {
+  QuestKind kind = QuestKind::Daily;
   std::vector<std::string> steps;  // element name of each step's button
 };
 
-struct TreasurePlan {
-  Ms at = 0;
+struct TreasurePlan : Timing {
   int ores = 3;
   bool claim = true;
 };
 
-struct PotionPlan {
-  Ms at = 0;
+struct PotionPlan : Timing {
   int windows = 3;
 };
 
-struct SkillPlan {
-  Ms at = 0;
+struct DeathPlan : Timing {};
+
+struct SkillPlan : Timing {
   int upgrades = 0;
 };
 
 // The game's window stops answering at `at` for `lasts` (world time; the
 // world stands still meanwhile, as a hung game's does).
-struct HangPlan {
-  Ms at = 0;
+struct HangPlan : Timing {
   Ms lasts = 0;
 };
 
@@ -86,10 +98,10 @@ struct Scenario {
   std::vector<QuestPlan> quests;
   std::vector<TreasurePlan> treasures;
   std::vector<PotionPlan> potions;
-  std::vector<Ms> deaths;
+  std::vector<DeathPlan> deaths;
   std::vector<SkillPlan> skills;
   std::vector<HangPlan> hangs;
-  std::optional<Ms> close_at;  // the game's window is destroyed then
+  std::optional<Ms> close_at;  // the game's window is destroyed then (never recurs)
 };
 
 // On failure returns nothing and sets *error (if given) to

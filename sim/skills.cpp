@@ -16,11 +16,10 @@ constexpr int kRowPitch = 36;
 
 }  // namespace
 
-Skills::Skills(const std::vector<SkillPlan>& plans)
-    : plans_(plans),
-      skills_{{{"烈火剑法", 3, 0}, {"雷霆一击", 2, 0}, {"冰封千里", 1, 0}, {"疾风步", 4, 0}, {"金刚护体", 1, 0}}} {
-  std::stable_sort(plans_.begin(), plans_.end(), [](const SkillPlan& a, const SkillPlan& b) { return a.at < b.at; });
-}
+Skills::Skills(std::vector<SkillPlan> plans)
+    : plans_(std::move(plans)),
+      agenda_(plans_),
+      skills_{{{"烈火剑法", 3, 0}, {"雷霆一击", 2, 0}, {"冰封千里", 1, 0}, {"疾风步", 4, 0}, {"金刚护体", 1, 0}}} {}
 
 int Skills::pending() const {
   int n = 0;
@@ -28,17 +27,13 @@ int Skills::pending() const {
   return n;
 }
 
-std::optional<Ms> Skills::next_due() const {
-  if (next_ < plans_.size()) return plans_[next_].at;
-  return std::nullopt;
-}
+std::optional<Ms> Skills::next_due() const { return agenda_.next_due(); }
 
 void Skills::tick(const Context& ctx) {
-  while (next_ < plans_.size() && plans_[next_].at <= ctx.now) {
-    const SkillPlan& p = plans_[next_++];
+  while (const auto o = agenda_.take(ctx.now)) {
     // Dealt round the skills, so several skills wait at once.
-    for (int i = 0; i < p.upgrades; ++i) ++skills_[deal_++ % skills_.size()].pending;
-    ctx.emit(ev("skills_available").with("count", pending()));
+    for (int i = 0; i < plans_[o->plan].upgrades; ++i) ++skills_[deal_++ % skills_.size()].pending;
+    ctx.emit(planned(ev("skills_available").with("count", pending()), *o));
   }
 }
 

@@ -4,7 +4,8 @@
 // the green hint "推荐升级". Clicking the hint lists the skills with an
 // upgrade button "升级" (9b7d44) on every skill that has an upgrade pending,
 // top to bottom, 36 px apart. Each upgrade click raises that skill by one
-// level.
+// level. Upgrades add up: a batch that falls due while others are still
+// pending joins them.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ namespace vxmr::sim {
 
 class Skills {
  public:
-  explicit Skills(const std::vector<SkillPlan>& plans);
+  explicit Skills(std::vector<SkillPlan> plans);
 
   int pending() const;
   std::optional<Ms> next_due() const;
@@ -34,7 +35,7 @@ class Skills {
   };
 
   std::vector<SkillPlan> plans_;
-  std::size_t next_ = 0;
+  Agenda agenda_;
   std::array<Skill, 5> skills_;
   std::size_t deal_ = 0;  // next skill to receive an upgrade
   bool open_ = false;

@@ -34,9 +34,11 @@ constexpr int kFixedFirstKinds[] = {0, 2, 4, 1};
 }  // namespace
 
 Treasure::Treasure(const Scenario& sc)
-    : plans_(sc.treasures), random_order_(sc.random_placement), rng_(sc.seed ^ 0x6f7265ull), hover_ms_(sc.hover_ms) {
-  std::stable_sort(plans_.begin(), plans_.end(), [](const TreasurePlan& a, const TreasurePlan& b) { return a.at < b.at; });
-}
+    : plans_(sc.treasures),
+      agenda_(plans_),
+      random_order_(sc.random_placement),
+      rng_(sc.seed ^ 0x6f7265ull),
+      hover_ms_(sc.hover_ms) {}
 
 bool Treasure::active() const {
   if (id_ == 0) return false;
@@ -62,15 +64,29 @@ std::optional<Ms> Treasure::next_due() const {
   auto consider = [&](std::optional<Ms> t) {
     if (t) due = due ? std::min(*due, *t) : *t;
   };
-  if (next_plan_ < plans_.size() && !active()) consider(plans_[next_plan_].at);
+  consider(agenda_.next_due());
+  if (!waiting_.empty() && !active()) consider(waiting_.front().due);
   consider(dig_until_);
   for (const auto& r : respawn_at_) consider(r);
   if (hover_since_ && !join_panel_) consider(*hover_since_ + hover_ms_);
   return due;
 }
 
-void Treasure::open(const Context& ctx) {
-  plan_ = plans_[next_plan_++];
+void Treasure::fall_due(const Occurrence& o, const Context& ctx) {
+  if (active() && line_index_ == o.plan) {
+    ctx.emit(skipped("treasure", o).with("under_way", id_));
+    return;
+  }
+  if (std::any_of(waiting_.begin(), waiting_.end(), [&](const Occurrence& w) { return w.plan == o.plan; })) {
+    ctx.emit(skipped("treasure", o));
+    return;
+  }
+  waiting_.push_back(o);
+}
+
+void Treasure::open(const Occurrence& o, const Context& ctx) {
+  plan_ = plans_[o.plan];
+  line_index_ = o.plan;
   ++id_;
   banner_ = true;
   registered_ = in_area_ = complete_ = done_ = claim_popup_ = false;
@@ -78,7 +94,7 @@ void Treasure::open(const Context& ctx) {
   slots_ = {};
   respawn_at_ = {};
   dig_until_.reset();
-  ctx.emit(hunt_event("treasure_open"));
+  ctx.emit(planned(hunt_event("treasure_open"), o).with("due", o.due));
   ctx.emit(ev("window_opened").with("window", "banner"));
 }
 
@@ -106,7 +122,12 @@ void Treasure::update_hover(const Context& ctx) {
 }
 
 void Treasure::tick(const Context& ctx) {
-  if (next_plan_ < plans_.size() && !active() && plans_[next_plan_].at <= ctx.now) open(ctx);
+  while (const auto o = agenda_.take(ctx.now)) fall_due(*o, ctx);
+  if (!waiting_.empty() && !active()) {
+    const Occurrence o = waiting_.front();
+    waiting_.pop_front();
+    open(o, ctx);
+  }
 
   if (dig_until_ && *dig_until_ <= ctx.now) {
     dig_until_.reset();

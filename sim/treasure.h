@@ -10,9 +10,16 @@
 // (with claim on) shows a "claim now" pop-up. With enough ore the completion
 // text "二十二十" shows in white under the list. Leaving ends the visit; the
 // banner stays until its close button is clicked.
+//
+// One hunt at a time: an opening that falls due while a hunt is under way
+// waits until that hunt is over, then opens (treasure_open gives the time it
+// was due). A line has at most one opening waiting or under way: a repeat
+// that falls due meanwhile is skipped and logged, so that a hunt left undone
+// all day does not leave a pile of openings behind it.
 #pragma once
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -54,14 +61,16 @@ class Treasure {
   bool icon_shown() const { return registered_ && !in_area_ && !done_; }
   Rect icon(const Context& ctx) const;
   Rect join_panel(const Context& ctx) const;
-  void open(const Context& ctx);
+  void fall_due(const Occurrence& o, const Context& ctx);
+  void open(const Occurrence& o, const Context& ctx);
   void update_hover(const Context& ctx);
   void close_join_panel(const Context& ctx);
   int next_kind();
   Event hunt_event(std::string name) const { return ev(std::move(name)).with("id", id_); }
 
   std::vector<TreasurePlan> plans_;
-  std::size_t next_plan_ = 0;
+  Agenda agenda_;
+  std::deque<Occurrence> waiting_;  // due, in the order they fell due
   bool random_order_;
   Rng rng_;
   Ms hover_ms_;
@@ -69,6 +78,7 @@ class Treasure {
 
   // The current hunt.
   int id_ = 0;
+  std::size_t line_index_ = 0;  // the plan it was opened for
   TreasurePlan plan_;
   bool banner_ = false;
   bool registered_ = false;

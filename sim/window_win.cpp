@@ -25,7 +25,9 @@
 
 #include "base/clock_scale.h"
 #include "base/wide_win.h"
+#include "sim/agenda.h"
 #include "sim/event_log.h"
+#include "sim/flow.h"
 #include "sim/scenario.h"
 #include "sim/world.h"
 
@@ -51,7 +53,7 @@ struct Game {
   std::chrono::steady_clock::time_point last_tick;
   double carry_ms = 0;  // world time not yet given out (sub-millisecond rest)
   std::optional<POINT> pointer;  // the real pointer over the game, last seen
-  std::size_t hangs_done = 0;
+  Agenda hangs;  // the scenario's hangs, taken as they fall due
 };
 
 Game g_game;
@@ -152,12 +154,9 @@ std::optional<POINT> pointer_over_game() {
 
 // What the scenario makes of the window itself: it stops answering for a
 // while (the thread sleeps with messages piling up), or it is closed.
-void record(const char* name, std::optional<Ms> lasts = std::nullopt) {
+void record(Event e) {
   if (!g_game.sink) return;
-  Event e;
-  e.name = name;
   e.t = g_game.world->now();
-  if (lasts) e.with("lasts", std::int64_t(*lasts));
   g_game.sink->record(e);
   g_game.log_stream.flush();  // a test reads it while the window sleeps or after it is gone
 }
@@ -166,16 +165,18 @@ void play_window_troubles() {
   const Scenario& sc = g_game.world->scenario();
   const Ms now = g_game.world->now();
   if (sc.close_at && now >= *sc.close_at) {
-    record("close");
+    record(ev("close"));
     DestroyWindow(g_game.frame);
     return;
   }
-  if (g_game.hangs_done < sc.hangs.size() && now >= sc.hangs[g_game.hangs_done].at) {
-    const Ms lasts = sc.hangs[g_game.hangs_done++].lasts;
-    record("hang", lasts);
+  // At most one hang a tick; the world's clock stands still through it, so
+  // a repeat of a hang never falls due while the window still hangs.
+  if (const auto o = g_game.hangs.take(now)) {
+    const Ms lasts = sc.hangs[o->plan].lasts;
+    record(planned(ev("hang").with("lasts", lasts), *o));
     Sleep(DWORD(double(lasts) * clock_scale()));
     g_game.last_tick = std::chrono::steady_clock::now();  // the world stood still
-    record("hang_over");
+    record(ev("hang_over"));
   }
 }
 
@@ -263,6 +264,7 @@ int run(HINSTANCE instance) {
     g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
   }
   g_game.world = std::make_unique<World>(*scenario, g_game.sink.get());
+  g_game.hangs = Agenda(scenario->hangs);
   if (g_game.sink && !options->url.empty()) {
     Event opened;
     opened.name = "url_opened";
