@@ -73,11 +73,26 @@ BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const 
 }
 
 BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity)
-    : p_(pattern), s_(screen), sim_(similarity) {
+    : BinarySearch(pattern, screen, similarity, false) {}
+
+BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, BeyondBlank)
+    : BinarySearch(pattern, screen, similarity_of(blank_score(pattern)), true) {}
+
+BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity,
+                           bool beyond_blank)
+    : p_(pattern), s_(screen), sim_(similarity), beyond_blank_(beyond_blank) {
   if (p_.empty() || !s_.area.fits(p_.width, p_.height)) return;
   grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink().stride()};
   const int n = p_.base_count();
-  early_limit_ = sim_ > 0 ? (1.0 - sim_) * n / sim_ + kSimilaritySlack : double(n) * 2 + 1;
+  // Beyond blank: with h ink hits, r rim hits and x screen ink in the box off
+  // the pattern's ink (so x >= r), a position beats blank_score exactly when
+  // h * n > x * halo + ink * r, which asks for h > r: at most ink - 1 of the
+  // mismatches the loops and the filter count, a far tighter bound than the
+  // similarity's for a plateau of blank screen.
+  const double limit = beyond_blank_ ? double(p_.ink.size()) - 1 + kSimilaritySlack
+                       : sim_ > 0    ? (1.0 - sim_) * n / sim_ + kSimilaritySlack
+                                     : -1;
+  early_limit_ = limit >= 0 ? limit : double(n) * 2 + 1;
   // Filter: the map read is "not ink" for ink pixels, "ink" for rim pixels.
   // On a mostly blank screen every ink pixel is a likely mismatch, so ink
   // goes first; on a mostly inked one the rim does.
@@ -94,7 +109,7 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
   };
   if (rim_first_) add(p_.halo, 1), add(p_.ink, 0);
   else add(p_.ink, 0), add(p_.halo, 1);
-  filter_.budget = sim_ > 0 ? filter_budget((1.0 - sim_) * n / sim_ + kSimilaritySlack, filter_.steps.size()) : -1;
+  filter_.budget = limit >= 0 ? filter_budget(limit, filter_.steps.size()) : -1;
 }
 
 Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const {
@@ -137,23 +152,51 @@ bool BinarySearch::evaluate(int x, int y, Score* score) const {
     return false;
   }
   *score = score_from(x, y, ink_hits, halo_hits);
-  return passes(*score, sim_);
-}
-
-Score BinarySearch::full_score(int x, int y) const {
-  const std::ptrdiff_t stride = s_.ink().stride();
-  const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;
-  int ink_hits = 0, halo_hits = 0;
-  for (const auto& o : p_.ink) ink_hits += base[std::ptrdiff_t(o.y) * stride + o.x];
-  for (const auto& o : p_.halo) halo_hits += base[std::ptrdiff_t(o.y) * stride + o.x];
-  return score_from(x, y, ink_hits, halo_hits);
+  return beyond_blank_ ? more_similar(*score, blank_score(p_)) : passes(*score, sim_);
 }
 
 void BinarySearch::scan(const std::function<bool(const Match&)>& on_match) const {
-  if (grid_.positions_x <= 0 || !(sim_ == sim_)) return;
-  scan_matches(grid_, filter_, *this, on_match);
+  if (searchable()) scan_matches(grid_, filter_, *this, on_match);
 }
 
-Match BinarySearch::best() const { return best_position(grid_, *this); }
+std::optional<Match> BinarySearch::best_match() const {
+  return searchable() ? scan::best_match(grid_, filter_, *this) : std::nullopt;
+}
+
+std::optional<Match> BinarySearch::first_passing() const {
+  return searchable() ? scan::first_passing(grid_, filter_, *this) : std::nullopt;
+}
+
+std::optional<Match> closest_binary(const BinaryPattern& pattern, const BinaryScreen& screen, double floor) {
+  // Screen ink is sparse: most positions see none and share blank_score, so
+  // a step below that score would pass nearly all of them. The plateau is
+  // looked at on its own instead, and the widening goes past it only when no
+  // position reaches it.
+  const double plateau = similarity_of(blank_score(pattern));
+  constexpr double kNearPlateau = 1e-3;  // a step this close above it may pass it by rounding
+  const bool plateau_matters = plateau >= floor;
+  bool plateau_done = false;
+  auto on_plateau = [&]() -> std::optional<Match> {
+    plateau_done = true;
+    if (auto m = BinarySearch(pattern, screen, BinarySearch::BeyondBlank{}).best_match()) return m;
+    // Nothing beyond it: the first position as similar as blank is the best.
+    return BinarySearch(pattern, screen, plateau).first_passing();
+  };
+  for (double step : near_miss_steps(floor)) {
+    if (plateau_matters && !plateau_done && step <= plateau + kNearPlateau)
+      if (auto m = on_plateau()) return m;
+    if (plateau_done && step >= plateau) continue;  // nothing reaches the plateau
+    const BinarySearch search(pattern, screen, step);
+    if (!search.filtered() && step > floor) {
+      // No filter at this similarity nor at any lower one: what is left is
+      // one pass that scores every position at or above the floor.
+      if (plateau_matters && !plateau_done)
+        if (auto m = on_plateau()) return m;
+      return BinarySearch(pattern, screen, floor).best_match();
+    }
+    if (auto m = search.best_match()) return m;
+  }
+  return std::nullopt;
+}
 
 }  // namespace vxmr::scan

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "scan/byte_map.h"
@@ -68,23 +69,36 @@ struct BinaryScreen {
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);
 
+// The score at a position without screen ink in or around the box: all of
+// the pattern's ink missed, nothing else counted.
+inline Score blank_score(const BinaryPattern& p) { return {int(p.ink.size()), p.base_count()}; }
+
 // Scans one pattern over one screen (the shared scan of match_scan.h); match
 // positions are region-local.
 class BinarySearch final : public PositionEvaluator {
  public:
   BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity);
+  // Passes the positions strictly more similar than blank_score(pattern).
+  struct BeyondBlank {};
+  BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, BeyondBlank);
 
   bool evaluate(int x, int y, Score* score) const override;
-  Score full_score(int x, int y) const override;
   void scan(const std::function<bool(const Match&)>& on_match) const;
-  Match best() const;
+  // The best passing position, or the first in reading order (see match_scan.h).
+  std::optional<Match> best_match() const;
+  std::optional<Match> first_passing() const;
+  // False when the filter can reject no position at this similarity.
+  bool filtered() const { return filter_.budget >= 0 && !filter_.steps.empty(); }
 
  private:
+  BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity, bool beyond_blank);
   Score score_from(int x, int y, int ink_hits, int halo_hits) const;
+  bool searchable() const { return grid_.positions_x > 0 && sim_ == sim_; }
 
   const BinaryPattern& p_;
   const BinaryScreen& s_;
   double sim_;
+  bool beyond_blank_ = false;
   ScanGrid grid_;
   PositionFilter filter_;
   // Early exit: any passing position has mismatches * sim <= (1 - sim) * base_count,
@@ -97,5 +111,10 @@ class BinarySearch final : public PositionEvaluator {
   // positions apart.
   bool rim_first_ = false;
 };
+
+// The pattern's best position on the screen at or above similarity `floor`
+// (ties: reading order), by the widening of match_scan.h; nothing when no
+// position comes that close.
+std::optional<Match> closest_binary(const BinaryPattern& pattern, const BinaryScreen& screen, double floor = 0);
 
 }  // namespace vxmr::scan

@@ -119,7 +119,12 @@ class ColourSearch final : public PositionEvaluator {
   // and, if the template has runs of that class, its run-of-four sums.
   void build_filter(ClassMaps& maps) {
     filter_.budget = filter_budget(allowance_, std::size_t(t_.filter_weight));
-    if (filter_.budget < 0) return;
+    if (filter_.budget >= 0) attach_maps(maps);
+  }
+
+  // The filter's maps and steps, also when its budget can reject nothing.
+  void attach_maps(ClassMaps& maps) {
+    if (!filter_.steps.empty()) return;
     const std::size_t classes = t_.classes.size();
     std::vector<bool> runs(classes, false);
     for (const auto& u : t_.filter_units) runs[u.cls] = runs[u.cls] || u.run > 1;
@@ -132,6 +137,17 @@ class ColourSearch final : public PositionEvaluator {
     for (const auto& u : t_.filter_units)
       filter_.steps.push_back(
           {std::uint16_t(2 * u.cls + (u.run > 1)), std::ptrdiff_t(u.y) * grid_.map_stride + u.x, u.run});
+  }
+
+  // The position's mismatches, counted until there are more than `limit`.
+  int misses(int x, int y, int limit) const {
+    const std::uint8_t* origin = frame_.data + std::ptrdiff_t(area_.y + y) * frame_.stride + std::ptrdiff_t(area_.x + x) * 4;
+    int miss = 0;
+    for (const auto& p : t_.counted) {
+      const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
+      if (!channels_within(f, p.colour, kTol) && ++miss > limit) break;
+    }
+    return miss;
   }
 
   bool evaluate(int x, int y, Score* score) const override {
@@ -148,15 +164,10 @@ class ColourSearch final : public PositionEvaluator {
     return passes(*score, sim_);
   }
 
-  Score full_score(int x, int y) const override {
-    int miss = 0;
-    for (const auto& p : t_.counted)
-      miss += !channels_within(frame_.at(area_.x + x + p.x, area_.y + y + p.y), p.colour, kTol);
-    return {miss, int(t_.counted.size())};
-  }
-
   const ScanGrid& grid() const { return grid_; }
   const PositionFilter& filter() const { return filter_; }
+  // False when the filter can reject no position at this similarity.
+  bool filtered() const { return filter_.budget >= 0 && !filter_.steps.empty(); }
 
  private:
   const ImageView& frame_;
@@ -218,6 +229,76 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
   return found;
 }
 
+// Below the similarities the byte-wide filter can count, the template's best
+// position at or above `floor` (ties: reading order). Every position's
+// certain mismatches over the filter's pixels, summed in full, are a lower
+// bound of its mismatches; positions are scored from the lowest bound up, and
+// the scoring stops where the bound passes the best found. This is the
+// widening one mismatch at a time: on a region with nothing of the
+// template's colours every bound is high, and the first position scored
+// settles it.
+std::optional<Match> closest_by_bound(ColourSearch& search, ClassMaps& maps, const Area& area, int counted,
+                                      double floor) {
+  search.attach_maps(maps);
+  maps.ensure_rows(area.height);
+  const ScanGrid& g = search.grid();
+  const PositionFilter& f = search.filter();
+  const int px = g.positions_x, py = g.positions_y;
+  // 254 steps of at most 4 pixels each fit 16 bits.
+  std::vector<std::uint16_t> bound(std::size_t(px) * std::size_t(py), 0);
+  for (int y = 0; y < py; ++y) {
+    std::uint16_t* out = bound.data() + std::size_t(y) * std::size_t(px);
+    for (const FilterStep& step : f.steps) {
+      const std::uint8_t* in = f.maps[step.map] + step.offset + std::ptrdiff_t(y) * g.map_stride;
+      for (int x = 0; x < px; ++x) out[x] = std::uint16_t(out[x] + in[x]);
+    }
+  }
+  const int most = int(std::floor(mismatch_allowance(floor, counted)));
+  // Positions by bound, each bound's in reading order (a counting sort).
+  std::vector<std::uint32_t> first(std::size_t(most) + 2, 0);
+  for (std::uint16_t b : bound)
+    if (b <= most) ++first[std::size_t(b) + 1];
+  for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+  std::vector<std::uint32_t> order(first.back());
+  {
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (std::uint32_t i = 0; i < bound.size(); ++i)
+      if (bound[i] <= most) order[next[bound[i]]++] = i;
+  }
+  std::optional<Match> best;
+  int best_misses = most;  // what a position may have and still count
+  for (int b = 0; b <= best_misses; ++b) {
+    for (std::uint32_t k = first[std::size_t(b)]; k < first[std::size_t(b) + 1]; ++k) {
+      const int x = int(order[k] % std::uint32_t(px)), y = int(order[k] / std::uint32_t(px));
+      // A tie wins only earlier in reading order, and this bound's list is in reading order.
+      if (best && b == best_misses && (y > best->y || (y == best->y && x > best->x))) break;
+      const int m = search.misses(x, y, best_misses);
+      if (m > best_misses) continue;
+      if (!best || m < best_misses || y < best->y || (y == best->y && x < best->x)) {
+        best = Match{x, y, Score{m, counted}};
+        best_misses = m;
+      }
+    }
+  }
+  return best;
+}
+
+// The template's best position at or above similarity `floor` (ties: reading
+// order), by the widening of match_scan.h; nothing when none comes that close.
+std::optional<Match> closest_colour(const ImageView& frame, const Area& area, const ColourTemplate& t, ClassMaps& maps,
+                                    double floor) {
+  for (double step : near_miss_steps(floor)) {
+    ColourSearch search(frame, area, t, step);
+    search.build_filter(maps);
+    if (!search.filtered()) return closest_by_bound(search, maps, area, int(t.counted.size()), floor);
+    maps.ensure_rows(area.height);
+    // A position with fewer mismatches has fewer certain ones too.
+    auto to_beat = [](const Score& s) { return s.mismatches - 1; };
+    if (auto m = best_match(search.grid(), search.filter(), search, to_beat)) return m;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string reference_size_refusal(int width, int height) {
@@ -273,24 +354,31 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
   if (area.width <= 0) return best;
   std::optional<ColourTarget> colour;
   if (!delta_colour.empty() && !(colour = parse_colour_text(delta_colour))) return best;
-  std::optional<BinaryScreen> screen;
+  std::size_t most = 0;
+  for (const PreparedImage* t : templates) most += t ? 2 * t->colour.classes.size() : 0;
+  std::optional<ClassMaps> maps;        // built once, shared by the templates and steps
+  std::optional<BinaryScreen> screen;  // likewise, with a delta colour
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i]) continue;
-    Match m{-1, -1, {}};
+    // A later template must come closer than the earlier ones to count, so
+    // its search need not widen below them.
+    const double floor = best.index < 0 ? 0.0 : best.similarity;
+    std::optional<Match> m;
     if (!colour) {
-      ColourSearch search(frame, area, templates[i]->colour, 1.0);
-      if (!search.searchable()) continue;
-      m = best_position(search.grid(), search);
+      const ColourTemplate& t = templates[i]->colour;
+      if (t.counted.empty() || !area.fits(t.width, t.height)) continue;
+      if (!maps) maps.emplace(frame, area, most);
+      m = closest_colour(frame, area, t, *maps, floor);
     } else {
       if (!area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
       const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
       if (pattern.empty()) continue;
       if (!screen) screen = make_binary_screen(frame, area, *colour);
-      m = BinarySearch(pattern, *screen, 1.0).best();
+      m = closest_binary(pattern, *screen, floor);
     }
-    if (m.x < 0) continue;
-    const double s = similarity_of(m.score);
-    if (best.index < 0 || s > best.similarity) best = {int(i), area.x + m.x, area.y + m.y, s};
+    if (!m) continue;
+    const double s = similarity_of(m->score);
+    if (best.index < 0 || s > best.similarity) best = {int(i), area.x + m->x, area.y + m->y, s};
   }
   return best;
 }

@@ -68,7 +68,11 @@ struct NearMiss {
   double similarity = 0;
 };
 
-// Over every position of every template (slow: no filter, no early exit).
+// The most similar position of any template, pass or not (ties: reading
+// order, then the earlier template), found by widening the search's own
+// similarity step by step (see match_scan.h): a few times the search's time
+// when something comes close, at most one scoring of every position when
+// nothing does.
 NearMiss closest_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
                        std::string_view delta_colour);
 

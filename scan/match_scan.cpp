@@ -49,6 +49,7 @@ Match resolve_cluster(const ScanGrid& g, const PositionEvaluator& eval, int sx, 
 
 RowScan::RowScan(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval)
     : grid_(&g),
+      filter_(&filter),
       eval_(&eval),
       filtered_(filter.budget >= 0 && !filter.steps.empty()),
       budget_(filter.budget),
@@ -63,11 +64,21 @@ RowScan::RowScan(const ScanGrid& g, const PositionFilter& filter, const Position
   if (g.positions_x % 32) keep_.back() = (std::uint32_t(1) << (g.positions_x % 32)) - 1;
 }
 
+void RowScan::tighten(int budget) {
+  if (!filtered_ || budget >= budget_) return;
+  budget_ = budget;
+  first_check_ = first_filter_check(filter_->steps.data(), int(filter_->steps.size()), budget_);
+}
+
+void RowScan::filter(int y) {
+  if (filtered_)
+    filter_row(step_.data(), int(step_.size()), budget_, std::ptrdiff_t(y) * grid_->map_stride, grid_->positions_x,
+               keep_.data(), first_check_);
+}
+
 bool RowScan::scan_row(int y, const std::function<bool(const Match&)>& on_match) {
   const ScanGrid& g = *grid_;
-  if (filtered_)
-    filter_row(step_.data(), int(step_.size()), budget_, std::ptrdiff_t(y) * g.map_stride, g.positions_x, keep_.data(),
-               first_check_);
+  filter(y);
   for (std::size_t w = 0; w < keep_.size(); ++w) {
     for (std::uint32_t bits = keep_[w]; bits; bits &= bits - 1) {
       const int x = 32 * int(w) + std::countr_zero(bits);
@@ -80,6 +91,18 @@ bool RowScan::scan_row(int y, const std::function<bool(const Match&)>& on_match)
   return true;
 }
 
+bool RowScan::pass_row(int y, const std::function<bool(const Match&)>& on_pass) {
+  filter(y);
+  for (std::size_t w = 0; w < keep_.size(); ++w) {
+    for (std::uint32_t bits = keep_[w]; bits; bits &= bits - 1) {
+      const int x = 32 * int(w) + std::countr_zero(bits);
+      Score s;
+      if (eval_->evaluate(x, y, &s) && !on_pass(Match{x, y, s})) return false;
+    }
+  }
+  return true;
+}
+
 void scan_matches(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval,
                   const std::function<bool(const Match&)>& on_match) {
   RowScan scan(g, filter, eval);
@@ -87,14 +110,41 @@ void scan_matches(const ScanGrid& g, const PositionFilter& filter, const Positio
     if (!scan.scan_row(y, on_match)) return;
 }
 
-Match best_position(const ScanGrid& g, const PositionEvaluator& eval) {
-  Match best{-1, -1, Score{1, 1}};
-  for (int y = 0; y < g.positions_y; ++y)
-    for (int x = 0; x < g.positions_x; ++x) {
-      Score s = eval.full_score(x, y);
-      if (s.counted > 0 && (best.x < 0 || more_similar(s, best.score))) best = {x, y, s};
-    }
+std::optional<Match> best_match(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval,
+                                const std::function<int(const Score&)>& to_beat) {
+  std::optional<Match> best;
+  bool unbeatable = false;
+  RowScan scan(g, filter, eval);
+  for (int y = 0; y < scan.rows() && !unbeatable; ++y)
+    scan.pass_row(y, [&](const Match& m) {
+      // Reading order: a later position must be strictly better.
+      if (best && !more_similar(m.score, best->score)) return true;
+      best = m;
+      const int budget = to_beat ? to_beat(m.score) : 0;
+      unbeatable = m.score.mismatches == 0 || budget < 0;
+      if (to_beat && !unbeatable) scan.tighten(budget);
+      return !unbeatable;
+    });
   return best;
+}
+
+std::optional<Match> first_passing(const ScanGrid& g, const PositionFilter& filter, const PositionEvaluator& eval) {
+  std::optional<Match> first;
+  RowScan scan(g, filter, eval);
+  for (int y = 0; y < scan.rows() && !first; ++y)
+    scan.pass_row(y, [&](const Match& m) {
+      first = m;
+      return false;
+    });
+  return first;
+}
+
+std::vector<double> near_miss_steps(double floor) {
+  std::vector<double> steps;
+  for (double s : kNearMissSimilarities)
+    if (s > floor) steps.push_back(s);
+  steps.push_back(floor > 0 ? floor : 0.0);
+  return steps;
 }
 
 }  // namespace vxmr::scan

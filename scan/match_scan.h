@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "scan/kernels.h"
@@ -28,8 +29,6 @@ class PositionEvaluator {
   // True when the position passes; then *score is exact. May give up early on
   // a failing position, leaving *score partial.
   virtual bool evaluate(int x, int y, Score* score) const = 0;
-  // The exact score even when it fails (slow; for near-miss reports).
-  virtual Score full_score(int x, int y) const = 0;
 };
 
 // The filter: maps sharing one stride and the steps that read them. A position
@@ -95,11 +94,17 @@ class RowScan {
   // Scans position row y (rows in increasing order, from 0): on_match for each
   // match starting on it until on_match returns false, and then false.
   bool scan_row(int y, const std::function<bool(const Match&)>& on_match);
+  // Position row y without clusters: on_pass for each passing position in
+  // turn until it returns false, and then false.
+  bool pass_row(int y, const std::function<bool(const Match&)>& on_pass);
+  // Lowers the filter's budget (0 <= budget) for the rows still to come.
+  void tighten(int budget);
   // Rows of positions the grid has.
   int rows() const { return grid_->positions_y > 0 && grid_->positions_x > 0 ? grid_->positions_y : 0; }
 
  private:
   const ScanGrid* grid_;
+  const PositionFilter* filter_;
   const PositionEvaluator* eval_;
   bool filtered_ = false;
   int budget_ = 0;
@@ -107,11 +112,38 @@ class RowScan {
   std::vector<const std::uint8_t*> step_;  // each step's map and offset, resolved once
   std::vector<std::uint32_t> keep_;
   VisitedPositions visited_;
+
+  void filter(int y);  // keep_ = the positions of row y the filter lets through
 };
 
-// The best-scoring position over the whole grid, pass or not (ties: reading order).
-// For telling a user how close a failed search came; visits every position.
-Match best_position(const ScanGrid& grid, const PositionEvaluator& eval);
+// The best passing position of the grid (ties: reading order), or nothing
+// when none passes. Every passing position is looked at, not only the best
+// of each match: a later match's cluster may hold positions earlier in
+// reading order than an earlier match's best. `to_beat`, when given, is the
+// filter budget that lets through every position that may be more similar
+// than a score found, or -1 when none can be: with it, a stretch of positions
+// that all score alike is let through once, not position by position.
+std::optional<Match> best_match(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval,
+                                const std::function<int(const Score&)>& to_beat = {});
+
+// The first passing position in reading order, or nothing.
+std::optional<Match> first_passing(const ScanGrid& grid, const PositionFilter& filter, const PositionEvaluator& eval);
+
+// How close a failed search came. Scoring every position in full took
+// hundreds of times as long as the search; instead the search itself, filter
+// and early exits included, runs at each of these similarities in turn,
+// strictest first. At the first one that some position passes, the best
+// passing position is the best of all: a position at least as similar passes
+// too. So only positions within about a step of the best are scored in full.
+// Where the byte-wide filter can no longer count the mismatches a step
+// allows, each kind of search finishes in a way of its own (closest_colour,
+// closest_binary).
+inline constexpr double kNearMissSimilarities[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
+
+// The similarities to look at when only positions at least `floor` similar
+// matter (a list's earlier pattern has come that close already): those of
+// kNearMissSimilarities above the floor, then the floor itself.
+std::vector<double> near_miss_steps(double floor);
 
 // Largest number of certain mismatches a filter may count before the position
 // must fail, or -1 when the filter cannot reject anything at that budget:

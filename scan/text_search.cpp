@@ -93,9 +93,9 @@ TextNearMiss closest_text(const ImageView& frame, const Region& region, const Di
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return out;
   const BinaryScreen screen = make_binary_screen(frame, area, *colour);
-  const Match m = BinarySearch(glyphs[0]->pattern, screen, 1.0).best();
-  if (m.x < 0) return out;
-  return {true, glyphs[0]->name, area.x + m.x, area.y + m.y, similarity_of(m.score)};
+  const auto m = closest_binary(glyphs[0]->pattern, screen);
+  if (!m) return out;
+  return {true, glyphs[0]->name, area.x + m->x, area.y + m->y, similarity_of(m->score)};
 }
 
 }  // namespace vxmr::scan

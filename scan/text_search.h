@@ -40,7 +40,8 @@ struct TextNearMiss {
 };
 
 // The best position of the text's entry (or of its first character's entry)
-// anywhere in the region, pass or not. Slow; for reports.
+// anywhere in the region, pass or not (ties: reading order), found as
+// closest_image finds it.
 TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,
                           std::string_view text, std::string_view colour_text);
 

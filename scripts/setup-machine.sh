@@ -19,6 +19,7 @@ packages=(
   xvfb x11-utils                   # the virtual display and xdpyinfo, which waits for it
   fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in
   imagemagick                      # the demo turns its screenshot into a PNG
+  libstb-dev                       # header-only PNG writer for vxmr-tool --annotate (both builds), reader for its tests
   procps                           # pgrep, for scripts/measure-cpu.sh
   libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
 )
@@ -41,6 +42,7 @@ files=(
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc:fonts-wqy-microhei
   /usr/include/spdlog/spdlog.h:libspdlog-dev
   /usr/include/fmt/core.h:libfmt-dev
+  /usr/include/stb/stb_image_write.h:libstb-dev
 )
 
 installed() {

@@ -1,18 +1,23 @@
 #include "tools/tool_commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <iomanip>
 #include <memory>
 #include <string>
 
 #include "base/file_path.h"
+#include "base/utf8.h"
 #include "scan/bmp.h"
 #include "scan/colour_text.h"
 #include "scan/dictionary.h"
 #include "scan/image_search.h"
 #include "scan/scanner.h"
 #include "scan/text_search.h"
+#include "tools/png_file.h"
+#include "tools/search_picture.h"
 #include "tools/tool_args.h"
 
 namespace vxmr::tool {
@@ -49,6 +54,14 @@ double time_per_search(F search) {
     ++n;
   }
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / n;
+}
+
+// How long one run of f takes, in milliseconds.
+template <class F>
+double milliseconds_of(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int crop_command(Args a, std::ostream& out, std::ostream& err) {
@@ -118,26 +131,56 @@ int dict_add_command(Args a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-// Options after the positional arguments: "--dir DIR" / "--dict FILE".
-bool take_option(Args a, std::size_t from, std::string_view option, std::string_view* value, std::ostream& err) {
+// Options after the positional arguments, each a name and a value ("--dir
+// DIR", "--annotate FILE.png"): the names the command takes, and where each
+// value goes. A name given twice keeps its last value.
+struct Option {
+  std::string_view name;
+  std::string_view* value;
+};
+
+bool take_options(Args a, std::size_t from, std::initializer_list<Option> options, std::ostream& err) {
   for (std::size_t i = from; i < a.size(); i += 2) {
-    if (i + 1 >= a.size() || a[i] != option) {
+    const Option* known = nullptr;
+    for (const Option& o : options)
+      if (a[i] == o.name) known = &o;
+    if (!known) {
       err << "unexpected argument: " << a[i] << "\n";
       return false;
     }
-    *value = a[i + 1];
+    if (i + 1 >= a.size()) {
+      err << a[i] << " needs a value\n";
+      return false;
+    }
+    *known->value = a[i + 1];
   }
   return true;
 }
 
+// Writes the picture of a search for --annotate (when one was asked for);
+// false with the reason on err when the file cannot be written.
+bool write_annotation(std::string_view file, const Image& frame, const SearchPicture& what, std::ostream& out,
+                      std::ostream& err) {
+  if (file.empty()) return true;
+  const Image picture = draw_search_picture(frame.view(), what);
+  if (std::string why = write_png_file(path_arg(file), picture.view()); !why.empty()) {
+    err << file << ": " << why << "\n";
+    return false;
+  }
+  out << "annotated: " << file << " (" << picture.width() << "x" << picture.height() << ")\n";
+  return true;
+}
+
 int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
-  if (a.size() != 8 && a.size() != 10) return bad_usage(err, "find-image needs FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]");
+  if (a.size() < 8)
+    return bad_usage(err, "find-image needs FRAME.bmp X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR] [--annotate FILE.png]");
   const auto region = parse_region(a[1], a[2], a[3], a[4]);
   const auto sim = parse_double(a[7]);
   if (!region || !sim) return bad_usage(err, "X1 Y1 X2 Y2 must be integers and SIM a number");
-  if (!a[6].empty() && !scan::parse_colour_text(a[6])) return bad_usage(err, "DELTA must be \"\" or RRGGBB-DDDDDD");
-  std::string_view dir = ".";
-  if (!take_option(a, 8, "--dir", &dir, err)) return kExitError;
+  const auto delta = scan::parse_colour_text(a[6]);
+  if (!a[6].empty() && !delta) return bad_usage(err, "DELTA must be \"\" or RRGGBB-DDDDDD");
+  std::string_view dir = ".", annotate;
+  if (!take_options(a, 8, {{"--dir", &dir}, {"--annotate", &annotate}}, err)) return kExitError;
   Image frame;
   if (!(live ? capture_window_frame(a[0], &frame, err) : load_bmp(a[0], &frame, err))) return kExitError;
 
@@ -156,24 +199,52 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   out << scan::format_find_result(r) << "\n";
   const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, a[6], *sim, 0); });
   out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
-  if (!r.found()) {
-    const scan::NearMiss m = scan::closest_image(frame.view(), *region, list, a[6]);
+  SearchPicture picture;
+  picture.region = scan::clip_region(*region, frame.width(), frame.height());
+  picture.seen_through = delta;
+  auto box_of = [&](int index, int x, int y) {
+    const Image& im = list[std::size_t(index)]->image;
+    return Box{x, y, im.width(), im.height()};
+  };
+  if (r.found()) {
+    picture.found = box_of(r.index, r.x, r.y);
+  } else {
+    scan::NearMiss m;
+    const double took = milliseconds_of([&] { m = scan::closest_image(frame.view(), *region, list, a[6]); });
     if (m.index < 0) out << "closest: no file fits the region\n";
-    else
+    else {
       out << "closest: " << scan::split_file_list(a[5])[std::size_t(m.index)] << " similarity " << std::setprecision(3)
-          << m.similarity << " at " << m.x << "," << m.y << "\n";
+          << m.similarity << " at " << m.x << "," << m.y << " (" << took << " ms)\n";
+      picture.closest = box_of(m.index, m.x, m.y);
+      picture.similarity = m.similarity;
+    }
   }
+  if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
 }
 
+// The box a found text covers: its own entry's, or, for a text composed of
+// single characters, as wide as the characters together and as tall as the
+// tallest (the gaps between them are not known here, so it may fall short).
+Box text_box(const scan::Dictionary& d, std::string_view text, int x, int y) {
+  if (const scan::Glyph* g = d.find(text)) return {x, y, g->width, g->height};
+  Box b{x, y, 0, 0};
+  for (std::string_view c : vxmr::utf8_characters(text))
+    if (const scan::Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
+  return b;
+}
+
 int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {
-  if (a.size() != 10) return bad_usage(err, "find-text needs FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT");
+  constexpr const char* kUsage = "find-text needs FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT [--annotate FILE.png]";
+  if (a.size() < 8) return bad_usage(err, kUsage);
   const auto region = parse_region(a[1], a[2], a[3], a[4]);
   const auto sim = parse_double(a[7]);
   if (!region || !sim) return bad_usage(err, "X1 Y1 X2 Y2 must be integers and SIM a number");
-  if (!scan::parse_colour_text(a[6])) return bad_usage(err, "COLOUR must be RRGGBB-DDDDDD");
-  std::string_view dict_file;
-  if (!take_option(a, 8, "--dict", &dict_file, err) || dict_file.empty()) return kExitError;
+  const auto colour = scan::parse_colour_text(a[6]);
+  if (!colour) return bad_usage(err, "COLOUR must be RRGGBB-DDDDDD");
+  std::string_view dict_file, annotate;
+  if (!take_options(a, 8, {{"--dict", &dict_file}, {"--annotate", &annotate}}, err)) return kExitError;
+  if (dict_file.empty()) return bad_usage(err, kUsage);
   Image frame;
   if (!(live ? capture_window_frame(a[0], &frame, err) : load_bmp(a[0], &frame, err))) return kExitError;
   const scan::DictionaryLoad load = scan::load_dictionary_file(path_arg(dict_file));
@@ -187,13 +258,24 @@ int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   out << scan::format_find_result(r) << "\n";
   const double ms = time_per_search([&] { scan::find_text(frame.view(), *region, load.dictionary, a[5], a[6], *sim); });
   out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
-  if (!r.found()) {
-    const scan::TextNearMiss m = scan::closest_text(frame.view(), *region, load.dictionary, a[5], a[6]);
+  SearchPicture picture;
+  picture.region = scan::clip_region(*region, frame.width(), frame.height());
+  picture.seen_through = colour;
+  if (r.found()) {
+    picture.found = text_box(load.dictionary, a[5], r.x, r.y);
+  } else {
+    scan::TextNearMiss m;
+    const double took =
+        milliseconds_of([&] { m = scan::closest_text(frame.view(), *region, load.dictionary, a[5], a[6]); });
     if (!m.valid) out << "closest: no entry for the text, or it does not fit the region\n";
-    else
+    else {
       out << "closest: " << m.entry << " similarity " << std::setprecision(3) << m.similarity << " at " << m.x << ","
-          << m.y << "\n";
+          << m.y << " (" << took << " ms)\n";
+      picture.closest = text_box(load.dictionary, m.entry, m.x, m.y);
+      picture.similarity = m.similarity;
+    }
   }
+  if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
 }
 
@@ -262,10 +344,10 @@ constexpr Command kPortable[] = {
     {"crop", "IN.bmp X1 Y1 X2 Y2 OUT.bmp", "cut a region out of a BMP (24-bit result)", crop_command},
     {"dict-add", "IN.bmp X1 Y1 X2 Y2 COLOUR NAME DICT",
      "add or replace entry NAME: the region seen through COLOUR, trimmed to its ink", dict_add_command},
-    {"find-image", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR]",
+    {"find-image", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR] [--annotate FILE.png]",
      "search reference BMPs (FILES joined by '|', relative to DIR); DELTA \"\" or RRGGBB-DDDDDD", find_image_command},
-    {"find-text", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT", "search a dictionary text drawn in COLOUR",
-     find_text_command},
+    {"find-text", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT [--annotate FILE.png]",
+     "search a dictionary text drawn in COLOUR", find_text_command},
     {"check-dict", "DICT [SIM]", "list skipped entries and entries that match inside another (default SIM 0.9)",
      check_dict_command},
 };
@@ -280,7 +362,10 @@ void print_usage(std::ostream& os) {
     for (const Command& c : list) os << "  " << c.name << " " << c.usage << "\n      " << c.help << "\n";
   os << "\nRegions are X1 Y1 X2 Y2 in pixels, right and bottom exclusive, clipped to the image.\n"
         "find-image and find-text print the find result (\"index|x|y\" or \"-1|-1|-1\") on the first line,\n"
-        "then the time per search and, when nothing was found, the closest position.\n"
+        "then the time per search and, when nothing was found, the closest position and the time it took.\n"
+        "With --annotate FILE.png they also write a picture: the frame with the region (yellow), the match\n"
+        "(green) or the closest position with its similarity (magenta) and, for a text or a DELTA search,\n"
+        "the region as the search sees it (ink white).\n"
         "Exit status: 0 done or found, 1 searched and not found, 2 bad arguments or unreadable file.\n";
 }
 

@@ -149,6 +149,84 @@ void find_text_present_quarter(benchmark::State& state) {
 }
 BENCHMARK(find_text_present_quarter)->Unit(benchmark::kMicrosecond);
 
+// The near miss a failed search reports (vxmr-tool's "closest"), on a frame
+// of the game's own size. Counter x_search: its time over the failed search's
+// on the same inputs.
+constexpr int kGameW = 1000, kGameH = 650;
+const Region kGameFull{0, 0, kGameW, kGameH};
+
+const Image& game_sized_frame() {
+  static const Image f = game_frame(kGameW, kGameH);
+  return f;
+}
+
+template <class Search, class NearMiss>
+void near_miss_against_search(benchmark::State& state, Search&& search, NearMiss&& near_miss) {
+  constexpr int kSearches = 20;
+  const auto start = Clock::now();
+  for (int i = 0; i < kSearches; ++i) search();
+  const double per_search = seconds_since(start) / kSearches;
+  const auto began = Clock::now();
+  for (auto _ : state) near_miss();
+  const double per = state.iterations() ? seconds_since(began) / double(state.iterations()) : 0;
+  state.counters["x_search"] = per_search > 0 ? per / per_search : 0;
+}
+
+void closest_image_60x30(benchmark::State& state) {
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  near_miss_against_search(
+      state,
+      [&] {
+        FindResult r = find_image(game_sized_frame().view(), kGameFull, list, "", 0.9);
+        if (r.found()) state.SkipWithError("found an absent button");
+        benchmark::DoNotOptimize(r);
+      },
+      [&] {
+        NearMiss m = closest_image(game_sized_frame().view(), kGameFull, list, "");
+        if (m.index != 0) state.SkipWithError("no near miss");
+        benchmark::DoNotOptimize(m);
+      });
+}
+BENCHMARK(closest_image_60x30)->Unit(benchmark::kMillisecond);
+
+void closest_image_delta_60x30(benchmark::State& state) {
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  constexpr const char* kCaptionColour = "f0e6c8-101010";
+  near_miss_against_search(
+      state,
+      [&] {
+        FindResult r = find_image(game_sized_frame().view(), kGameFull, list, kCaptionColour, 0.9);
+        if (r.found()) state.SkipWithError("found an absent button");
+        benchmark::DoNotOptimize(r);
+      },
+      [&] {
+        NearMiss m = closest_image(game_sized_frame().view(), kGameFull, list, kCaptionColour);
+        if (m.index != 0) state.SkipWithError("no near miss");
+        benchmark::DoNotOptimize(m);
+      });
+}
+BENCHMARK(closest_image_delta_60x30)->Unit(benchmark::kMillisecond);
+
+void closest_text_full(benchmark::State& state) {
+  Dictionary d;
+  d.put(word_glyph(77));
+  near_miss_against_search(
+      state,
+      [&] {
+        FindResult r = find_text(game_sized_frame().view(), kGameFull, d, "推荐升级", "ff8888-000000", 0.9);
+        if (r.found()) state.SkipWithError("found an absent text");
+        benchmark::DoNotOptimize(r);
+      },
+      [&] {
+        TextNearMiss m = closest_text(game_sized_frame().view(), kGameFull, d, "推荐升级", "ff8888-000000");
+        if (!m.valid) state.SkipWithError("no near miss");
+        benchmark::DoNotOptimize(m);
+      });
+}
+BENCHMARK(closest_text_full)->Unit(benchmark::kMillisecond);
+
 #ifdef VXMR_HAVE_OPENCV
 // The same absent search by squared differences over all positions (one
 // thread, as one of our searches uses one).

@@ -1,7 +1,8 @@
-// A game-like 1280 x 800 frame for the benchmarks: a noisy landscape, UI
-// panels with borders, buttons of one style with text-like captions, and a
-// quest tracker on the right with coloured text strokes. A flat frame would
-// make every search trivially fast; this one offers near misses everywhere.
+// A game-like frame for the benchmarks (1280 x 800 unless asked otherwise): a
+// noisy landscape, UI panels with borders, buttons of one style with
+// text-like captions, and a quest tracker on the right with coloured text
+// strokes. A flat frame would make every search trivially fast; this one
+// offers near misses everywhere.
 #pragma once
 
 #include <random>
@@ -61,13 +62,13 @@ inline void paste(Image& dst, const Image& src, int x0, int y0) {
     for (int x = 0; x < src.width(); ++x) dst.set(x0 + x, y0 + y, src.at(x, y));
 }
 
-inline Image game_frame() {
+inline Image game_frame(int width = kFrameW, int height = kFrameH) {
   std::mt19937 rng(2024);
-  Image f(kFrameW, kFrameH);
+  Image f(width, height);
   // Landscape: gradients with noise.
-  for (int y = 0; y < kFrameH; ++y)
-    for (int x = 0; x < kFrameW; ++x) {
-      const Argb base = argb(std::uint8_t(40 + y * 120 / kFrameH), std::uint8_t(90 + (x * 60 / kFrameW)),
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Argb base = argb(std::uint8_t(40 + y * 120 / height), std::uint8_t(90 + (x * 60 / width)),
                              std::uint8_t(60 + ((x + y) % 97)));
       f.set(x, y, jitter(rng, base, 10));
     }
@@ -76,7 +77,7 @@ inline Image game_frame() {
   const Argb text_colours[] = {kCaption, argb(0xff, 0xfc, 0x00), kMarker, argb(0x00, 0xff, 0x00), argb(0xff, 0xff, 0xff)};
   for (int p = 0; p < 8; ++p) {
     const int w = 150 + d(rng) % 200, h = 80 + d(rng) % 200;
-    const int x0 = d(rng) % (kFrameW - w), y0 = d(rng) % (kFrameH - h);
+    const int x0 = d(rng) % (width - w), y0 = d(rng) % (height - h);
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x)
         f.set(x, y, (x == x0 || y == y0 || x == x0 + w - 1 || y == y0 + h - 1) ? kBorder : jitter(rng, argb(0x30, 0x26, 0x1c), 4));
@@ -85,10 +86,10 @@ inline Image game_frame() {
         draw_mask(f, strokes(rng, 11, 12, 4), 11, 12, c, line, text_colours[d(rng) % 5]);
   }
   // Buttons of the same style with other captions.
-  for (int b = 0; b < 12; ++b) paste(f, button(100 + unsigned(b)), 20 + (b % 6) * 150, 700 + (b / 6) * 45 - 60);
+  for (int b = 0; b < 12; ++b) paste(f, button(100 + unsigned(b)), 20 + (b % 6) * 150, height - 160 + (b / 6) * 45);
   // The quest tracker: the right quarter, text in several colours.
-  for (int line = 20; line + 12 < kFrameH; line += 18)
-    for (int c = kFrameW * 3 / 4 + 10; c + 11 < kFrameW; c += 12)
+  for (int line = 20; line + 12 < height; line += 18)
+    for (int c = width * 3 / 4 + 10; c + 11 < width; c += 12)
       if (d(rng) % 4) draw_mask(f, strokes(rng, 11, 12, 4), 11, 12, c, line, text_colours[d(rng) % 5]);
   return f;
 }

@@ -1,7 +1,8 @@
 // vxmr-tool's argument parsing: any words after a command name end in a
 // result or a usage error, never a crash. Only the commands that read files
-// are driven (they write nothing), from a folder with one small frame and
-// one dictionary; the words come from the input, split at zero bytes.
+// are driven (the one file they may write, --annotate's picture, is always
+// picture.png in the workspace), from a folder with one small frame and one
+// dictionary; the words come from the input, split at zero bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words.emplace_back(rest.substr(0, z));
     rest = z == std::string_view::npos ? std::string_view() : rest.substr(z + 1);
   }
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == "--annotate") words[i + 1] = "picture.png";  // never a name from the input
   std::vector<std::string_view> args(words.begin(), words.end());
   std::ostringstream out, err;
   const int code = command->run(args, out, err);

@@ -214,6 +214,150 @@ TEST_P(EachIsa, RandomListsAgreeWithOracle) {
   }
 }
 
+// What scoring every position of every template finds: the most similar
+// position (ties: reading order), the earlier template on a tie.
+NearMiss oracle_closest(const Image& frame, const Region& r, const std::vector<const Image*>& ts, bool through_white) {
+  int x0, y0, x1, y1;
+  clip(r, frame.width(), frame.height(), &x0, &y0, &x1, &y1);
+  NearMiss best;
+  if (x1 <= x0 || y1 <= y0) return best;
+  const int sw = x1 - x0;
+  std::vector<int> screen(std::size_t(sw * (y1 - y0)));
+  const auto white = mask_of(frame, kWhite, 16, 16, 16);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) screen[std::size_t((y - y0) * sw + x - x0)] = white[std::size_t(y * frame.width() + x)];
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (!ts[i]) continue;
+    const Image& t = *ts[i];
+    const int w = t.width(), h = t.height();
+    OracleBest b;
+    if (through_white) {
+      const auto ink = mask_of(t, kWhite, 16, 16, 16);
+      if (std::count(ink.begin(), ink.end(), 1) == 0) continue;
+      b = oracle_best(sw - w + 1, y1 - y0 - h + 1,
+                      [&](int px, int py) { return oracle_binary_score(ink, w, h, screen, sw, px, py); });
+    } else {
+      const auto counted = oracle_counted(t);
+      b = oracle_best(sw - w + 1, y1 - y0 - h + 1, [&](int px, int py) {
+        Score sc;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (counted[std::size_t(y * w + x)]) {
+              ++sc.counted;
+              sc.mismatches += !near(frame.at(x0 + px + x, y0 + py + y), t.at(x, y), 16);
+            }
+        return sc;
+      });
+    }
+    if (b.x < 0) continue;
+    const double sim = 1.0 - double(b.score.mismatches) / b.score.counted;
+    if (best.index < 0 || sim > best.similarity) best = {int(i), x0 + b.x, y0 + b.y, sim};
+  }
+  return best;
+}
+
+// The near miss runs the search at widening similarities instead of scoring
+// every position; it must still report what scoring every position finds:
+// on busy screens, on flat ones where every position scores alike, with
+// templates that count more pixels than the byte-wide filter can, and for
+// lists whose later templates come closer, as close, or less close.
+TEST_P(EachIsa, NearMissAgreesWithScoringEveryPosition) {
+  std::mt19937 rng(2718);
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  const std::vector<Argb> pal = {kGrey, kRed, kWhite, kBlue};
+  for (int trial = 0; trial < 200; ++trial) {
+    const int fw = 10 + d(rng) % 50, fh = 8 + d(rng) % 30;
+    std::vector<Image> ts;
+    for (int k = 1 + d(rng) % 3; k > 0; --k)
+      ts.push_back(random_template(rng, 1 + d(rng) % 24, 1 + d(rng) % 16, pal, d(rng) % 3 != 0));
+    const int busy = d(rng) % 4;  // 0 flat, 1 flat with specks, else every pixel random
+    Image frame = busy >= 2 ? random_frame(rng, fw, fh, pal) : Image(fw, fh);
+    if (busy < 2) {
+      frame.fill(d(rng) % 2 ? kBlack : pal[std::size_t(d(rng) % 4)]);
+      for (int k = busy * fw * fh / 20; k > 0; --k) frame.set(d(rng) % fw, d(rng) % fh, pal[std::size_t(d(rng) % 4)]);
+    }
+    for (const Image& t : ts) {
+      if (d(rng) % 2) continue;
+      const int px = d(rng) % fw - 2, py = d(rng) % fh - 2;
+      paste(frame, t, px, py);
+      for (int k = d(rng) % 8; k > 0; --k) {
+        const int x = px + d(rng) % t.width(), y = py + d(rng) % t.height();
+        if (x >= 0 && y >= 0 && x < fw && y < fh) frame.set(x, y, pal[std::size_t(d(rng) % 4)]);
+      }
+    }
+    std::vector<const Image*> list;
+    for (const Image& t : ts) list.push_back(d(rng) % 8 ? &t : nullptr);
+    const Region r{d(rng) % 6 - 3, d(rng) % 6 - 3, fw - d(rng) % 6 + 3, fh - d(rng) % 6 + 3};
+    const bool through_white = d(rng) % 3 == 0;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " frame " << fw << "x" << fh << " busy " << busy
+                                      << " list of " << list.size() << (through_white ? " delta ffffff-101010" : ""));
+    std::vector<std::shared_ptr<const PreparedImage>> held;
+    std::vector<const PreparedImage*> prepared;
+    for (const Image* t : list) {
+      held.push_back(t ? prepare_image(*t) : nullptr);
+      prepared.push_back(held.back().get());
+    }
+    const NearMiss got = closest_image(frame.view(), r, prepared, through_white ? "ffffff-101010" : "");
+    const NearMiss want = oracle_closest(frame, r, list, through_white);
+    ASSERT_EQ(got.index, want.index);
+    ASSERT_EQ(got.x, want.x);
+    ASSERT_EQ(got.y, want.y);
+    ASSERT_DOUBLE_EQ(got.similarity, want.similarity);
+  }
+}
+
+TEST(FindImage, NearMissPrefersTheCloserCopyThenReadingOrder) {
+  const Image t = from_art({".....", ".RRR.", ".R.R.", ".RRR.", "....."});
+  const std::vector<std::shared_ptr<const PreparedImage>> held{prepare_image(t)};
+  const std::vector<const PreparedImage*> list{held[0].get()};
+  struct Case {
+    int upper_off, lower_off;  // pixels spoiled in the copy at (20, 3) and in the one at (4, 12)
+    int want_x, want_y;
+  } cases[] = {{1, 0, 4, 12}, {2, 1, 4, 12}, {1, 1, 20, 3}, {0, 1, 20, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.upper_off << " then " << c.lower_off << " pixels off");
+    Image frame(30, 20);
+    frame.fill(kBlack);
+    paste(frame, t, 20, 3);
+    paste(frame, t, 4, 12);
+    spoil(frame, t, 20, 3, c.upper_off);
+    spoil(frame, t, 4, 12, c.lower_off);
+    const NearMiss m = closest_image(frame.view(), {0, 0, 30, 20}, list, "");
+    EXPECT_EQ(m.x, c.want_x);
+    EXPECT_EQ(m.y, c.want_y);
+  }
+}
+
+// Far below the similarities the byte-wide filter can count, positions are
+// scored in the order of their certain mismatches. Two stretches of positions
+// score alike: the upper one with only certain mismatches, the lower one with
+// some uncertain ones (near the reference colour, not within the tolerance),
+// so it is scored first. The upper one is still the answer.
+TEST(FindImage, NearMissTieGoesToReadingOrder) {
+  Image t(20, 16);  // 320 counted pixels
+  t.fill(kRed);
+  const Argb near_red = argb(0xe0 + 20, 0x20, 0x10);
+  Image frame(60, 60);
+  frame.fill(kBlack);
+  auto block = [&](int x0, int y0, int w, int h, Argb c) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) frame.set(x, y, c);
+  };
+  block(30, 2, 4, 4, kRed);
+  block(10, 40, 4, 4, kRed);
+  block(10, 44, 4, 2, near_red);
+  const auto held = prepare_image(t);
+  const PreparedImage* list[] = {held.get()};
+  const NearMiss m = closest_image(frame.view(), {0, 0, 60, 60}, list, "");
+  const NearMiss want = oracle_closest(frame, {0, 0, 60, 60}, {&t}, false);
+  ASSERT_EQ(want.y, 0) << "fixture: the upper stretch wins";
+  EXPECT_EQ(m.index, 0);
+  EXPECT_EQ(m.x, want.x);
+  EXPECT_EQ(m.y, want.y);
+  EXPECT_DOUBLE_EQ(m.similarity, want.similarity);
+  EXPECT_NEAR(m.similarity, 16.0 / 320, 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, EachIsa, ::testing::Values("scalar", "sse2", "avx2"));
 
 TEST(FindImage, ListReportsFirstFileFoundAndSkipsMissingOnes) {

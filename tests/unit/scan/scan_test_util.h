@@ -171,6 +171,25 @@ FindResult oracle_first_cluster(int pos_w, int pos_h, double sim, ScoreAt score_
   return {};
 }
 
+// Every position scored, the best kept (ties: reading order): what a near
+// miss reports. x is -1 when the grid has no position.
+struct OracleBest {
+  int x = -1, y = -1;
+  Score score;
+};
+
+template <class ScoreAt>
+OracleBest oracle_best(int pos_w, int pos_h, ScoreAt score_at) {
+  OracleBest best;
+  for (int y = 0; y < pos_h; ++y)
+    for (int x = 0; x < pos_w; ++x) {
+      const Score s = score_at(x, y);
+      if (best.x < 0 || (long long)s.mismatches * best.score.counted < (long long)best.score.mismatches * s.counted)
+        best = {x, y, s};
+    }
+  return best;
+}
+
 inline void clip(const Region& r, int fw, int fh, int* x0, int* y0, int* x1, int* y1) {
   *x0 = std::max(r.x1, 0), *y0 = std::max(r.y1, 0), *x1 = std::min(r.x2, fw), *y1 = std::min(r.y2, fh);
 }

@@ -177,5 +177,60 @@ TEST(FindText, RandomCasesAgreeWithOracle) {
   }
 }
 
+// The near miss against scoring every position, on screens from blank (every
+// position scores like blank screen) through sparse text to nearly all ink
+// (no position is blank, so the search widens past that score), with entries
+// of more ink than the byte-wide filter can count.
+TEST(ClosestText, AgreesWithScoringEveryPosition) {
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  const int densities[] = {0, 2, 15, 60, 95};  // per cent of screen pixels inked at random
+  for (int trial = 0; trial < 200; ++trial) {
+    const bool large = d(rng) % 5 == 0;
+    const int gw = 1 + d(rng) % (large ? 30 : 8), gh = 1 + d(rng) % (large ? 16 : 7);
+    std::vector<std::string> rows(std::size_t(gh), std::string(std::size_t(gw), '.'));
+    for (auto& r : rows)
+      for (char& ch : r) ch = d(rng) % 3 ? '#' : '.';
+    rows[0][0] = '#';
+    const Glyph g = glyph("g", rows);
+    Dictionary dict;
+    dict.put(g);
+    const int fw = gw + d(rng) % 30, fh = gh + d(rng) % 20;
+    const int density = densities[d(rng) % 5];
+    Image frame = dark_frame(fw, fh);
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x)
+        if (d(rng) % 100 < density) frame.set(x, y, kMarker);
+    for (int k = d(rng) % 2; k > 0; --k) {  // a copy with a few strokes lost
+      const int x0 = d(rng) % (fw - gw + 1), y0 = d(rng) % (fh - gh + 1);
+      draw(frame, g, x0, y0, kMarker);
+      for (int n = d(rng) % 4; n > 0; --n) frame.set(x0 + d(rng) % gw, y0 + d(rng) % gh, argb(0x20, 0x18, 0x10));
+    }
+    const Region r{d(rng) % 4 - 2, d(rng) % 4 - 2, fw - d(rng) % 4 + 2, fh - d(rng) % 4 + 2};
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " glyph " << gw << "x" << gh << " ink " << density << "%");
+
+    int x0, y0, x1, y1;
+    clip(r, fw, fh, &x0, &y0, &x1, &y1);
+    const int sw = x1 - x0 + 2, sh = y1 - y0 + 2;
+    std::vector<int> screen(std::size_t(sw * sh), 0);
+    const auto full = mask_of(frame, kMarker, 0, 0, 0);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) screen[std::size_t((y - y0 + 1) * sw + x - x0 + 1)] = full[std::size_t(y * fw + x)];
+    std::vector<int> ink(std::size_t((gw + 2) * (gh + 2)), 0);
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x) ink[std::size_t((y + 1) * (gw + 2) + x + 1)] = g.ink[std::size_t(y * gw + x)];
+    const OracleBest want = oracle_best(x1 - x0 - gw + 1, y1 - y0 - gh + 1, [&](int px, int py) {
+      return oracle_binary_score(ink, gw + 2, gh + 2, screen, sw, px, py);
+    });
+    const TextNearMiss got = closest_text(frame.view(), r, dict, "g", "ff8888-000000");
+    ASSERT_EQ(got.valid, want.x >= 0);
+    if (!got.valid) continue;
+    EXPECT_EQ(got.entry, "g");
+    ASSERT_EQ(got.x, x0 + want.x);
+    ASSERT_EQ(got.y, y0 + want.y);
+    ASSERT_DOUBLE_EQ(got.similarity, 1.0 - double(want.score.mismatches) / want.score.counted);
+  }
+}
+
 }  // namespace
 }  // namespace vxmr::scan

@@ -8,7 +8,15 @@
 #include "scan/bmp.h"
 #include "scan/dictionary.h"
 #include "scan_test_util.h"
+#include "tools/search_picture.h"
 #include "tools/tool_commands.h"
+
+// The pictures are read back with the decoder of the same header-only
+// library that writes them.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 namespace vxmr::tool {
 namespace {
@@ -95,6 +103,114 @@ TEST_F(ToolTest, DictAddThenFindTextAndCheck) {
   EXPECT_NE(loose.out.find("ambiguous: \"十\" matches inside \"土\""), std::string::npos) << loose.out;
 }
 
+// A PNG read back as pixels.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  scan::Argb at(int x, int y) const {
+    const std::uint8_t* p = rgb.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+    return scan::argb(p[0], p[1], p[2]);
+  }
+};
+
+Picture read_png(const std::filesystem::path& file) {
+  std::ifstream f(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Picture pic;
+  int channels = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &pic.width,
+                                      &pic.height, &channels, 3);
+  if (px) pic.rgb.assign(px, px + std::size_t(pic.width) * std::size_t(pic.height) * 3);
+  stbi_image_free(px);
+  return pic;
+}
+
+// --annotate: the frame as it was, the region's outline just outside it, a
+// ring just outside the match (green) or the closest position (magenta), and
+// for a search through a colour the region beside the frame as the search
+// sees it: ink white, the rest black.
+TEST_F(ToolTest, FindCommandsAnnotateTheFrame) {
+  const scan::Image f = from_art({".......", ".RRRRR.", ".R.....", ".RRR...", ".R.....", "......."});
+  scan::Image frame(64, 40);
+  frame.fill(kBlack);
+  paste(frame, f, 40, 20);
+  // A copy with four pixels off: too far for 0.9, the closest all the same.
+  paste(frame, f, 6, 8);
+  for (int x = 2; x < 6; ++x) frame.set(6 + x, 8 + 1, kBlack);
+  const scan::Argb pink = scan::argb(0xff, 0x88, 0x88);
+  for (int x = 0; x < 5; ++x) frame.set(20 + x, 30, pink), frame.set(22, 28 + x, pink);  // a 十 at (20, 28)
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "frame.bmp", frame.view()), "");
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "f.bmp", f.view()), "");
+  ASSERT_EQ(run({"dict-add", at("frame.bmp"), "20", "28", "25", "33", "ff8888-000000", "十", at("dict.txt")}).code, kExitOk);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    scan::Area region;
+    Box mark;
+    scan::Argb ring;
+    bool panel;
+  } cases[] = {
+      {"found image",
+       {"find-image", at("frame.bmp"), "30", "0", "64", "40", "f.bmp", "", "0.9", "--dir", vxmr::utf8_of(tmp_.path)},
+       kExitOk, {30, 0, 34, 40}, {40, 20, 7, 6}, kFoundColour, false},
+      {"missed image",
+       {"find-image", at("frame.bmp"), "0", "0", "30", "40", "f.bmp", "", "0.9", "--dir", vxmr::utf8_of(tmp_.path)},
+       kExitNotFound, {0, 0, 30, 40}, {6, 8, 7, 6}, kClosestColour, false},
+      {"text", {"find-text", at("frame.bmp"), "10", "20", "50", "40", "十", "ff8888-000000", "0.9", "--dict", at("dict.txt")},
+       kExitOk, {10, 20, 40, 20}, {20, 28, 5, 5}, kFoundColour, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--annotate", at("picture.png")});
+    const Outcome o = run(args);
+    ASSERT_EQ(o.code, c.code) << o.err;
+    EXPECT_NE(o.out.find("annotated: " + at("picture.png")), std::string::npos) << o.out;
+    const Picture pic = read_png(tmp_.path / "picture.png");
+    ASSERT_FALSE(pic.rgb.empty()) << "not a PNG";
+    ASSERT_GE(pic.width, kFrameLeft + frame.width() + (c.panel ? c.region.width + kPictureMargin : 0));
+    ASSERT_GE(pic.height, kFrameTop + frame.height());
+    auto on_frame = [&](int x, int y) { return pic.at(kFrameLeft + x, kFrameTop + y); };
+
+    // Pixels inside the mark, and below its ring (its label goes above), off the region's outline.
+    auto untouched = [&](int x, int y) {
+      const bool inside = x >= c.mark.x && x < c.mark.x + c.mark.width && y >= c.mark.y && y < c.mark.y + c.mark.height;
+      const bool below = y >= c.mark.y + c.mark.height + kBoxLine;
+      const bool on_outline = x == c.region.x - 1 || x == c.region.x + c.region.width || y == c.region.y - 1 ||
+                              y == c.region.y + c.region.height;
+      return (inside || below) && !on_outline;
+    };
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x)
+        if (untouched(x, y)) {
+          ASSERT_EQ(on_frame(x, y), frame.at(x, y) | 0xff000000u) << x << "," << y;
+        }
+    EXPECT_EQ(on_frame(c.region.x - 1, c.region.y + c.region.height / 2), kRegionColour);
+    EXPECT_EQ(on_frame(c.region.x + c.region.width / 2, c.region.y + c.region.height), kRegionColour);
+    for (int d = 1; d <= kBoxLine; ++d) {
+      EXPECT_EQ(on_frame(c.mark.x - d, c.mark.y + c.mark.height / 2), c.ring);
+      EXPECT_EQ(on_frame(c.mark.x + c.mark.width - 1 + d, c.mark.y + c.mark.height / 2), c.ring);
+      EXPECT_EQ(on_frame(c.mark.x + c.mark.width / 2, c.mark.y + c.mark.height - 1 + d), c.ring);
+    }
+    if (!c.panel) continue;
+    // The region as the search sees it, with the same marks.
+    auto on_panel = [&](int x, int y) { return pic.at(panel_left(frame.view()) + x - c.region.x, kFrameTop + y - c.region.y); };
+    int inked = 0;
+    for (int y = c.region.y; y < c.region.y + c.region.height; ++y)
+      for (int x = c.region.x; x < c.region.x + c.region.width; ++x)
+        if (untouched(x, y)) {
+          const bool ink = frame.at(x, y) == pink;
+          inked += ink;
+          ASSERT_EQ(on_panel(x, y), ink ? kWhite : kBlack) << x << "," << y;
+        }
+    EXPECT_EQ(inked, 9) << "the strokes of 十";
+    EXPECT_EQ(on_panel(c.region.x - 1, c.region.y + c.region.height / 2), kRegionColour);
+    EXPECT_EQ(on_panel(c.mark.x - 1, c.mark.y + c.mark.height / 2), c.ring);
+  }
+}
+
 TEST_F(ToolTest, CheckDictShowsSkippedEntries) {
   std::ofstream(tmp_.path / "d.txt") << "vxmr-dict 1 utf-8\nentry 2 1 ok\n##\nentry 3 1 bad\n#\n";
   Outcome r = run({"check-dict", at("d.txt")});
@@ -119,6 +235,9 @@ TEST_F(ToolTest, BadArgumentsAndFilesExitWithTwo) {
       {"dict-add", at("f.bmp"), "0", "0", "2", "1", "00ff00-000000", "x", at("d.txt")},  // no such colour
       {"dict-add", at("f.bmp"), "0", "0", "2", "1", "e02010-000000", "", at("d.txt")},
       {"check-dict", at("missing.txt")},
+      {"find-image", at("f.bmp"), "0", "0", "2", "1", "f.bmp", "", "0.9", "--annotate"},
+      {"find-image", at("f.bmp"), "0", "0", "2", "1", "f.bmp", "", "0.9", "--dir", vxmr::utf8_of(tmp_.path),
+       "--annotate", at("no-such-folder/picture.png")},
   };
   for (const auto& c : cases) {
     std::string line;

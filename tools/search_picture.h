@@ -1,0 +1,45 @@
+// A picture that explains a search: the frame with the searched region
+// outlined, the match or the closest position with its similarity, and, for a
+// search that looks through a colour, the region as the search sees it (ink
+// white, the rest black) beside the frame; below them, the same in words.
+// vxmr-tool's find commands write it with --annotate.
+#pragma once
+
+#include <optional>
+
+#include "scan/colour_text.h"
+#include "scan/image.h"
+#include "scan/search_types.h"
+
+namespace vxmr::tool {
+
+// A rectangle in frame pixels.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct SearchPicture {
+  scan::Area region;                                // as searched (clipped to the frame)
+  std::optional<Box> found;                         // what the search found, or
+  std::optional<Box> closest;                       // the closest position,
+  double similarity = 0;                            // and how similar it is
+  std::optional<scan::ColourTarget> seen_through;  // the colour a text or delta search looks through
+};
+
+// Outlines are drawn just outside what they mark, so the pixels inside stay
+// as the search saw them; the margin leaves room for them at the frame's edge.
+inline constexpr int kPictureMargin = 8;
+// The frame's top-left in the picture; the region as seen through the colour
+// starts kPictureMargin right of the frame, at the same height.
+inline constexpr int kFrameLeft = kPictureMargin, kFrameTop = kPictureMargin;
+inline int panel_left(const scan::ImageView& frame) { return kFrameLeft + frame.width + kPictureMargin; }
+
+inline constexpr scan::Argb kRegionColour = scan::argb(0xff, 0xd8, 0x00);   // yellow
+inline constexpr scan::Argb kFoundColour = scan::argb(0x00, 0xe0, 0x40);    // green
+inline constexpr scan::Argb kClosestColour = scan::argb(0xff, 0x00, 0xff);  // magenta: rare in the game
+inline constexpr int kRegionLine = 1;  // outline widths
+inline constexpr int kBoxLine = 2;
+
+scan::Image draw_search_picture(const scan::ImageView& frame, const SearchPicture& what);
+
+}  // namespace vxmr::tool
