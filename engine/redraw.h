@@ -16,7 +16,9 @@
 namespace vxmr::engine {
 
 inline constexpr std::int64_t kRedrawBoundMs = 250;
-inline constexpr std::int64_t kRedrawPollMs = 20;
+// The game draws at most one frame per frame interval (kGameFrameMs): a
+// look more often than that sees the same pixels again.
+inline constexpr std::int64_t kRedrawPollMs = 40;
 
 // Waits until the bound window's frame differs from `before` (a signature
 // taken just before the click), at most kRedrawBoundMs. Nothing to wait for

@@ -86,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
   o.look = vxmr::narrow(look);
   o.windows_version = look == L"plain" ? L"win7" : L"win10";
   o.clock_scale = scale;
-  o.ini = {{"主线任务", "1"}, {"日常任务", "1"}, {"广寒宫寻宝", "1"}, {"升级技能", "1"}};
+  o.ini = {{"一键升级", "1"}, {"日常任务", "1"}, {"广寒宫寻宝", "1"}, {"升级技能", "1"}};  // 一键升级: the main quest
   vxmr::e2e::Session s(L"soak");
   if (!s.start(o)) {
     std::printf("soak: the practice game or the assistant did not start\n");
