@@ -45,9 +45,12 @@ void run_upkeep() {
   const UpkeepTurn turn;
   refresh_game_size();
   LeftOpen& left = left_open();
-  close_what_was_left_open(left);
-  remember(left.purchase_windows, buy_potions(), "a purchase window");
+  // A window left open by the last pass is closed after the revival: while
+  // the character is dead the game refuses every other click.
+  const bool purchase = buy_potions();
   revive_in_town();
+  close_what_was_left_open(left);
+  remember(left.purchase_windows, purchase, "a purchase window");
   if (task_chosen(TaskChoice::kUpgradeSkills)) remember(left.skill_panel, upgrade_skills(), "the skill panel");
 }
 

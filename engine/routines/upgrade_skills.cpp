@@ -50,8 +50,12 @@ std::optional<Found> band_close(const GameScreen& screen, const Found& heading) 
 }
 
 // Closes the panel whose heading shows, and confirms it went; whether it did.
+// A death in the meantime puts up the revive dialog, which refuses every
+// click until the character is revived: the close is then left to the next
+// pass, which revives first.
 bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
   for (int tries = 0; heading && tries < kCloseTries; ++tries) {
+    if (tries > 0 && screen.find(refs::kRevive)) break;
     screen.click(band_close(screen, *heading), 10, 5);
     heading = heading_once_drawn(screen, false).found;
   }

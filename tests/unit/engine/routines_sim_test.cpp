@@ -610,8 +610,11 @@ TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
       std::vector<std::string> expected = {"find " + files("bianqiang", p), "click bianqiang",
                                            "find " + text("推荐升级", "推升xp", p), heading_find};
       // A missed close is tried again only once the heading has stayed for
-      // a while: looked for frame after frame (one line here), not at once.
-      if (missed) expected.insert(expected.end(), {close_find, "click (not delivered)", heading_find});
+      // a while (looked for frame after frame: one line here), and only
+      // while no revive dialog refuses the game's clicks.
+      if (missed)
+        expected.insert(expected.end(),
+                        {close_find, "click (not delivered)", heading_find, "find " + files("huichengfuhuo", p)});
       expected.insert(expected.end(), {close_find, "click guanbi", heading_find});
       std::vector<std::string> outline = labels(trace);
       outline.erase(std::unique(outline.begin(), outline.end(),
@@ -633,6 +636,19 @@ TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
       expect_clicks_follow_finds(trace, {{files("bianqiang", p)}, {files("guanbi", p), 10, 5}});
       EXPECT_TRUE(open_windows(game.sim()).empty());
     }
+}
+
+// A death while the panel's close is being confirmed: the revive dialog
+// refuses every click, so the close is not tried again; the panel is left
+// to the next pass, which revives first.
+TEST(UpgradeSkillsInWorld, ACloseIsNotTriedAgainUnderTheReviveDialog) {
+  SimGame game("death at=100ms\n", 5, VXMR_SOURCE_DIR);
+  game.sim().lose_click(2);  // the first close, after the click that opens the panel
+  EXPECT_FALSE(engine::upgrade_skills()) << "the panel stays";
+  int closes = 0;
+  for (const Step& s : only(game.trace(), Kind::kClick)) closes += s.target != "bianqiang";
+  EXPECT_EQ(closes, 1) << "no close clicked into the revive dialog";
+  EXPECT_EQ(count(game.sim(), "died"), 1);
 }
 
 // A hint that outlasts the passes (more upgrades than the bound lets it
