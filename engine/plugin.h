@@ -39,7 +39,7 @@ struct SearchCall {
   std::string names;                   // file list or dictionary text
   std::string colour;                  // delta colour (image) or colour text (text)
   double similarity = 0;
-  int direction = 0;                   // 0 for text searches
+  int direction = 0;                   // text searches have none (zero)
   std::string result;
 };
 

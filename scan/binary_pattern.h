@@ -36,7 +36,7 @@ struct PixelOffset {
 struct BinaryPattern {
   int width = 0;   // the box; a match position is its top-left corner
   int height = 0;
-  int margin = 0;  // 0 or 1: ring around the box that is compared too
+  int margin = 0;  // width of the ring around the box that is compared too (none, or one pixel)
   // Offsets from the top-left of the box grown by the margin (never negative).
   std::vector<PixelOffset> ink;   // in spread order
   std::vector<PixelOffset> halo;  // non-ink pixels 8-adjacent to ink, in spread order
@@ -61,9 +61,9 @@ struct BinaryScreen {
   ScratchMaps scratch;  // holds the maps
   double ink_share = 0;  // of the region's pixels
 
-  // 1 where the frame pixel matches; map (x + 1, y + 1) is region (x, y).
+  // Set where the frame pixel matches; map (x + 1, y + 1) is region (x, y).
   const ByteMap& ink() const { return scratch.maps()[0]; }
-  // 1 where it does not.
+  // Set where it does not.
   const ByteMap& not_ink() const { return scratch.maps()[1]; }
 };
 

@@ -55,7 +55,8 @@ BmpDecode decode_bmp(std::span<const std::uint8_t> in) {
   const std::uint32_t pixel_offset = le32(b + 10);
   const std::uint32_t header_size = le32(b + 14);
   if (header_size == 12) return fail("OS/2 core header is not supported");
-  // 40: BITMAPINFOHEADER; 52/56: the Adobe variants with masks; 108/124: V4/V5.
+  // Known header sizes: BITMAPINFOHEADER (40), the Adobe variants with masks
+  // (52, 56), and the V4 and V5 headers (108, 124).
   if (header_size != 40 && header_size != 52 && header_size != 56 && header_size != 108 && header_size != 124)
     return fail("unknown DIB header size");
   if (n < kFileHeaderSize + header_size) return fail("truncated DIB header");

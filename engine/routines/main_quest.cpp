@@ -15,7 +15,8 @@ void main_quest() {
     const GameScreen screen;
     run_upkeep();
     screen.click(screen.find(refs::kQuestButton));
-    // 23 pixels below the marker, where the daily quests use 20.
+    // The main entry is clicked a little lower below its marker than the
+    // daily one (23 px against 20).
     screen.click(screen.find(refs::kMainMarker), 50, 23);
     if (screen.click(screen.find(refs::kQuestLineButtons))) pause_ms(1000);
     pause_ms(500);
