@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/plugin.h"
 #include "engine/redraw.h"
+#include "engine/routines/references.h"
 #include "engine/upkeep_turn.h"
 
 namespace vxmr::engine {
@@ -15,6 +16,11 @@ namespace {
 std::uint64_t pauses_so_far() {
   const Gate* g = current_gate();
   return g ? g->waits() : 0;
+}
+
+bool is_revive_button(const std::variant<ImageRef, TextRef>& what) {
+  const auto* image = std::get_if<ImageRef>(&what);
+  return image && image->files == refs::kRevive.files;
 }
 
 }  // namespace
@@ -53,16 +59,30 @@ std::optional<Found> GameScreen::find(const TextRef& ref, const scan::Region& wh
   return search(ref, where);
 }
 
+// While the character is dead the game shows the revive dialog and refuses
+// every click but the one on its button. A refused click changes nothing,
+// yet the routine would take it for done (a panel it thinks closed), so
+// nothing else is clicked while the dialog shows; the next upkeep pass
+// revives first.
+bool GameScreen::refuses_clicks_on(const Found& found) const {
+  return !is_revive_button(found.what_) && search(refs::kRevive, full_region()).has_value();
+}
+
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
                                              bool wait_for_it) const {
   // Another routine's upkeep has acted meanwhile: what was found may be gone.
   if (wait_for_upkeep_of_others() && found) found = search(found->what_, found->where_);
+  bool refused = false;
   for (;;) {
     checkpoint();  // a pause waits here, before anything is clicked
-    if (!found || found->pauses_ == pauses_so_far()) break;
+    if (!found) break;
+    if (found->pauses_ == pauses_so_far()) {
+      refused = refuses_clicks_on(*found);
+      if (found->pauses_ == pauses_so_far()) break;
+    }
     found = search(found->what_, found->where_);  // paused since it was found: look again
   }
-  if (!found) return std::nullopt;
+  if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
   const auto before = wait_for_it ? plugin().frame_signature() : std::nullopt;

@@ -14,6 +14,8 @@
 // - A click waits for the window to draw what it did (redraw.h), and waits
 //   before it while another routine's upkeep acts on the game, then looks
 //   again (upkeep_turn.h).
+// - While the revive dialog shows, nothing but its button is clicked: the
+//   game refuses every other click then.
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
@@ -89,6 +91,9 @@ class GameScreen {
  private:
   std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const scan::Region& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
+  // Whether the game would refuse a click on what was found: the revive
+  // dialog shows, and this is not its button.
+  bool refuses_clicks_on(const Found& found) const;
 
   bool plain_;
 };

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/binding.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/plugin.h"
@@ -95,7 +96,23 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     s.ms = ms;
     trace_.push_back(std::move(s));
   }
+  // The run as the routines made it: the look for the revive dialog that
+  // every click makes first (engine/game_screen.h) is left out where it
+  // found nothing and the click followed, so that a click follows the search
+  // that found its target. raw_trace() keeps it.
   std::vector<Step> trace() {
+    std::lock_guard l(mu_);
+    std::vector<Step> out;
+    for (std::size_t i = 0; i < trace_.size(); ++i) {
+      const Step& s = trace_[i];
+      const bool clicked_next = i + 1 < trace_.size() && trace_[i + 1].kind == Step::Kind::kClick;
+      const bool guard = s.kind == Step::Kind::kSearch && s.search.names.rfind("huichengfuhuo", 0) == 0 &&
+                         !engine::found_point(s.search.result) && clicked_next;
+      if (!guard) out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<Step> raw_trace() {
     std::lock_guard l(mu_);
     return trace_;
   }

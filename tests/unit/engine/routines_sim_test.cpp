@@ -10,6 +10,8 @@
 #include "base/run_log.h"
 #include "engine/clock.h"
 #include "engine/redraw.h"
+#include "engine/game_screen.h"
+#include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"
 #include "sim_trace.h"
@@ -439,6 +441,25 @@ TEST(ReviveInWorld, OneClickOnTheButtonAndNoPause) {
       expect_clicks_follow_finds(trace, {{files("huichengfuhuo", p)}});
       EXPECT_EQ(count(game.sim(), "revived"), dead ? 1 : 0);
     }
+}
+
+// The character dies between the search that found the quest button and
+// the click on it: the click is not made (the game would refuse it, and the
+// routine would take it for done) until the revival, and the button itself
+// is clicked all the same.
+TEST(ReviveInWorld, NothingButItsButtonIsClickedWhileTheDialogShows) {
+  SimGame game("daily at=0 steps=shiyong\ndeath at=100ms\n", 5, VXMR_SOURCE_DIR);
+  const engine::GameScreen screen;
+  const auto button = screen.find(engine::refs::kQuestButton);
+  ASSERT_TRUE(button);
+  engine::pause_ms(500);
+  EXPECT_FALSE(screen.click(button));
+  EXPECT_EQ(count(game.sim(), "click"), 0);
+
+  engine::revive_in_town();
+  EXPECT_EQ(count(game.sim(), "revived"), 1);
+  EXPECT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+  EXPECT_EQ(count(game.sim(), "click"), 2);  // the revival's and the button's
 }
 
 // ---- upkeep ---------------------------------------------------------------
