@@ -19,7 +19,7 @@ packages=(
   xvfb x11-utils                   # the virtual display and xdpyinfo, which waits for it
   fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in
   imagemagick                      # the demo turns its screenshot into a PNG
-  libstb-dev                       # header-only PNG writer for vxmr-tool --annotate (both builds), reader for its tests
+  libstb-dev                       # header-only PNG writer (vxmr-tool --annotate, the game's strip; both builds), reader for tests
   procps                           # pgrep, for scripts/measure-cpu.sh
   libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
 )

@@ -3,11 +3,15 @@
 // that the window under a point inside the page is the game and its root
 // owner the browser, as with the real game.
 //
-//   vexmoor-sim.exe [--scenario FILE] [--log FILE] [--look plain|xp] [URL]
+//   vexmoor-sim.exe [--scenario FILE] [--log FILE] [--strip FILE.png] [--look plain|xp] [URL]
 //
 // Each option can also come from the environment (VXMR_SIM_SCENARIO,
-// VXMR_SIM_LOG, VXMR_SIM_LOOK), for when the assistant starts the game as
-// its browser and passes nothing but the address.
+// VXMR_SIM_LOG, VXMR_SIM_STRIP, VXMR_SIM_LOOK), for when the assistant starts
+// the game as its browser and passes nothing but the address.
+//
+// --strip keeps the day in pictures (sim/day_strip.h): the PNG is rewritten
+// at each moment an activity starts or ends, so it is whole whenever the game
+// is closed or killed.
 //
 // The world's clock follows real time divided by VXMR_CLOCK_SCALE, so that a
 // scaled-down assistant and the game keep the same pace.
@@ -16,16 +20,21 @@
 #include <windowsx.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "base/clock_scale.h"
 #include "base/wide_win.h"
+#include "scan/png_file.h"
 #include "sim/agenda.h"
+#include "sim/day_strip.h"
 #include "sim/event_log.h"
 #include "sim/flow.h"
 #include "sim/scenario.h"
@@ -41,14 +50,65 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 40;  // the game redraws about 25 times a second
 
 struct Options {
-  std::wstring scenario_file, log_file, url;
+  std::wstring scenario_file, log_file, strip_file, url;
   std::optional<Look> look;
+};
+
+// Writes the strip's picture on a thread of its own: encoding a day of
+// frames as PNG takes a tenth of a second or more, which the window's thread
+// must not spend between a click and the next tick. Only the newest picture
+// matters, so one waiting replaces the one before. Each is written beside the
+// file and moved over it, so that the file is always a whole picture.
+class StripWriter {
+ public:
+  explicit StripWriter(std::filesystem::path path) : path_(std::move(path)), thread_([this] { run(); }) {}
+  ~StripWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();  // the last picture is written before the game ends
+  }
+  void write(scan::Image picture) {
+    {
+      std::lock_guard lock(mutex_);
+      next_ = std::move(picture);
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::optional<scan::Image> picture;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return next_ || stop_; });
+        if (!next_) return;  // stopping, nothing left to write
+        picture.swap(next_);
+      }
+      std::filesystem::path part = path_;
+      part += L".part";
+      if (scan::write_png_file(part, picture->view()).empty())
+        MoveFileExW(part.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+  }
+
+  std::filesystem::path path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<scan::Image> next_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once the rest is set up
 };
 
 struct Game {
   std::unique_ptr<World> world;
   std::ofstream log_stream;
   std::unique_ptr<EventSink> sink;
+  std::unique_ptr<DayStrip> strip;  // between the world and the log, when --strip is given
+  std::unique_ptr<StripWriter> strip_writer;
   HWND frame = nullptr, game = nullptr, address = nullptr;
   std::chrono::steady_clock::time_point last_tick;
   double carry_ms = 0;  // world time not yet given out (sub-millisecond rest)
@@ -72,6 +132,7 @@ std::optional<Options> parse_args(std::wstring* error) {
   // page's address; its own options then come from the environment.
   o.scenario_file = from_env(L"VXMR_SIM_SCENARIO");
   o.log_file = from_env(L"VXMR_SIM_LOG");
+  o.strip_file = from_env(L"VXMR_SIM_STRIP");
   if (const std::wstring look = from_env(L"VXMR_SIM_LOOK"); look == L"xp") o.look = Look::Xp;
   else if (look == L"plain") o.look = Look::Plain;
   for (int i = 1; i < argc; ++i) {
@@ -80,7 +141,7 @@ std::optional<Options> parse_args(std::wstring* error) {
       if (i + 1 >= argc) return std::nullopt;
       return std::wstring(argv[++i]);
     };
-    if (a == L"--scenario" || a == L"--log" || a == L"--look") {
+    if (a == L"--scenario" || a == L"--log" || a == L"--strip" || a == L"--look") {
       auto v = value();
       if (!v) {
         *error = a + L" needs a value";
@@ -89,6 +150,7 @@ std::optional<Options> parse_args(std::wstring* error) {
       }
       if (a == L"--scenario") o.scenario_file = *v;
       if (a == L"--log") o.log_file = *v;
+      if (a == L"--strip") o.strip_file = *v;
       if (a == L"--look") {
         if (*v == L"plain") o.look = Look::Plain;
         else if (*v == L"xp") o.look = Look::Xp;
@@ -161,6 +223,13 @@ void record(Event e) {
   g_game.log_stream.flush();  // a test reads it while the window sleeps or after it is gone
 }
 
+// Called after every message that the world gets (a click, a tick): the
+// frame now shows what the moments recorded during it led to.
+void update_strip() {
+  if (g_game.strip && g_game.strip->capture(g_game.world->frame().view()))
+    g_game.strip_writer->write(g_game.strip->picture());
+}
+
 void play_window_troubles() {
   const Scenario& sc = g_game.world->scenario();
   const Ms now = g_game.world->now();
@@ -197,6 +266,7 @@ void tick() {
     g_game.pointer = pointer;
   }
   if (whole > 0) g_game.world->advance(whole);
+  update_strip();
   InvalidateRect(g_game.game, nullptr, FALSE);
   play_window_troubles();
 }
@@ -216,6 +286,7 @@ LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       // Show the click's outcome at once, as a game redraws on input.
       InvalidateRect(w, nullptr, FALSE);
       UpdateWindow(w);
+      update_strip();
       return 0;
     case WM_PAINT:
       paint_game(w);
@@ -263,7 +334,18 @@ int run(HINSTANCE instance) {
     if (!g_game.log_stream) return fail(L"cannot write " + options->log_file);
     g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
   }
-  g_game.world = std::make_unique<World>(*scenario, g_game.sink.get());
+  if (!options->strip_file.empty()) {
+    // Fail at once on a folder that is not there, not silently at the first moment.
+    const std::filesystem::path strip = options->strip_file;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(strip.parent_path().empty() ? "." : strip.parent_path(), ec))
+      return fail(L"cannot write " + options->strip_file);
+    g_game.strip = std::make_unique<DayStrip>(g_game.sink.get());
+    g_game.strip_writer = std::make_unique<StripWriter>(strip);
+  }
+  g_game.world = std::make_unique<World>(*scenario, g_game.strip ? static_cast<EventSink*>(g_game.strip.get())
+                                                                  : g_game.sink.get());
+  update_strip();  // moments planned for the start
   g_game.hangs = Agenda(scenario->hangs);
   if (g_game.sink && !options->url.empty()) {
     Event opened;
@@ -308,6 +390,7 @@ int run(HINSTANCE instance) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  g_game.strip_writer.reset();  // writes what is still waiting
   g_game.world.reset();
   return 0;
 }

@@ -14,9 +14,9 @@
 #include "scan/colour_text.h"
 #include "scan/dictionary.h"
 #include "scan/image_search.h"
+#include "scan/png_file.h"
 #include "scan/scanner.h"
 #include "scan/text_search.h"
-#include "tools/png_file.h"
 #include "tools/search_picture.h"
 #include "tools/tool_args.h"
 
@@ -163,7 +163,7 @@ bool write_annotation(std::string_view file, const Image& frame, const SearchPic
                       std::ostream& err) {
   if (file.empty()) return true;
   const Image picture = draw_search_picture(frame.view(), what);
-  if (std::string why = write_png_file(path_arg(file), picture.view()); !why.empty()) {
+  if (std::string why = scan::write_png_file(path_arg(file), picture.view()); !why.empty()) {
     err << file << ": " << why << "\n";
     return false;
   }

@@ -1,7 +1,10 @@
 // The demo: the assistant plays a short day of the practice game, driven
 // through its own window like a player would, then says what happened.
 //
-//   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE]
+//   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]
+//
+// With --strip, the practice game keeps the day in pictures in that file: a
+// small frame at each moment an activity started or ended.
 //
 // With --settings (UTF-8 lines KEY=VALUE; a file, since Wine turns a command
 // line into UTF-16 by the locale's code page), those settings are written
@@ -40,7 +43,8 @@ int count(const std::vector<LogEvent>& events, const std::string& name, const st
 }  // namespace
 
 int usage() {
-  std::fprintf(stderr, "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE]\n");
+  std::fprintf(stderr,
+               "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]\n");
   return 2;
 }
 
@@ -65,6 +69,8 @@ int wmain(int argc, wchar_t** argv) {
         o.ini[line.substr(0, eq)] = line.substr(eq + 1);
       }
       if (o.ini.empty()) return usage();
+    } else if (flag == L"--strip") {
+      o.strip = value;
     } else {
       return usage();
     }

@@ -142,6 +142,7 @@ bool Session::start(const SessionOptions& o) {
   const std::wstring scale = L"VXMR_CLOCK_SCALE=" + format_scale(o.clock_scale);
   std::wstring game_args = L"--scenario \"" + (dir_ / L"scenario.txt").wstring() + L"\" --log \"" +
                            log_path().wstring() + L"\"";
+  if (!o.strip.empty()) game_args += L" --strip \"" + o.strip.wstring() + L"\"";
   if (!o.look.empty()) game_args += L" --look " + vxmr::widen(o.look);
 
   std::vector<std::wstring> assistant_env = {scale, L"VXMR_VENDOR_HOST=127.0.0.1:9"};
@@ -151,6 +152,7 @@ bool Session::start(const SessionOptions& o) {
     assistant_env.push_back(L"VXMR_BROWSER=" + (dir_ / L"vexmoor-sim.exe").wstring());
     assistant_env.push_back(L"VXMR_SIM_SCENARIO=" + (dir_ / L"scenario.txt").wstring());
     assistant_env.push_back(L"VXMR_SIM_LOG=" + log_path().wstring());
+    if (!o.strip.empty()) assistant_env.push_back(L"VXMR_SIM_STRIP=" + o.strip.wstring());
     if (!o.look.empty()) assistant_env.push_back(L"VXMR_SIM_LOOK=" + vxmr::widen(o.look));
   } else {
     assistant_env.push_back(L"VXMR_BROWSER=no-such-browser.exe");

@@ -44,6 +44,8 @@ struct SessionOptions {
   // programs on a shared two-core machine well ahead of their timers.
   double clock_scale = 0.2;
   bool game_as_browser = false;            // the assistant opens the game as its browser
+  // Where the game keeps the day in pictures (its --strip), if anywhere.
+  std::filesystem::path strip;
   // The Windows version Wine reports to the assistant ("win7" gives the plain
   // image set, "win10" the _xp set). Every session writes it, so a value left
   // behind by an earlier run never decides.

@@ -1,5 +1,7 @@
 // The first end-to-end run: a player ticks the daily quests, presses start,
-// and the assistant plays the practice game's daily quest to its end.
+// and the assistant plays the practice game's daily quest to its end. The
+// game keeps its strip of the day meanwhile (--strip): once the game has
+// closed, the file is a whole PNG of the quest's two moments side by side.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,17 +9,33 @@
 
 #include "app/settings.h"
 #include "base/wide_win.h"
+#include "sim/day_strip.h"
+#include "sim/scenario.h"
 #include "tests/e2e/harness_win.h"
+#include "tests/win/support/win_test_support.h"
 
 namespace vxmr::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
+// The size a PNG's header states, or 0 x 0 when the bytes are no PNG.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& bytes) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
 TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
   Session s(L"smoke");
   SessionOptions o;
   o.scenario = "look plain\ndaily at=0 steps=shiyong,zhuangbei\n";
+  o.strip = s.dir() / L"day.png";
   ASSERT_TRUE(s.start(o));
 
   s.click(app::选择框_日常任务);
@@ -40,6 +58,19 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
   EXPECT_EQ(s.count("mouse"), clicks_at_stop) << "no click may arrive after stop";
 
   EXPECT_EQ(s.close_assistant(15s), 0u);
+
+  s.close_game();
+  const sim::Scenario defaults;
+  std::vector<sim::StripFrame> two(2);
+  for (sim::StripFrame& f : two) {
+    f.picture = scan::Image(defaults.width / sim::kStripShrink, defaults.height / sim::kStripShrink);
+    f.moments = {{0, "日常任务", sim::Turn::Started}};
+  }
+  const sim::StripLayout expected = sim::strip_layout(two);
+  const auto [width, height] = png_size(wintest::read_file(o.strip));
+  EXPECT_EQ(width, std::uint32_t(expected.width)) << "the strip: a PNG two frames wide";
+  EXPECT_EQ(height, std::uint32_t(expected.height)) << "the strip: one row";
+  EXPECT_FALSE(std::filesystem::exists(o.strip.wstring() + L".part")) << "the picture was moved into place";
 }
 
 }  // namespace

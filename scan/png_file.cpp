@@ -1,4 +1,4 @@
-#include "tools/png_file.h"
+#include "scan/png_file.h"
 
 #include <fstream>
 
@@ -12,7 +12,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-namespace vxmr::tool {
+namespace vxmr::scan {
 namespace {
 
 void append(void* context, void* data, int size) {
@@ -23,21 +23,21 @@ void append(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_png(const scan::ImageView& image) {
+std::vector<std::uint8_t> encode_png(const ImageView& image) {
   if (image.empty()) return {};
   std::vector<std::uint8_t> rgb;
   rgb.reserve(std::size_t(image.width) * std::size_t(image.height) * 3);
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      const scan::Argb p = image.at(x, y);
-      rgb.insert(rgb.end(), {scan::red_of(p), scan::green_of(p), scan::blue_of(p)});
+      const Argb p = image.at(x, y);
+      rgb.insert(rgb.end(), {red_of(p), green_of(p), blue_of(p)});
     }
   std::vector<std::uint8_t> png;
   if (!stbi_write_png_to_func(append, &png, image.width, image.height, 3, rgb.data(), image.width * 3)) return {};
   return png;
 }
 
-std::string write_png_file(const std::filesystem::path& path, const scan::ImageView& image) {
+std::string write_png_file(const std::filesystem::path& path, const ImageView& image) {
   if (image.empty()) return "empty image";
   const std::vector<std::uint8_t> png = encode_png(image);
   if (png.empty()) return "cannot encode the picture as PNG";
@@ -48,4 +48,4 @@ std::string write_png_file(const std::filesystem::path& path, const scan::ImageV
   return {};
 }
 
-}  // namespace vxmr::tool
+}  // namespace vxmr::scan
