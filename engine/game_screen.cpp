@@ -33,6 +33,7 @@ scan::Region GameScreen::region_of(SearchArea area) {
 
 std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
                                         const scan::Region& where) const {
+  settle_redraw();  // a look after this thread's click sees what the click did
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
     r = plugin().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,
@@ -87,7 +88,7 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   // on what was just checked.
   const auto before = wait_for_it ? plugin().frame_signature() : std::nullopt;
   post_click(game_window, found->at.x + dx, found->at.y + dy);
-  wait_for_redraw(before);
+  owe_redraw(before);
   return found->at;
 }
 

@@ -11,9 +11,9 @@
 // - A Found remembers how it was searched: a routine paused between the
 //   search and the click comes back to a screen that may have changed, so it
 //   looks again and clicks what it finds then, or nothing.
-// - A click waits for the window to draw what it did (redraw.h), and waits
-//   before it while another routine's upkeep acts on the game, then looks
-//   again (upkeep_turn.h).
+// - After a click, the routine's next look waits for the window to draw
+//   what the click did (redraw.h). A click waits before it while another
+//   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
 // - While the revive dialog shows, nothing but its button is clicked: the
 //   game refuses every other click then.
 //
@@ -75,13 +75,14 @@ class GameScreen {
   std::optional<Found> find(const TextRef& ref) const { return find(ref, region_of(ref.area)); }
   std::optional<Found> find(const TextRef& ref, const scan::Region& where) const;
 
-  // Clicks the game window at the found point plus (dx, dy) and waits for
-  // the window to draw what the click did; the point clicked (before the
-  // offset), or nothing when nothing was found. Paused since it was found,
+  // Clicks the game window at the found point plus (dx, dy); the next look
+  // waits for the window to draw what the click did. The point clicked
+  // (before the offset), or nothing when nothing was found or the game
+  // would refuse the click. Paused since it was found,
   // the routine looks again first and clicks what it finds then, if
   // anything.
   std::optional<Point> click(std::optional<Found> found, int dx = 0, int dy = 0) const;
-  // The same without the wait for the redraw, for a click made again and
+  // The same with no wait for the redraw owed, for a click made again and
   // again with long pauses between: `found` becomes what was looked up again
   // after a pause, so the next click goes where the element is now.
   std::optional<Point> click_again(std::optional<Found>& found, int dx = 0, int dy = 0) const;

@@ -1,21 +1,44 @@
 #include "engine/redraw.h"
 
+#include <algorithm>
+
 #include "engine/clock.h"
 #include "engine/plugin.h"
 
 namespace vxmr::engine {
+namespace {
 
-void wait_for_redraw(std::optional<std::uint64_t> before) {
-  if (!before) return;
-  const std::int64_t deadline = screen_now_ms() + kRedrawBoundMs;
+// Trivially destructible, as every thread's own copy must be here.
+struct OwedRedraw {
+  bool owed = false;
+  std::uint64_t before = 0;   // the frame's signature just before the click
+  std::int64_t clicked_ms = 0;  // screen clock
+};
+
+thread_local OwedRedraw t_owed;
+
+}  // namespace
+
+void owe_redraw(std::optional<std::uint64_t> before) {
+  t_owed = before ? OwedRedraw{true, *before, screen_now_ms()} : OwedRedraw{};
+}
+
+void settle_redraw() {
+  if (!t_owed.owed) return;
+  const OwedRedraw owed = t_owed;
+  t_owed.owed = false;
+  const std::int64_t deadline = owed.clicked_ms + kRedrawBoundMs;
+  // The game draws its answer at its next frame at the earliest, so the
+  // first look comes one poll after the click and each next one a poll
+  // after the last.
+  std::int64_t next_look = owed.clicked_ms + kRedrawPollMs;
   for (;;) {
-    // The click was only just posted: the game draws its answer at its next
-    // frame at the earliest, so each look comes one poll after the last.
-    const std::int64_t left = deadline - screen_now_ms();
-    if (left <= 0) return;
-    screen_wait_ms(left < kRedrawPollMs ? left : kRedrawPollMs);
-    const auto now = plugin().fresh_frame_signature();
-    if (!now || *now != *before) return;  // drawn, or the window is gone
+    const std::int64_t now = screen_now_ms();
+    if (now >= deadline) return;  // the search that follows looks at a new frame anyway
+    if (now < next_look) screen_wait_ms(std::min(next_look, deadline) - now);
+    const auto frame = plugin().fresh_frame_signature();
+    if (!frame || *frame != owed.before) return;  // drawn, or the window is gone
+    next_look = screen_now_ms() + kRedrawPollMs;
   }
 }
 

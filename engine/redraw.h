@@ -4,10 +4,16 @@
 // next paints; on a busy machine that can take a good part of a second. A
 // search made in between sees the frame from before the click: a window that
 // seems not to have opened, a close button that is already gone (and whose
-// place a second click would hit). So after a click the routine waits until
-// the window shows a frame that differs from the one before the click, or
-// until a short bound has passed: a click that changes nothing on screen
-// costs the whole bound, which no clock scale shortens.
+// place a second click would hit). So before a routine looks at the game
+// after its click, it waits until the window shows a frame that differs from
+// the one before the click, or until a short bound has passed since the
+// click, whichever comes first.
+//
+// The wait is owed by the clicking thread and paid at its next look, not at
+// the click: a routine that pauses after its click (the quest routines'
+// half second between cycles) has given the game its time by then, and looks
+// without waiting again. A click that changes nothing costs the bound only
+// when the routine looks sooner, and no clock scale shortens it.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +26,15 @@ inline constexpr std::int64_t kRedrawBoundMs = 250;
 // look more often than that sees the same pixels again.
 inline constexpr std::int64_t kRedrawPollMs = 40;
 
-// Waits until the bound window's frame differs from `before` (a signature
-// taken just before the click), at most kRedrawBoundMs. Nothing to wait for
+// After a click: the calling thread owes a wait for the window to differ
+// from `before` (a signature taken just before the click). Nothing is owed
 // when there was no frame before the click.
-void wait_for_redraw(std::optional<std::uint64_t> before);
+void owe_redraw(std::optional<std::uint64_t> before);
+
+// Before a look at the game: pays what the calling thread owes, waiting
+// until the bound window's frame differs from the one before the click or
+// the bound has passed since it, whichever comes first; at once when
+// nothing is owed.
+void settle_redraw();
 
 }  // namespace vxmr::engine

@@ -401,9 +401,9 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
     }
 }
 
-// A prompt that nothing answers: the call still takes its three seconds (and
-// the wait for a redraw that never comes after the confirm click), and the
-// three close searches find nothing to click.
+// A prompt that nothing answers: the call still takes its three seconds (the
+// wait for a redraw that never comes after the confirm click is paid by the
+// pause after it), and the three close searches find nothing to click.
 TEST(BuyPotionsInWorld, NothingToCloseStillTakesThreeSeconds) {
   SimGame game("potions at=0\n", 5, VXMR_SOURCE_DIR);
   game.sim().set_deliver(false);
@@ -412,7 +412,7 @@ TEST(BuyPotionsInWorld, NothingToCloseStillTakesThreeSeconds) {
             (std::vector<std::string>{"find goumaiyaopin.bmp", "find querendakai.bmp", "click (not delivered)",
                                       "pause 1000", "find goumai.bmp", "find guanbi.bmp", "pause 1000",
                                       "find guanbi.bmp", "pause 1000", "find guanbi.bmp"}));
-  EXPECT_EQ(game.sim().now(), 3000 + engine::kRedrawBoundMs);
+  EXPECT_EQ(game.sim().now(), 3000);
 }
 
 TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
@@ -422,6 +422,31 @@ TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
     engine::buy_potions();
     EXPECT_EQ(labels(game.trace()), std::vector<std::string>{"find " + files("goumaiyaopin", plain(set))});
   }
+}
+
+// ---- waiting for the redraw -----------------------------------------------
+
+// A click the game never draws: a routine that pauses longer than the bound
+// after it owes no wait and makes no capture in the pause; one that looks
+// at once waits out the bound, looking once a game frame.
+TEST(RedrawInWorld, TheWaitForAClickIsPaidAtTheNextLookAndNotInAPause) {
+  SimGame game("daily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+  game.sim().set_deliver(false);
+  const engine::GameScreen screen;
+  sim::Ms clicked = game.sim().now();
+  ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+  int captures = game.sim().captures();
+  engine::pause_ms(500);
+  EXPECT_EQ(game.sim().captures(), captures);
+  EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
+  EXPECT_EQ(game.sim().now(), clicked + 500);
+
+  clicked = game.sim().now();
+  ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+  captures = game.sim().captures();
+  EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
+  EXPECT_EQ(game.sim().now(), clicked + engine::kRedrawBoundMs);
+  EXPECT_GE(game.sim().captures() - captures, int(engine::kRedrawBoundMs / engine::kRedrawPollMs));
 }
 
 // ---- revival --------------------------------------------------------------
