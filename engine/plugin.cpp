@@ -1,5 +1,6 @@
 #include "engine/plugin.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -139,16 +140,30 @@ scan::FindResult Plugin::remembered(const std::string& key, Frame& frame, const 
   const std::uint64_t hash = frame.region_hash(area);
   {
     std::lock_guard lock(memo_mu_);
-    if (auto it = memo_.find(key); it != memo_.end() && it->second.region_hash == hash) {
-      skipped_.fetch_add(1, std::memory_order_relaxed);
-      return it->second.result;
+    if (auto it = memo_.find(key); it != memo_.end()) {
+      if (const scan::FindResult* known = it->second.answer(hash)) {
+        skipped_.fetch_add(1, std::memory_order_relaxed);
+        return *known;
+      }
     }
   }
   const scan::FindResult result = run();
   std::lock_guard lock(memo_mu_);
-  if (memo_.size() >= kMostMemos) memo_.clear();
-  memo_[key] = {hash, result};
+  if (memo_.size() >= kMostMemos && memo_.find(key) == memo_.end()) memo_.clear();
+  memo_[key].add(hash, result);
   return result;
+}
+
+const scan::FindResult* Plugin::Memo::answer(std::uint64_t region_hash) const {
+  for (std::size_t i = 0; i < count; ++i)
+    if (seen[i].region_hash == region_hash) return &seen[i].result;
+  return nullptr;
+}
+
+void Plugin::Memo::add(std::uint64_t region_hash, const scan::FindResult& result) {
+  count = std::min(count + 1, kContents);
+  std::move_backward(seen.begin(), seen.begin() + std::ptrdiff_t(count - 1), seen.begin() + std::ptrdiff_t(count));
+  seen[0] = {region_hash, result};
 }
 
 void Plugin::forget_frames() {

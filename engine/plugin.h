@@ -8,13 +8,14 @@
 // has gone on since (resumes); otherwise it
 // captures the whole window afresh, and that frame serves the searches after
 // it, of any thread. A search whose region shows exactly the pixels that the
-// same search last saw (a hash of the region, taken once per frame) gives
-// that answer again without searching. See scan/scanner.h for the search
+// same search saw on one of its last few runs (a hash of the region, taken
+// once per frame) gives that answer again without searching. See scan/scanner.h for the search
 // rules. Locks are held only to copy or replace what is shared, never across
 // a search; captures are made one at a time, so threads that need a new frame
 // at once wait for one capture rather than make one each.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -119,11 +120,21 @@ class Plugin {
 
     std::uint64_t region_hash(const scan::Area& area);
   };
-  // What a search remembers: the hash of its region when it last ran, and
-  // its answer then.
+  // What a search remembers: its answers for the last few different
+  // contents of its region, the newest first. A routine that opens and closes
+  // a panel each cycle shows a region two faces in turn; one answer each
+  // spares both searches.
   struct Memo {
-    std::uint64_t region_hash = 0;
-    scan::FindResult result;
+    static constexpr std::size_t kContents = 4;
+    struct Seen {
+      std::uint64_t region_hash = 0;
+      scan::FindResult result;
+    };
+    std::array<Seen, kContents> seen{};
+    std::size_t count = 0;
+
+    const scan::FindResult* answer(std::uint64_t region_hash) const;
+    void add(std::uint64_t region_hash, const scan::FindResult& result);
   };
 
   Binding binding() const;

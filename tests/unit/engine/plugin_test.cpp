@@ -105,8 +105,8 @@ class HandClock : public Clock {
 
 // One capture serves the searches made within a frame of the game; a click,
 // a cursor move or the next frame's time asks for a new one. A search of a
-// region that shows what it showed the last time answers from memory, and
-// its answer is the search's own.
+// region that shows what it showed on one of its last runs answers from
+// memory, and its answer is the search's own.
 TEST(Plugin, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   FakePlatform fake;
   scan::Image window(120, 80);
@@ -147,6 +147,10 @@ TEST(Plugin, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   clock.now += kGameFrameMs;
   EXPECT_EQ(search(), "-1|-1|-1");
   EXPECT_EQ(p.searches_skipped(), 5u) << "a changed region is searched";
+  window.set(60, 40, 0xff303030u);  // and takes it away again (a panel closed)
+  clock.now += kGameFrameMs;
+  EXPECT_EQ(search(), "-1|-1|-1");
+  EXPECT_EQ(p.searches_skipped(), 6u) << "a face the region showed before is answered from memory";
 }
 
 }  // namespace
