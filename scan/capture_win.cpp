@@ -138,13 +138,14 @@ class PooledCanvas {
   std::unique_ptr<DibCanvas> canvas_;
 };
 
-// A copy of more than about 2 MB in one BitBlt takes a path some twenty times
-// slower on some systems (measured under Wine: 35 ms for a 1000 x 650 frame,
-// against 2 ms for the same frame in bands), and a frame is copied several
-// times a second while a routine waits. So frames are copied in bands of
+// A large copy in one BitBlt takes a path many times slower on some
+// systems, and a frame is copied several times a second while a routine
+// waits. Measured under Wine on a 984 x 650 frame: 35 ms in one copy; in
+// bands of 1 MB, 2 ms at first, then, in most runs, 14 ms from a few seconds
+// on; in bands of 256 KB, 2 ms throughout. So frames are copied in bands of
 // rows, each at most this many bytes; elsewhere the extra calls cost nothing
 // that shows.
-constexpr int kBandBytes = 1 << 20;
+constexpr int kBandBytes = 1 << 18;
 
 BOOL copy_in_bands(HDC target, int tx, int ty, int width, int height, HDC source, int sx, int sy) {
   const int rows_per_band = std::max(1, kBandBytes / std::max(1, width * 4));

@@ -42,11 +42,12 @@ done
   "$(winepath -w "$out/shot.bmp")" "${options[@]}" >"$out/demo.txt" 2>&1) &
 driver=$!
 
-# utime + stime in clock ticks of the first process whose command line
-# matches $1, or nothing.
+# utime + stime in clock ticks of the first process named $1 (Wine names a
+# program's process after its file), or nothing. By name, not command line:
+# the shell that started this script may have the name on its command line.
 ticks_of() {
   local pid
-  pid="$(pgrep -f "$1" | head -1)" || return 0
+  pid="$(pgrep -x "$1" | head -1)" || return 0
   [[ -n "$pid" && -r /proc/$pid/stat ]] || return 0
   # Fields 14 and 15, counted after the command name's closing parenthesis.
   sed 's/^.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'
@@ -59,7 +60,7 @@ done
 [[ -n "$(ticks_of 'vxmr\.exe')" ]] || { echo "measure-cpu: vxmr.exe did not start" >&2; cat "$out/demo.txt" >&2; exit 1; }
 appeared=$(date +%s.%N)
 
-sample() { echo "$(ticks_of 'vxmr\.exe') $(ticks_of 'vexmoor-sim\.exe') $(ticks_of '^/usr/lib/wine/wineserver|wineserver')"; }
+sample() { echo "$(ticks_of 'vxmr\.exe') $(ticks_of 'vexmoor-sim\.exe') $(ticks_of 'wineserver')"; }
 calc() { awk "BEGIN { v = $1; printf \"%.3f\", (v < 0 ? 0 : v) }"; }
 sleep "$(calc "$appeared + $from - $(date +%s.%N)")"
 read -r a0 g0 w0 <<<"$(sample)"

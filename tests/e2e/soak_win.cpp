@@ -46,7 +46,7 @@ struct Day {
   std::map<std::string, long long> counts;  // event name (and quest) -> how often
   long long blocked_clicks = 0;
   long long skill_points_left = 0;
-  std::set<std::string> open_windows;
+  std::map<std::string, std::int64_t> open_windows;  // -> when it opened (game clock, ms)
   std::int64_t last_t = 0;
 };
 
@@ -61,7 +61,7 @@ Day read_day(const std::vector<LogEvent>& events) {
     if (e.name == "skills_available") d.skill_points_left = e.number("count", d.skill_points_left);
     if (e.name == "skill_upgraded") d.skill_points_left = e.number("left", d.skill_points_left);
     const std::string window = e.field("window") + (e.field("button").empty() ? "" : ":" + e.field("button"));
-    if (e.name == "window_opened") d.open_windows.insert(window);
+    if (e.name == "window_opened") d.open_windows.emplace(window, e.t);
     if (e.name == "window_closed") d.open_windows.erase(window);
   }
   return d;
@@ -138,10 +138,23 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  instances skipped      %8lld   (due while the last was unfinished)\n", d.counts["skipped"]);
   std::printf("  clicks                 %8lld   (%lld met a dialog that refuses clicks)\n", d.counts["click"],
               d.blocked_clicks);
-  std::string open;
-  for (const std::string& w : d.open_windows) open += " " + w;
-  std::printf("  windows left open      %8zu  %s\n", d.open_windows.size(), open.c_str());
-  ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && d.open_windows.empty();
+  // The stop comes in the middle of whatever the assistant does then: a
+  // window its last minute opened (the skill check opens its panel every
+  // cycle) is in use, not left open.
+  constexpr std::int64_t kInUseMs = 60 * 1000;
+  std::string left, in_use;
+  std::size_t left_count = 0;
+  for (const auto& [w, opened] : d.open_windows) {
+    if (opened >= d.last_t - kInUseMs) {
+      in_use += " " + w;
+    } else {
+      left += " " + w;
+      ++left_count;
+    }
+  }
+  std::printf("  windows left open      %8zu  %s%s%s\n", left_count, left.c_str(), in_use.empty() ? "" : "   (in use at the stop:",
+              in_use.empty() ? "" : (in_use + ")").c_str());
+  ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && left_count == 0;
   const DWORD code = s.close_assistant(15s);
   std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
   std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
