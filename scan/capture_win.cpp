@@ -285,11 +285,14 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
   bool drew = false;
   Image frame;
   {
-    DibCanvas canvas(job->width, job->height);
-    if (canvas.ok()) {
-      canvas.fill(kCanary);
-      if (PrintWindow(job->window, canvas.dc(), kRenderFullContent) && !canvas.untouched()) {
-        canvas.copy_to(frame, job->area);
+    // From the pool like the screen's copies: a window that draws nothing is
+    // asked again every few seconds, and a new bitmap each time costs more
+    // than the asking.
+    PooledCanvas canvas(job->width, job->height);
+    if (canvas->ok()) {
+      canvas->fill(kCanary);
+      if (PrintWindow(job->window, canvas->dc(), kRenderFullContent) && !canvas->untouched()) {
+        canvas->copy_to(frame, job->area);
         drew = true;
       }
     }
