@@ -8,7 +8,8 @@
 // the _xp references). Prints "measure: ..." lines at the end of the first
 // hour and at the end, for the script to read the assistant's memory from
 // Linux, and one table; exits non-zero when anything offered was not done,
-// a click met a dialog that refuses clicks, or a window was left open.
+// a click met a dialog that refuses clicks (later than one frame of the game
+// after it opened), or a window was left open.
 #include <windows.h>
 
 #include <algorithm>
@@ -45,19 +46,32 @@ struct Row {
 struct Day {
   std::map<std::string, long long> counts;  // event name (and quest) -> how often
   long long blocked_clicks = 0;
+  // Refused within one frame of the death: no frame the click could be
+  // decided on showed the dialog yet.
+  long long blocked_unseen = 0;
+  std::int64_t died_at = -1;
   long long skill_points_left = 0;
   std::map<std::string, std::int64_t> open_windows;  // -> when it opened (game clock, ms)
   std::int64_t last_t = 0;
 };
 
-Day read_day(const std::vector<LogEvent>& events) {
+// `unseen_ms`: how long after a death (game clock) the game cannot yet have
+// shown the revive dialog on a frame: one frame of the game, in real time.
+Day read_day(const std::vector<LogEvent>& events, std::int64_t unseen_ms = 0) {
   Day d;
   for (const LogEvent& e : events) {
     d.last_t = std::max(d.last_t, e.t);
     std::string key = e.name;
     if (e.name == "quest_offered" || e.name == "quest_done") key += ":" + e.field("quest");
     ++d.counts[key];
-    if (e.name == "click" && e.field("blocked") == "true") ++d.blocked_clicks;
+    if (e.name == "died") d.died_at = e.t;
+    if (e.name == "click" && e.field("blocked") == "true") {
+      if (d.died_at >= 0 && e.t - d.died_at < unseen_ms) {
+        ++d.blocked_unseen;
+      } else {
+        ++d.blocked_clicks;
+      }
+    }
     if (e.name == "skills_available") d.skill_points_left = e.number("count", d.skill_points_left);
     if (e.name == "skill_upgraded") d.skill_points_left = e.number("left", d.skill_points_left);
     const std::string window = e.field("window") + (e.field("button").empty() ? "" : ":" + e.field("button"));
@@ -117,7 +131,9 @@ int wmain(int argc, wchar_t** argv) {
   std::this_thread::sleep_for(1s);
   s.click(vxmr::app::按钮_开始任务);  // stop
 
-  Day d = read_day(s.events());
+  // The game draws a frame every 40 ms of real time.
+  const auto unseen_ms = static_cast<std::int64_t>(40 / scale);
+  Day d = read_day(s.events(), unseen_ms);
   const Row rows[] = {
       {"daily quests", d.counts["quest_offered:daily"], d.counts["quest_done:daily"]},
       {"main quest stretches", d.counts["quest_offered:main"], d.counts["quest_done:main"]},
@@ -136,8 +152,11 @@ int wmain(int argc, wchar_t** argv) {
               d.skill_points_left, d.skill_points_left == 0 ? "" : "   <- missed");
   std::printf("  ore gathered           %8lld\n", d.counts["ore_gathered"]);
   std::printf("  instances skipped      %8lld   (due while the last was unfinished)\n", d.counts["skipped"]);
-  std::printf("  clicks                 %8lld   (%lld met a dialog that refuses clicks)\n", d.counts["click"],
+  std::printf("  clicks                 %8lld   (%lld met a dialog that refuses clicks", d.counts["click"],
               d.blocked_clicks);
+  if (d.blocked_unseen > 0)
+    std::printf("; %lld more within a frame of the death, before any frame showed it", d.blocked_unseen);
+  std::printf(")\n");
   // The stop comes in the middle of whatever the assistant does then: a
   // window its last minute opened (the skill check opens its panel every
   // cycle) is in use, not left open.
