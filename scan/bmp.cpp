@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/file_write.h"
+
 namespace vxmr::scan {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER, the one writers use
 constexpr std::uint32_t kCompressionRgb = 0;
 constexpr std::uint32_t kCompressionBitfields = 3;
+constexpr std::uint32_t kPixelsPerMetreAt72Dpi = 2835;
 
 // Little-endian readers over a byte span that has been size-checked first.
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -122,8 +125,8 @@ std::vector<std::uint8_t> encode_bmp(const ImageView& image, BmpBits bits_choice
   put16(out, std::uint16_t(bits));
   put32(out, kCompressionRgb);
   put32(out, data_size);
-  put32(out, 2835);  // 72 dpi, in pixels per metre
-  put32(out, 2835);
+  put32(out, kPixelsPerMetreAt72Dpi);  // horizontal and vertical resolution
+  put32(out, kPixelsPerMetreAt72Dpi);
   put32(out, 0);
   put32(out, 0);
   for (int y = image.height - 1; y >= 0; --y) {
@@ -169,12 +172,7 @@ BmpDecode read_bmp_file(const std::filesystem::path& path) {
 
 std::string write_bmp_file(const std::filesystem::path& path, const ImageView& image, BmpBits bits) {
   if (image.empty()) return "empty image";
-  std::vector<std::uint8_t> bytes = encode_bmp(image, bits);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return "cannot create file";
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!f) return "cannot write file";
-  return {};
+  return write_file_bytes(path, encode_bmp(image, bits));
 }
 
 }  // namespace vxmr::scan

@@ -23,7 +23,7 @@ namespace vxmr::scan {
 // on a side. Larger headers are likely malformed or malicious, and refusing
 // them keeps a bad file from asking for gigabytes.
 constexpr int kBmpMaxSide = 16384;
-constexpr std::int64_t kBmpMaxPixels = std::int64_t(1) << 26;  // 256 MiB of pixels at most
+constexpr std::int64_t kBmpMaxPixels = std::int64_t(1) << 26;  // at most 256 MiB of pixels
 
 struct BmpDecode {
   Image image;

@@ -47,8 +47,8 @@ struct PreparedImage {
 
 // A reference larger than any game frame can never match, and preparing
 // one costs tens of bytes a pixel (an 8192 x 8192 BMP, which the decoder
-// accepts, asked for more than 2.5 GiB). The game draws into a frame of about
-// 1000 x 650; its elements are buttons and captions far smaller.
+// accepts, asked for more than 2.5 GiB). The game draws into a frame of
+// about 1000 x 650; its elements are buttons and captions far smaller.
 inline constexpr int kMaxReferenceSide = 2048;
 inline constexpr long long kMaxReferencePixels = 1LL << 20;
 

@@ -1,6 +1,6 @@
 #include "scan/png_file.h"
 
-#include <fstream>
+#include "base/file_write.h"
 
 // The encoder is the header-only stb_image_write (Debian's libstb-dev), its
 // implementation compiled here and nowhere else. Only its in-memory writer
@@ -41,11 +41,7 @@ std::string write_png_file(const std::filesystem::path& path, const ImageView& i
   if (image.empty()) return "empty image";
   const std::vector<std::uint8_t> png = encode_png(image);
   if (png.empty()) return "cannot encode the picture as PNG";
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return "cannot create file";
-  f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  if (!f) return "cannot write file";
-  return {};
+  return write_file_bytes(path, png);
 }
 
 }  // namespace vxmr::scan

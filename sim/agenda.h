@@ -21,7 +21,7 @@ namespace vxmr::sim {
 // One instance of a plan.
 struct Occurrence {
   std::size_t plan = 0;       // index into the list the agenda was made from
-  std::int64_t instance = 1;  // 1 for the plan's first, 2 for its first repeat, ...
+  std::int64_t instance = 1;  // the plan's first is 1, its first repeat 2, ...
   Ms due = 0;
   int line = 0;  // the scenario line of the plan
 };

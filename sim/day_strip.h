@@ -29,8 +29,8 @@
 
 namespace vxmr::sim {
 
-// Each side of a frame is shrunk by this much: a 1000 x 650 game gives
-// 250 x 162 pictures, enough to tell the windows and dialogs apart, and a
+// Each side of a frame is shrunk by this much: a game of 1000 x 650 gives
+// pictures of 250 x 162, enough to tell the windows and dialogs apart, and a
 // day of them fits a picture a screen wide.
 constexpr int kStripShrink = 4;
 constexpr int kStripColumns = 4;

@@ -13,7 +13,7 @@ constexpr int kSkinCount = int(Skin::PromptTitle) + 1;
 
 struct SkinStyle {
   Argb border, fill, shade, caption;
-  Argb outline;  // 0: caption without ring
+  Argb outline;  // zero: the caption has no ring
   int pad_x, pad_y, scale;
 };
 
