@@ -14,6 +14,7 @@
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
 #include "app/shell_win.h"
+#include "base/scoped_win.h"
 #include "app/status_glance.h"
 #include "app/window_layout.h"
 #include "base/wide_win.h"
@@ -78,9 +79,7 @@ bool hide_taskbar_button(HWND window) {
   // The variable lives until the owner thread has written it: the caller
   // waits for that below, and the thread touches it only before.
   auto shared = std::make_unique<SharedOwner>(kOwnerPending);
-  HANDLE thread = CreateThread(nullptr, 0, owner_window_thread, shared.get(), 0, nullptr);
-  if (!thread) return false;
-  CloseHandle(thread);
+  if (!win::ScopedHandle(CreateThread(nullptr, 0, owner_window_thread, shared.get(), 0, nullptr)).valid()) return false;
   while (shared->load() == kOwnerPending) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -6,6 +6,7 @@
 
 #include "app/background_win.h"
 #include "app/shell_win.h"
+#include "base/scoped_win.h"
 #include "base/wide_win.h"
 
 namespace vxmr::app {
@@ -116,9 +117,8 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int screen_dpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kLayoutDpi;
-  if (screen) ReleaseDC(nullptr, screen);
+  const win::WindowDc screen(nullptr);
+  const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : kLayoutDpi;
   return dpi > 0 ? dpi : kLayoutDpi;
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/scoped_win.h"
+
 namespace vxmr::scan {
 namespace {
 
@@ -24,37 +26,36 @@ constexpr UINT kRenderFullContent = 0x00000002;  // PW_RENDERFULLCONTENT
 // Frames larger than any screen are refused rather than allocated.
 constexpr int kMaxFrameSide = 16384;
 
-// A 32-bit top-down DIB selected into a memory DC; released in reverse order.
+// A 32-bit top-down DIB section of `dc`; its pixels at *bits.
+HBITMAP create_top_down_dib(HDC dc, int width, int height, void** bits) {
+  if (!dc) return nullptr;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// A 32-bit top-down DIB selected into a memory DC; released in reverse order
+// (the members' order: the selection is undone before the bitmap goes).
 class DibCanvas {
  public:
-  DibCanvas(int width, int height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    if (!dc_) return;
-    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (!bitmap_) return;
-    old_ = SelectObject(dc_, bitmap_);
+  DibCanvas(int width, int height)
+      : bitmap_(create_top_down_dib(dc_.get(), width, height, &bits_)), selected_(dc_.get(), bitmap_.get()) {
+    if (!ok()) return;
     width_ = width;
     height_ = height;
-  }
-  ~DibCanvas() {
-    if (old_) SelectObject(dc_, old_);
-    if (bitmap_) DeleteObject(bitmap_);
-    if (dc_) DeleteDC(dc_);
   }
   DibCanvas(const DibCanvas&) = delete;
   DibCanvas& operator=(const DibCanvas&) = delete;
 
-  bool ok() const { return bits_ != nullptr && old_ != nullptr; }
+  bool ok() const { return bits_ != nullptr && selected_.ok(); }
   int width() const { return width_; }
   int height() const { return height_; }
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
   std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(bits_); }
   std::size_t count() const { return std::size_t(width_) * std::size_t(height_); }
 
@@ -77,10 +78,11 @@ class DibCanvas {
   void copy_to(Image& frame) const { copy_to(frame, Area{0, 0, width_, height_}); }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  // bits_ comes first: the bitmap's creation writes it.
   void* bits_ = nullptr;
+  win::MemoryDc dc_;
+  win::GdiObject<HBITMAP> bitmap_;
+  win::SelectedObject selected_;
   int width_ = 0, height_ = 0;
 };
 
@@ -203,23 +205,19 @@ bool copy_from_screen(const RECT& r, Image& frame) {
   const bool any = IntersectRect(&visible, &r, &screen_rect);
   if (!any || !EqualRect(&visible, &r)) canvas->fill(0);
   if (any) {
-    HDC screen = GetDC(nullptr);
-    if (!screen) return false;
-    const BOOL ok = copy_in_bands(canvas->dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
-                                  visible.bottom - visible.top, screen, visible.left, visible.top);
-    ReleaseDC(nullptr, screen);
-    if (!ok) return false;
+    const win::WindowDc screen(nullptr);
+    if (!screen.get()) return false;
+    if (!copy_in_bands(canvas->dc(), visible.left - r.left, visible.top - r.top, visible.right - visible.left,
+                       visible.bottom - visible.top, screen.get(), visible.left, visible.top))
+      return false;
   }
   canvas->copy_to(frame);
   return true;
 }
 
 bool copy_from_window_dc(HWND window, const Area& a, Image& frame) {
-  HDC dc = GetWindowDC(window);
-  if (!dc) return false;
-  const bool ok = copy_from_dc(dc, a.x, a.y, a.width, a.height, frame);
-  ReleaseDC(window, dc);
-  return ok;
+  const win::WindowDc dc(window, win::WindowDc::Part::kWholeWindow);
+  return dc.get() && copy_from_dc(dc.get(), a.x, a.y, a.width, a.height, frame);
 }
 
 // Which windows answer a background capture without drawing (some systems

@@ -201,7 +201,13 @@ std::optional<Moment> DayStrip::moment_of(const Event& e) {
   } else {
     return std::nullopt;
   }
-  const std::string key = std::string(activity) + (has_id ? "#" + std::to_string(e.number("id")) : "");
+  // Appended rather than "#" + std::to_string(...): GCC 12 warns falsely
+  // (-Wrestrict) about a literal put before a temporary string.
+  std::string key(activity);
+  if (has_id) {
+    key += '#';
+    key += std::to_string(e.number("id"));
+  }
   const auto it = std::find(under_way_.begin(), under_way_.end(), key);
   if (turn == Turn::Started) {
     if (it != under_way_.end()) return std::nullopt;

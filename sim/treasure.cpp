@@ -199,8 +199,14 @@ void Treasure::collect(Ui& ui, const Context& ctx) const {
       }
       const OreKind& k = kOreKinds[std::size_t(ore->kind)];
       ui.text_element(Layer::Tracker, k.name, k.name, k.colour, {t.x + 6, y});
-      ui.label(Layer::Tracker, "(" + std::to_string(ore->digs) + "/" + std::to_string(kDigsPerOre) + ")",
-               pal.text_dim, {t.x + 80, y});
+      // Appended rather than "(" + std::to_string(...): GCC 12 warns falsely
+      // (-Wrestrict) about a literal put before a temporary string.
+      std::string digs = "(";
+      digs += std::to_string(ore->digs);
+      digs += '/';
+      digs += std::to_string(kDigsPerOre);
+      digs += ')';
+      ui.label(Layer::Tracker, digs, pal.text_dim, {t.x + 80, y});
       ui.hotspot(Layer::Tracker, {t.x, y - 3, t.w, kRowHeight - 2}, "ore", {Owner::Treasure, kOre + int(s)});
     }
     const int below = t.y + 30 + kSlots * kRowHeight + 6;

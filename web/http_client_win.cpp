@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/scoped_win.h"
 #include "base/wide_win.h"
 #include "web/cookies.h"
 #include "web/http_client.h"
@@ -253,19 +254,18 @@ std::string HTTP类::send_request(std::string_view url, std::string_view method,
   if (post) job->body = std::string(body);
 
   auto* share = new std::shared_ptr<Job>(job);
-  HANDLE thread = CreateThread(nullptr, 0, worker, share, 0, nullptr);
-  if (!thread) {
+  const win::ScopedHandle thread(CreateThread(nullptr, 0, worker, share, 0, nullptr));
+  if (!thread.valid()) {
     delete share;
     return failed_body();
   }
 
   std::optional<WPARAM> quit;
-  const bool finished = wait_for(thread, until, quit);
+  const bool finished = wait_for(thread.get(), until, quit);
   if (!finished) {
     job->abandon();
-    wait_for(thread, Clock::now() + kAbortGrace, quit);
+    wait_for(thread.get(), Clock::now() + kAbortGrace, quit);
   }
-  CloseHandle(thread);
   if (quit) PostQuitMessage(int(*quit));
   if (!finished || !job->opened) return failed_body();
 

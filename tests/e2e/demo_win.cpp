@@ -2,9 +2,12 @@
 // through its own window like a player would, then says what happened.
 //
 //   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]
+//                [--run-log FILE]
 //
 // With --strip, the practice game keeps the day in pictures in that file: a
-// small frame at each moment an activity started or ended.
+// small frame at each moment an activity started or ended. With --run-log,
+// the assistant's own log of the day (vxmr.log) is copied there once it has
+// closed, since the session's folder goes with the session.
 //
 // With --settings (UTF-8 lines KEY=VALUE; a file, since Wine turns a command
 // line into UTF-16 by the locale's code page), those settings are written
@@ -14,6 +17,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -44,7 +48,8 @@ int count(const std::vector<LogEvent>& events, const std::string& name, const st
 
 int usage() {
   std::fprintf(stderr,
-               "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]\n");
+               "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]"
+               " [--run-log FILE]\n");
   return 2;
 }
 
@@ -52,6 +57,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return usage();
   const int seconds = _wtoi(argv[2]);
   vxmr::e2e::SessionOptions o;
+  std::filesystem::path run_log_copy;
   o.scenario = read_text(argv[1]);
   for (int i = 4; i < argc; ++i) {
     const std::wstring flag = argv[i];
@@ -71,6 +77,8 @@ int wmain(int argc, wchar_t** argv) {
       if (o.ini.empty()) return usage();
     } else if (flag == L"--strip") {
       o.strip = value;
+    } else if (flag == L"--run-log") {
+      run_log_copy = value;
     } else {
       return usage();
     }
@@ -126,5 +134,11 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  clicks received       %d\n", count(events, "click"));
   const DWORD code = s.close_assistant(15s);
   std::printf("demo: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
+  if (!run_log_copy.empty()) {
+    std::error_code failed;
+    std::filesystem::copy_file(s.dir() / L"vxmr.log", run_log_copy, std::filesystem::copy_options::overwrite_existing,
+                               failed);
+    if (failed) std::fprintf(stderr, "demo: the assistant's run log could not be kept: %s\n", failed.message().c_str());
+  }
   return code == 0 ? 0 : 1;
 }
