@@ -19,7 +19,7 @@
 #include "app/window_layout.h"
 #include "base/wide_win.h"
 #include "engine/activity.h"
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/clock.h"
 #include "engine/worker.h"
 

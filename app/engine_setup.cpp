@@ -1,7 +1,7 @@
 #include "app/engine_setup.h"
 
 #include "app/startup_logic.h"
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 
 namespace vxmr::app {
 

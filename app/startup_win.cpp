@@ -15,8 +15,8 @@
 #include "base/file_path.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/binding.h"
-#include "engine/plugin.h"
+#include "engine/screen/binding.h"
+#include "engine/screen/game_view.h"
 #include "engine/task_engine.h"
 
 namespace vxmr::app {
@@ -78,7 +78,7 @@ void on_task_box_clicked(ControlId box) {
 // The plug-in is released; the program's folder stays known, since a worker
 // left to end on its own may still read the settings while the process exits.
 void exit_cleanup() {
-  engine::plugin().release_plugin();
+  engine::game_view().release();
   run_log("program ends");
   close_run_log();
 }
@@ -161,7 +161,7 @@ void on_startup_done() {
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
   // First use of the screen-automation component; the answer is not needed.
-  engine::plugin().window_under_cursor();
+  engine::game_view().window_under_cursor();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
   g_startup_done = true;
@@ -170,7 +170,7 @@ void on_startup_done() {
 }
 
 void on_window_destroyed(HWND) {
-  engine::plugin().unbind_window();
+  engine::game_view().unbind_window();
   // The workers end at their next safe point; the wait is bounded, so a
   // worker stuck on a hung game cannot keep the window from closing.
   engine::task_threads().stop_all(engine::kStopBound);

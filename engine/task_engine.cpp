@@ -1,6 +1,6 @@
 #include "engine/task_engine.h"
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/routines/routines.h"
 #include "engine/task_loop.h"
 

@@ -4,10 +4,10 @@
 
 #include "base/run_log.h"
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 
 namespace vxmr::engine {

@@ -4,7 +4,7 @@
 
 #include "base/run_log.h"
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/engine_config.h"
 #include "engine/upkeep_turn.h"
 

@@ -3,7 +3,7 @@
 // on closing while the screen still shows a close button after the third.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
 

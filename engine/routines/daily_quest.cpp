@@ -2,7 +2,7 @@
 // (use, equip, claim now, confirm change), and the daily entry beside its
 // marker in the quest tracker.
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"

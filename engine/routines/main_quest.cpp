@@ -2,7 +2,7 @@
 // and the buttons the quest line raises (complete, use, equip, open,
 // continue, mount obtained, boss).
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 
 namespace vxmr::engine::refs {
 

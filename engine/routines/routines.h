@@ -3,7 +3,7 @@
 // game needs time.
 #pragma once
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 
 namespace vxmr::engine {
 

@@ -3,8 +3,8 @@
 // shows there, leave the treasure area and close the banner.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
-#include "engine/input.h"
+#include "engine/screen/game_screen.h"
+#include "engine/screen/input.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"

@@ -3,7 +3,7 @@
 // down, and close the panel when the hint is gone.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
 

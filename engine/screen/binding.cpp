@@ -1,13 +1,13 @@
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "base/file_path.h"
 #include "base/run_log.h"
-#include "engine/input.h"
-#include "engine/platform.h"
-#include "engine/plugin.h"
+#include "engine/screen/input.h"
+#include "engine/screen/platform.h"
+#include "engine/screen/game_view.h"
 
 namespace vxmr::engine {
 namespace {
@@ -94,7 +94,7 @@ void place_browser(WindowHandle browser, const Placement& place) {
 }
 
 std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
-  Plugin& p = plugin();
+  GameView& p = game_view();
   p.set_resource_path(utf8_of(config.resource_dir));
   p.load_dictionary(0, utf8_of(config.resource_dir / "text_lib.txt"));
   move_cursor_to(0, kGamePointX, kGamePointY);

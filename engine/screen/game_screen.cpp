@@ -1,12 +1,12 @@
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 
 #include <string>
 
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
-#include "engine/input.h"
-#include "engine/plugin.h"
-#include "engine/redraw.h"
+#include "engine/screen/input.h"
+#include "engine/screen/game_view.h"
+#include "engine/screen/redraw.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep_turn.h"
 
@@ -36,11 +36,11 @@ std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& w
   settle_redraw();  // a look after this thread's click sees what the click did
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
-    r = plugin().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,
+    r = game_view().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,
                               kDirection);
   } else {
     const auto& text = std::get<TextRef>(what);
-    r = plugin().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
+    r = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
   }
   if (!r.found()) return std::nullopt;
   Found f;
@@ -86,7 +86,7 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
-  const auto before = wait_for_it ? plugin().frame_signature() : std::nullopt;
+  const auto before = wait_for_it ? game_view().frame_signature() : std::nullopt;
   post_click(game_window, found->at.x + dx, found->at.y + dy);
   owe_redraw(before);
   return found->at;

@@ -4,10 +4,10 @@
 //
 //   capture -> frame -> search -> point -> click
 //
-// - Every search is made on a frame of the bound window. The plug-in shares
+// - Every search is made on a frame of the bound window. The game view shares
 //   frames: one capture serves every search made within one frame of the
 //   game, by any thread, and no search sees a frame taken before the last
-//   click or cursor move (plugin.h).
+//   click or cursor move (game_view.h).
 // - A Found remembers how it was searched: a routine paused between the
 //   search and the click comes back to a screen that may have changed, so it
 //   looks again and clicks what it finds then, or nothing.
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "scan/search_types.h"
 
 namespace vxmr::engine {

@@ -1,14 +1,14 @@
-#include "engine/plugin.h"
+#include "engine/screen/game_view.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "base/run_log.h"
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/clock.h"
-#include "engine/input.h"
+#include "engine/screen/input.h"
 #include "scan/frame_hash.h"
 
 namespace vxmr::engine {
@@ -50,12 +50,12 @@ scan::ImageView view_of(const scan::Image& image, const scan::Area& area) {
 
 // What a search answered depends on the references too: whatever changes
 // them forgets the answers.
-void Plugin::set_resource_path(std::string_view folder) {
+void GameView::set_resource_path(std::string_view folder) {
   scanner_.set_resource_path(folder);
   forget_frames();
 }
 
-bool Plugin::load_dictionary(int slot, std::string_view file) {
+bool GameView::load_dictionary(int slot, std::string_view file) {
   const scan::DictionaryLoad load = scanner_.load_dictionary(slot, file);
   const bool loaded = load.ok();
   if (loaded) {
@@ -68,9 +68,9 @@ bool Plugin::load_dictionary(int slot, std::string_view file) {
   return loaded;
 }
 
-WindowHandle Plugin::window_under_cursor() { return platform().window_under_cursor(); }
+WindowHandle GameView::window_under_cursor() { return platform().window_under_cursor(); }
 
-bool Plugin::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
+bool GameView::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
                          std::string_view keypad, int mode) {
   auto d = display_mode(display);
   forget_frames();
@@ -83,14 +83,14 @@ bool Plugin::bind_window(WindowHandle window, std::string_view display, std::str
   return window != 0;
 }
 
-Plugin::Binding Plugin::binding() const {
+GameView::Binding GameView::binding() const {
   std::lock_guard lock(mu_);
   return binding_;
 }
 
-WindowHandle Plugin::bound_window() const { return binding().window; }
+WindowHandle GameView::bound_window() const { return binding().window; }
 
-std::uint64_t Plugin::Frame::region_hash(const scan::Area& area) {
+std::uint64_t GameView::Frame::region_hash(const scan::Area& area) {
   std::lock_guard lock(mu);
   for (const auto& [a, h] : region_hashes) {
     if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) return h;
@@ -100,7 +100,7 @@ std::uint64_t Plugin::Frame::region_hash(const scan::Area& area) {
   return h;
 }
 
-std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
+std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   const Binding b = binding();
   if (b.window == 0) return nullptr;
   auto usable = [&](const std::shared_ptr<Frame>& f) {
@@ -136,7 +136,7 @@ std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
 }
 
 template <class Search>
-scan::FindResult Plugin::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
+scan::FindResult GameView::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
   const std::uint64_t hash = frame.region_hash(area);
   {
     std::lock_guard lock(memo_mu_);
@@ -154,19 +154,19 @@ scan::FindResult Plugin::remembered(const std::string& key, Frame& frame, const 
   return result;
 }
 
-const scan::FindResult* Plugin::Memo::answer(std::uint64_t region_hash) const {
+const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash) const {
   for (std::size_t i = 0; i < count; ++i)
     if (seen[i].region_hash == region_hash) return &seen[i].result;
   return nullptr;
 }
 
-void Plugin::Memo::add(std::uint64_t region_hash, const scan::FindResult& result) {
+void GameView::Memo::add(std::uint64_t region_hash, const scan::FindResult& result) {
   count = std::min(count + 1, kContents);
   std::move_backward(seen.begin(), seen.begin() + std::ptrdiff_t(count - 1), seen.begin() + std::ptrdiff_t(count));
   seen[0] = {region_hash, result};
 }
 
-void Plugin::forget_frames() {
+void GameView::forget_frames() {
   {
     std::lock_guard lock(frame_mu_);
     frame_.reset();
@@ -175,7 +175,7 @@ void Plugin::forget_frames() {
   memo_.clear();
 }
 
-void Plugin::report(SearchCall::Kind kind, const scan::Region& region, std::string_view names,
+void GameView::report(SearchCall::Kind kind, const scan::Region& region, std::string_view names,
                     std::string_view colour, double similarity, int direction,
                     const scan::FindResult& result) const {
   SearchObserver* o = observer_.load(std::memory_order_acquire);
@@ -184,7 +184,7 @@ void Plugin::report(SearchCall::Kind kind, const scan::Region& region, std::stri
                direction, scan::format_find_result(result)});
 }
 
-scan::FindResult Plugin::locate_image(const scan::Region& region, std::string_view files,
+scan::FindResult GameView::locate_image(const scan::Region& region, std::string_view files,
                                       std::string_view delta_colour, double similarity, int direction) {
   checkpoint();
   scan::FindResult result;
@@ -200,7 +200,7 @@ scan::FindResult Plugin::locate_image(const scan::Region& region, std::string_vi
   return result;
 }
 
-scan::FindResult Plugin::locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+scan::FindResult GameView::locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
                                      double similarity) {
   checkpoint();
   scan::FindResult result;
@@ -213,29 +213,29 @@ scan::FindResult Plugin::locate_text(const scan::Region& region, std::string_vie
   return result;
 }
 
-std::string Plugin::find_image(int x1, int y1, int x2, int y2, std::string_view files,
+std::string GameView::find_image(int x1, int y1, int x2, int y2, std::string_view files,
                                std::string_view delta_colour, double similarity, int direction) {
   return scan::format_find_result(locate_image({x1, y1, x2, y2}, files, delta_colour, similarity, direction));
 }
 
-std::string Plugin::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
+std::string GameView::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                               double similarity) {
   return scan::format_find_result(locate_text({x1, y1, x2, y2}, text, colour, similarity));
 }
 
-std::optional<std::uint64_t> Plugin::frame_signature() {
+std::optional<std::uint64_t> GameView::frame_signature() {
   const auto frame = current_frame();
   if (!frame) return std::nullopt;
   return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
 }
 
-std::optional<std::uint64_t> Plugin::fresh_frame_signature() {
+std::optional<std::uint64_t> GameView::fresh_frame_signature() {
   const auto frame = current_frame(true);
   if (!frame) return std::nullopt;
   return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
 }
 
-void Plugin::unbind_window() {
+void GameView::unbind_window() {
   {
     std::lock_guard lock(mu_);
     binding_ = {};
@@ -243,16 +243,16 @@ void Plugin::unbind_window() {
   forget_frames();
 }
 
-void Plugin::release_plugin() {
+void GameView::release() {
   unbind_window();
   scanner_.cache().clear();
 }
 
-Plugin& plugin() {
+GameView& game_view() {
   // Never destroyed: a worker left to end at its next safe point may still be
   // inside a search while the process exits.
-  static Plugin* the_plugin = new Plugin;
-  return *the_plugin;
+  static GameView* the_view = new GameView;
+  return *the_view;
 }
 
 }  // namespace vxmr::engine

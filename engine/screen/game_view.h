@@ -1,6 +1,7 @@
-// The screen-automation operations the program uses, under their names: one
-// object for the process, called from the user-interface thread, the task
-// loop and the routine threads at once.
+// The engine's view of the game window: the window bound at start, how it
+// is captured, the frame that searches share and the memo of a region's
+// faces. One object for the process, called from the user-interface thread,
+// the task loop and the routine threads at once.
 //
 // Searches share frames: a search uses the last capture of the bound window
 // while it is younger than one frame of the game (kGameFrameMs), no click or
@@ -27,12 +28,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
 
-// One search as the plug-in ran it: what was asked and what it answered.
+// One search as the game view ran it: what was asked and what it answered.
 struct SearchCall {
   enum class Kind { kImage, kText };
   Kind kind = Kind::kImage;
@@ -53,7 +54,7 @@ class SearchObserver {
   virtual void searched(const SearchCall& call) = 0;
 };
 
-class Plugin {
+class GameView {
  public:
   void set_resource_path(std::string_view folder);
   // Loads the dictionary file into a slot; false when the file was refused
@@ -92,7 +93,7 @@ class Plugin {
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
   void unbind_window();
   // Unbinds and forgets the cached reference images and dictionaries.
-  void release_plugin();
+  void release();
 
   // Installs an observer of every search (null: none, the default); returns
   // the previous one. The caller keeps it alive until it is replaced and no
@@ -165,6 +166,6 @@ class Plugin {
 };
 
 // The one object of the process.
-Plugin& plugin();
+GameView& game_view();
 
 }  // namespace vxmr::engine

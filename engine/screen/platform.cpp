@@ -1,4 +1,4 @@
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 #include <atomic>
 #include <cstdio>

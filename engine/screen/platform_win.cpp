@@ -8,7 +8,7 @@
 
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 #include "scan/capture_win.h"
 
 namespace vxmr::engine {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 namespace vxmr::testing {
 

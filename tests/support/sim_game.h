@@ -4,11 +4,11 @@
 //   game.run([] { engine::treasure_hunt(); });
 //   game.trace() ...                         // searches, clicks, cursor, pauses
 //
-// It installs a SimPlatform over the world, a VirtualClock and the plugin's
+// It installs a SimPlatform over the world, a VirtualClock and the game view's
 // search observer; configures the engine with the shipped reference data,
 // the image set of the version code and task choices of its own (nothing
 // ticked until set_choice), and runs the real binding sequence, so the
-// plugin searches the world's frames with the shipped BMPs and dictionary.
+// game view searches the world's frames with the shipped BMPs and dictionary.
 // Everything is put back when it goes.
 //
 // The scenario's look is chosen from the code (5: plain, otherwise xp) unless
@@ -23,10 +23,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
-#include "engine/plugin.h"
+#include "engine/screen/game_view.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/sim_platform.h"
@@ -56,7 +56,7 @@ class SimGame {
 
     platform_scope_ = std::make_unique<ScopedPlatform>(sim_.get());
     clock_scope_ = std::make_unique<ScopedClock>(clock_.get());
-    previous_observer_ = engine::plugin().set_search_observer(sim_.get());
+    previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
     engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_window.load(), SimPlatform::kGame);
@@ -65,8 +65,8 @@ class SimGame {
   }
 
   ~SimGame() {
-    engine::plugin().set_search_observer(previous_observer_);
-    engine::plugin().unbind_window();
+    engine::game_view().set_search_observer(previous_observer_);
+    engine::game_view().unbind_window();
     clock_scope_.reset();
     platform_scope_.reset();
     engine::game_window = 0;

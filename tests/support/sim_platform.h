@@ -8,7 +8,7 @@
 //   set_cursor_pos the world's hover (hover_leave outside the game area)
 //
 // It also keeps the trace of a run: every search (as a SearchObserver of the
-// plugin), every click with what the world says it hit, every cursor move and
+// game view), every click with what the world says it hit, every cursor move and
 // every pause (written by VirtualClock), each stamped with the world time.
 //
 // One mutex guards the world, its event log and the trace, so a routine may
@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/binding.h"
-#include "engine/input.h"
-#include "engine/platform.h"
-#include "engine/plugin.h"
+#include "engine/screen/binding.h"
+#include "engine/screen/input.h"
+#include "engine/screen/platform.h"
+#include "engine/screen/game_view.h"
 #include "sim/event_log.h"
 #include "sim/scenario.h"
 #include "sim/world.h"

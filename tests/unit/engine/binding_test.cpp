@@ -1,8 +1,8 @@
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/plugin.h"
+#include "engine/screen/game_view.h"
 #include "tests/support/fake_platform.h"
 
 namespace vxmr::engine {
@@ -68,7 +68,7 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   EXPECT_EQ(browser, kBrowser);
   EXPECT_EQ(fake.moves, (std::vector<FakePlatform::Move>{{kBrowser, -20, 0, 1120, 984}}));
   EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
-  EXPECT_EQ(plugin().bound_window(), kGame);
+  EXPECT_EQ(game_view().bound_window(), kGame);
 
   refresh_game_size();
   EXPECT_EQ(game_width.load(), 1001);
@@ -80,7 +80,7 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   refresh_game_size();
   EXPECT_EQ(game_width.load(), 0);
   EXPECT_EQ(game_height.load(), 0);
-  plugin().release_plugin();
+  game_view().release();
 }
 
 // Nothing, or the desktop, under the game point: nothing is bound and no
@@ -93,11 +93,11 @@ TEST(BindingSequence, BindsNothingWhereThereIsNoGame) {
     fake.window_at = [&](int, int) { return under; };
     EXPECT_EQ(run_binding_sequence(docked_config()), std::nullopt) << "no browser found";
     EXPECT_EQ(game_window.load(), 0u);
-    EXPECT_EQ(plugin().bound_window(), 0u);
+    EXPECT_EQ(game_view().bound_window(), 0u);
     EXPECT_TRUE(fake.moves.empty());
     EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
-    EXPECT_EQ(plugin().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");
-    plugin().release_plugin();
+    EXPECT_EQ(game_view().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+    game_view().release();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/plugin.h"
+#include "engine/screen/game_view.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/binding.h"
-#include "engine/input.h"
+#include "engine/screen/binding.h"
+#include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/virtual_clock.h"
@@ -18,8 +18,8 @@ namespace {
 
 using testing::FakePlatform;
 
-TEST(Plugin, BindsOnlyTheModesItKnows) {
-  Plugin p;
+TEST(GameView, BindsOnlyTheModesItKnows) {
+  GameView p;
   struct Case {
     const char *display, *mouse, *keypad;
     int mode;
@@ -35,10 +35,10 @@ TEST(Plugin, BindsOnlyTheModesItKnows) {
   }
 }
 
-TEST(Plugin, FindsNothingWithoutABindingOrAFrame) {
+TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
   FakePlatform fake;
   testing::ScopedPlatform scope(&fake);
-  Plugin p;
+  GameView p;
   EXPECT_EQ(p.find_image(0, 0, 100, 100, "a.bmp", "", 0.9, 0), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 0);  // nothing bound: nothing captured
 
@@ -53,8 +53,8 @@ TEST(Plugin, FindsNothingWithoutABindingOrAFrame) {
 
 // A search captures only its region; what it reports is what a search of
 // the whole window reports, in window coordinates, wherever the region lies.
-TEST(Plugin, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vxmr_plugin_area_" + std::to_string(std::random_device{}()));
+TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vxmr_game_view_area_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   scan::Image mark(10, 8);
   for (int y = 0; y < 8; ++y)
@@ -73,7 +73,7 @@ TEST(Plugin, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
     return true;
   };
   testing::ScopedPlatform scope(&fake);
-  Plugin p;
+  GameView p;
   p.set_resource_path(dir.string());
   p.bind_window(0x42, "dx2", "windows", "windows", 0);
   scan::Scanner whole;
@@ -107,7 +107,7 @@ class HandClock : public Clock {
 // a cursor move or the next frame's time asks for a new one. A search of a
 // region that shows what it showed on one of its last runs answers from
 // memory, and its answer is the search's own.
-TEST(Plugin, SearchesShareAFrameUntilTheGameMayHaveChanged) {
+TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   FakePlatform fake;
   scan::Image window(120, 80);
   window.fill(0xff303030u);
@@ -118,7 +118,7 @@ TEST(Plugin, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   testing::ScopedPlatform scope(&fake);
   HandClock clock;
   testing::ScopedClock clock_scope(&clock);
-  Plugin p;
+  GameView p;
   p.bind_window(0x42, "dx2", "windows", "windows", 0);
 
   auto search = [&] { return p.find_text(0, 0, 120, 80, "日", "ff8888-000000", 0.9); };

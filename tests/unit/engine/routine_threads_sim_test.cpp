@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/clock_scale.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
 #include "engine/upkeep.h"

@@ -1,5 +1,5 @@
 // The routines against the practice game's world, in process: the real
-// plugin searches the world's frames with the shipped reference data, clicks
+// game view searches the world's frames with the shipped reference data, clicks
 // go back into the world, and the pauses move the world's clock. Each test
 // plays a flow to its end in both image sets and checks the steps that
 // matter: what is searched where, where it is clicked, and how long it waits.
@@ -9,8 +9,8 @@
 
 #include "base/run_log.h"
 #include "engine/clock.h"
-#include "engine/redraw.h"
-#include "engine/game_screen.h"
+#include "engine/screen/redraw.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"

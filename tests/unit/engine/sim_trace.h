@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "sim/event_log.h"
 #include "tests/support/sim_game.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/clock.h"
-#include "engine/input.h"
+#include "engine/screen/input.h"
 #include "engine/worker.h"
 #include "tests/support/fake_platform.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/input.h"
-#include "engine/plugin.h"
+#include "engine/screen/input.h"
+#include "engine/screen/game_view.h"
 #include "scan/capture_win.h"
 #include "tests/win/support/win_test_support.h"
 
@@ -151,7 +151,7 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
     EXPECT_EQ(frame.at(p.x, p.y), rgb(p.want)) << "at " << p.x << "," << p.y;
   }
 
-  // Through the plugin's binding: a screen copy sees the same pixels.
+  // Through the game view's binding: a screen copy sees the same pixels.
   vxmr::scan::Image screen_frame;
   ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kScreen, screen_frame));
   EXPECT_EQ(screen_frame.at(5, 7), rgb(kSpot));
@@ -191,16 +191,16 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
 
-  // The plugin reports nothing found for it.
-  auto& plugin = vxmr::engine::plugin();
-  plugin.bind_window(reinterpret_cast<vxmr::WindowHandle>(hung.window), "dx2", "windows", "windows", 0);
-  EXPECT_EQ(plugin.find_image(0, 0, 200, 120, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+  // The game view reports nothing found for it.
+  auto& view = vxmr::engine::game_view();
+  view.bind_window(reinterpret_cast<vxmr::WindowHandle>(hung.window), "dx2", "windows", "windows", 0);
+  EXPECT_EQ(view.find_image(0, 0, 200, 120, "x.bmp", "", 0.9, 0), "-1|-1|-1");
 
   TerminateProcess(hung.child.process(), 0);
   hung.child.wait_exit(5s);
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
-  EXPECT_EQ(plugin.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
-  plugin.unbind_window();
+  EXPECT_EQ(view.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  view.unbind_window();
 }
 
 // Where the window cannot draw itself into our bitmap (Wine, for a window
