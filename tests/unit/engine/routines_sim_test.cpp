@@ -320,6 +320,80 @@ TEST(TreasureHuntInWorld, WithoutTheEventTheVisitEndsBeforeGathering) {
   }
 }
 
+// Ends a routine that searches on and on while the world's clock stands
+// still: it would spin for ever where nothing but a pause or a click moves
+// the game on. Installed as the plugin's search observer in front of the
+// world's; the routine runs behind the guard's gate, which stops it at its
+// next checkpoint once too many searches came at one world time.
+class SpinGuard final : public engine::SearchObserver {
+ public:
+  explicit SpinGuard(SimGame& game) : game_(game), gate_scope_(&gate_) {
+    previous_ = engine::plugin().set_search_observer(this);
+  }
+  ~SpinGuard() override { engine::plugin().set_search_observer(previous_); }
+  SpinGuard(const SpinGuard&) = delete;
+  SpinGuard& operator=(const SpinGuard&) = delete;
+
+  bool tripped() const { return tripped_; }
+
+  void searched(const engine::SearchCall& call) override {
+    if (previous_) previous_->searched(call);
+    const sim::Ms now = game_.sim().now();
+    searches_at_now_ = now == last_ ? searches_at_now_ + 1 : 1;
+    last_ = now;
+    if (searches_at_now_ > kMaxSearchesAtOneTime) {
+      tripped_ = true;
+      gate_.stop();
+    }
+  }
+
+ private:
+  // Far more than any step's searches at one time (an upkeep pass and the
+  // look before a click come to a dozen).
+  static constexpr int kMaxSearchesAtOneTime = 500;
+  SimGame& game_;
+  engine::Gate gate_;
+  engine::GateScope gate_scope_;
+  engine::SearchObserver* previous_ = nullptr;
+  sim::Ms last_ = -1;
+  int searches_at_now_ = 0;
+  bool tripped_ = false;
+};
+
+// The character dies inside a visit: the game refuses every click but the
+// revive button's, the visit's one upkeep pass lies behind it, and the task
+// loop keeps the visit's turn while the event shows, so no other routine
+// revives. The visit answers the dialog as the upkeep does and goes on:
+// joined, gathered, left and the banner closed, paced all the while. A death
+// two seconds after the large join (the small join then meets the dialog)
+// and one between the digs.
+TEST(TreasureHuntInWorld, ADeathInsideTheVisitIsAnsweredAndTheVisitGoesOn) {
+  const struct {
+    const char* what;
+    const char* death;
+  } cases[] = {{"dead while joining", "death at=2s\n"}, {"dead while digging", "death at=10s\n"}};
+  for (const ImageSet& set : kSets)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(set.label) + ", " + c.what);
+      const bool p = plain(set);
+      SimGame game(std::string("treasure at=0 ores=2\n") + c.death, set.os_code, VXMR_SOURCE_DIR);
+      SpinGuard guard(game);
+      game.clock().set_budget(kFuse);
+      EXPECT_FALSE(game.run(engine::treasure_hunt)) << "the visit returns by itself";
+      EXPECT_FALSE(guard.tripped()) << "searched without a pause while the clicks were refused";
+      for (const char* e : {"died", "revived", "treasure_joined", "treasure_complete", "treasure_done"})
+        EXPECT_EQ(count(game.sim(), e), 1) << e;
+      EXPECT_TRUE(open_windows(game.sim()).empty()) << "banner, join panel and pop-ups closed";
+      // The revival is the upkeep's own: the button looked for, then clicked.
+      const auto trace = game.trace();
+      bool revived_by_upkeep = false;
+      for (std::size_t i = 1; i < trace.size(); ++i)
+        revived_by_upkeep |= trace[i].label() == "click huichengfuhuo" &&
+                             trace[i - 1].label() == "find " + files("huichengfuhuo", p);
+      EXPECT_TRUE(revived_by_upkeep);
+    }
+}
+
 // The world keeps its banner low; here a copy of the banner's title strip
 // (title and close button) is painted at the very top of every frame, so the
 // routine's last banner search finds it 5 px below the top edge. The close
