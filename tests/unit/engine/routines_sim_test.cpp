@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/run_log.h"
 #include "engine/clock.h"
@@ -320,44 +321,48 @@ TEST(TreasureHuntInWorld, WithoutTheEventTheVisitEndsBeforeGathering) {
   }
 }
 
-// Ends a routine that searches on and on while the world's clock stands
-// still: it would spin for ever where nothing but a pause or a click moves
-// the game on. Installed as the plugin's search observer in front of the
-// world's; the routine runs behind the guard's gate, which stops it at its
-// next checkpoint once too many searches came at one world time.
-class SpinGuard final : public engine::SearchObserver {
+// Stops the routine on this thread at its next checkpoint (as a stop by the
+// player does) once `when` says so of a search. Installed as the plugin's
+// search observer in front of the world's; the routine runs behind the
+// object's gate for as long as it lives.
+class StopOnSearch final : public engine::SearchObserver {
  public:
-  explicit SpinGuard(SimGame& game) : game_(game), gate_scope_(&gate_) {
+  explicit StopOnSearch(std::function<bool(const engine::SearchCall&)> when)
+      : when_(std::move(when)), gate_scope_(&gate_) {
     previous_ = engine::plugin().set_search_observer(this);
   }
-  ~SpinGuard() override { engine::plugin().set_search_observer(previous_); }
-  SpinGuard(const SpinGuard&) = delete;
-  SpinGuard& operator=(const SpinGuard&) = delete;
+  ~StopOnSearch() override { engine::plugin().set_search_observer(previous_); }
+  StopOnSearch(const StopOnSearch&) = delete;
+  StopOnSearch& operator=(const StopOnSearch&) = delete;
 
-  bool tripped() const { return tripped_; }
+  bool stopped() const { return gate_.stopped(); }
 
   void searched(const engine::SearchCall& call) override {
     if (previous_) previous_->searched(call);
-    const sim::Ms now = game_.sim().now();
-    searches_at_now_ = now == last_ ? searches_at_now_ + 1 : 1;
-    last_ = now;
-    if (searches_at_now_ > kMaxSearchesAtOneTime) {
-      tripped_ = true;
-      gate_.stop();
-    }
+    if (when_(call)) gate_.stop();
   }
 
  private:
-  // Far more than any step's searches at one time (an upkeep pass and the
-  // look before a click come to a dozen).
-  static constexpr int kMaxSearchesAtOneTime = 500;
-  SimGame& game_;
+  std::function<bool(const engine::SearchCall&)> when_;
   engine::Gate gate_;
   engine::GateScope gate_scope_;
   engine::SearchObserver* previous_ = nullptr;
-  sim::Ms last_ = -1;
-  int searches_at_now_ = 0;
-  bool tripped_ = false;
+};
+
+// Ends a routine that searches on and on while the world's clock stands
+// still: it would spin for ever where nothing but a pause or a click moves
+// the game on. Far more searches at one time than any step makes (an upkeep
+// pass and the look before a click come to a dozen).
+struct SpinGuard {
+  explicit SpinGuard(SimGame& game)
+      : stop([&game, last = sim::Ms(-1), at_once = 0](const engine::SearchCall&) mutable {
+          const sim::Ms now = game.sim().now();
+          at_once = now == last ? at_once + 1 : 1;
+          last = now;
+          return at_once > 500;
+        }) {}
+  bool tripped() const { return stop.stopped(); }
+  StopOnSearch stop;
 };
 
 // The character dies inside a visit: the game refuses every click but the
@@ -633,6 +638,36 @@ TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("closed the skill panel"), std::string::npos) << lines[1];
   set_run_log_sink(nullptr);
+}
+
+// A stop can come anywhere in an upkeep pass (the stop key makes it an
+// ordinary thing): here with the purchase's shop and bag open, and with the
+// skill panel open. The pass has recorded what it opened as it went, so the
+// next start's first pass closes it, also when the player has unticked the
+// skills meanwhile.
+TEST(UpkeepInWorld, AStopInThePassLeavesItsWindowsToTheNextPass) {
+  const struct {
+    const char* what;
+    const char* scenario;
+    const char* stop_after;  // the search after which the stop comes
+  } cases[] = {
+      {"shop and bag open", "potions at=0 windows=3\n", "goumai.bmp"},
+      {"skill panel open", "skills at=0 upgrades=1\n", "推荐升级"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimGame game(c.scenario, 5, VXMR_SOURCE_DIR);
+    game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+    {
+      StopOnSearch stop([&](const engine::SearchCall& call) { return call.names == c.stop_after; });
+      EXPECT_TRUE(game.run(engine::run_upkeep)) << "stopped in the middle of the pass";
+    }
+    ASSERT_FALSE(open_windows(game.sim()).empty()) << "the stop came with a window open";
+
+    game.set_choice(engine::TaskChoice::kUpgradeSkills, false);
+    EXPECT_FALSE(game.run(engine::run_upkeep));
+    EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{}) << "the next pass closed what was open";
+  }
 }
 
 // ---- skills ---------------------------------------------------------------
