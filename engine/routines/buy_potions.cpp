@@ -33,7 +33,8 @@ bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
   const Activity buying("购买药品");
-  screen.click(screen.find(refs::kConfirmOpen));
+  // From the confirm on, the shop's windows are open until the closes below.
+  if (screen.click(screen.find(refs::kConfirmOpen))) record_open(UpkeepWindow::kPurchase, true);
   pause_ms(1000);
   screen.click(screen.find(refs::kBuy));
   screen.click(screen.find(refs::kClose));

@@ -72,6 +72,8 @@ bool close_skill_panel() {
 bool upgrade_skills() {
   const GameScreen screen;
   const bool opened = screen.click(screen.find(refs::kBecomeStronger)).has_value();
+  // Open until a close is confirmed (or the pass says it stays).
+  if (opened) record_open(UpkeepWindow::kSkillPanel, true);
   auto hint = screen.find(refs::kUpgradeHint);
 
   if (!hint) {

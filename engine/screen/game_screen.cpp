@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/checkpoint.h"
+#include "engine/clock.h"
 #include "engine/engine_config.h"
 #include "engine/screen/input.h"
 #include "engine/screen/game_view.h"
@@ -82,6 +83,12 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
       if (found->pauses_ == pauses_so_far()) break;
     }
     found = search(found->what_, found->where_);  // paused since it was found: look again
+  }
+  if (refused) {
+    // The dialog will not go before a revival: looking again at once would
+    // only see it again.
+    ++refused_;
+    pause_ms(kGameFrameMs);
   }
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made

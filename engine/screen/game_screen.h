@@ -15,7 +15,9 @@
 //   what the click did (redraw.h). A click waits before it while another
 //   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
 // - While the revive dialog shows, nothing but its button is clicked: the
-//   game refuses every other click then.
+//   game refuses every other click then. A click dropped so costs a frame
+//   of the game, like any step, so a routine that meets the dialog in a
+//   loop never spins; the routine learns of it from refused_clicks().
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
@@ -89,6 +91,11 @@ class GameScreen {
 
   static scan::Region region_of(SearchArea area);
 
+  // How many clicks this screen has dropped because the revive dialog
+  // showed: a routine that cannot wait for the next upkeep pass compares it
+  // before and after its step, and has the dialog answered.
+  int refused_clicks() const { return refused_; }
+
  private:
   std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const scan::Region& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
@@ -97,6 +104,7 @@ class GameScreen {
   bool refuses_clicks_on(const Found& found) const;
 
   bool plain_;
+  mutable int refused_ = 0;  // the screen is the calling routine's own
 };
 
 }  // namespace vxmr::engine

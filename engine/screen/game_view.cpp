@@ -136,12 +136,13 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
 }
 
 template <class Search>
-scan::FindResult GameView::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
+scan::FindResult GameView::remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                                    const scan::Area& area, Search run) {
   const std::uint64_t hash = frame.region_hash(area);
   {
     std::lock_guard lock(memo_mu_);
     if (auto it = memo_.find(key); it != memo_.end()) {
-      if (const scan::FindResult* known = it->second.answer(hash)) {
+      if (const scan::FindResult* known = it->second.answer(hash, references)) {
         skipped_.fetch_add(1, std::memory_order_relaxed);
         return *known;
       }
@@ -150,20 +151,20 @@ scan::FindResult GameView::remembered(const std::string& key, Frame& frame, cons
   const scan::FindResult result = run();
   std::lock_guard lock(memo_mu_);
   if (memo_.size() >= kMostMemos && memo_.find(key) == memo_.end()) memo_.clear();
-  memo_[key].add(hash, result);
+  memo_[key].add(hash, references, result);
   return result;
 }
 
-const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash) const {
+const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash, std::uint64_t references) const {
   for (std::size_t i = 0; i < count; ++i)
-    if (seen[i].region_hash == region_hash) return &seen[i].result;
+    if (seen[i].region_hash == region_hash && seen[i].references == references) return &seen[i].result;
   return nullptr;
 }
 
-void GameView::Memo::add(std::uint64_t region_hash, const scan::FindResult& result) {
+void GameView::Memo::add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result) {
   count = std::min(count + 1, kContents);
   std::move_backward(seen.begin(), seen.begin() + std::ptrdiff_t(count - 1), seen.begin() + std::ptrdiff_t(count));
-  seen[0] = {region_hash, result};
+  seen[0] = {region_hash, references, result};
 }
 
 void GameView::forget_frames() {
@@ -190,8 +191,11 @@ scan::FindResult GameView::locate_image(const scan::Region& region, std::string_
   scan::FindResult result;
   if (const auto frame = current_frame()) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction), *frame,
-                        area, [&] {
+    // Taken before the search: a file reloaded meanwhile only costs the next
+    // search its memo.
+    const std::uint64_t references = scanner_.references_version(files);
+    result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction),
+                        references, *frame, area, [&] {
                           return scanner_.find_image(frame->image.view(), region, files, delta_colour, similarity,
                                                      direction);
                         });
@@ -206,7 +210,8 @@ scan::FindResult GameView::locate_text(const scan::Region& region, std::string_v
   scan::FindResult result;
   if (const auto frame = current_frame()) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), *frame, area,
+    // The dictionary changes only by load_dictionary, which forgets the memo.
+    result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), 0, *frame, area,
                         [&] { return scanner_.find_text(frame->image.view(), region, text, colour, similarity); });
   }
   report(SearchCall::Kind::kText, region, text, colour, similarity, 0, result);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,9 @@ class SearchObserver {
 
 class GameView {
  public:
+  // recheck: how long a reference image is used without looking at its file.
+  explicit GameView(std::chrono::milliseconds recheck = scan::TemplateCache::kDefaultRecheck) : scanner_(recheck) {}
+
   void set_resource_path(std::string_view folder);
   // Loads the dictionary file into a slot; false when the file was refused
   // (the slot keeps what it had).
@@ -122,20 +126,23 @@ class GameView {
     std::uint64_t region_hash(const scan::Area& area);
   };
   // What a search remembers: its answers for the last few different
-  // contents of its region, the newest first. A routine that opens and closes
+  // contents of its region, the newest first, each with the version of the
+  // references it was worked out with (a reference file replaced on disk
+  // changes the answer for the same pixels). A routine that opens and closes
   // a panel each cycle shows a region two faces in turn; one answer each
   // spares both searches.
   struct Memo {
     static constexpr std::size_t kContents = 4;
     struct Seen {
       std::uint64_t region_hash = 0;
+      std::uint64_t references = 0;
       scan::FindResult result;
     };
     std::array<Seen, kContents> seen{};
     std::size_t count = 0;
 
-    const scan::FindResult* answer(std::uint64_t region_hash) const;
-    void add(std::uint64_t region_hash, const scan::FindResult& result);
+    const scan::FindResult* answer(std::uint64_t region_hash, std::uint64_t references) const;
+    void add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result);
   };
 
   Binding binding() const;
@@ -143,9 +150,10 @@ class GameView {
   // then on); null when nothing is bound or the window cannot be captured.
   std::shared_ptr<Frame> current_frame(bool fresh = false);
   // The answer of search `key` over `area` of the frame: remembered when the
-  // region is unchanged, else from `run`.
+  // region and the references (their version) are unchanged, else from `run`.
   template <class Search>
-  scan::FindResult remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run);
+  scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                              const scan::Area& area, Search run);
   void forget_frames();
   void report(SearchCall::Kind kind, const scan::Region& region, std::string_view names, std::string_view colour,
               double similarity, int direction, const scan::FindResult& result) const;

@@ -118,6 +118,29 @@ TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
+// The character dies again and again while the treasure hunt is visited
+// (every 20 s of game time, so at every step of the visit: while joining,
+// between the digs, while leaving). The visit has each death answered, joins,
+// gathers, leaves and closes the banner; then the daily quest plays on.
+TEST(ActivitiesAroundDeaths, ATreasureVisitMeetingDeathsIsRevivedAndFinished) {
+  Session s(L"treasure-deaths");
+  ASSERT_TRUE(start_playing(s, kPlainSet,
+                            "treasure at=0 ores=2\n"
+                            "death at=5s every=20s until=150s\n"
+                            "daily at=0 steps=shiyong\n",
+                            {{"日常任务", "1"}, {"广寒宫寻宝", "1"}}));
+  const auto until = Clock::now() + 150s;
+  EXPECT_TRUE(seen(s, event_named("treasure_joined"), until)) << "the treasure area was not entered";
+  EXPECT_TRUE(seen(s, event_named("treasure_done"), until)) << "the visit was not finished";
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest did not go on";
+  const size_t died = s.count("died"), revived = s.count("revived");
+  std::printf("deaths during the visit and the quest: %zu, revivals %zu\n", died, revived);
+  EXPECT_GE(died, 2u);
+  EXPECT_GE(revived + 1, died) << "a death was left unanswered";
+  EXPECT_EQ(s.count("skipped"), 0u) << "a death fell due while the last one was unanswered";
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
 // Everything moved within its area and a noisy ground, in the xp look: the
 // quest, the potions and the skills are still played to their end. One quest
 // routine only: two running at once (before the task loop has a marker to

@@ -27,6 +27,7 @@
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
 #include "engine/screen/game_view.h"
+#include "engine/upkeep.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/sim_platform.h"
@@ -58,6 +59,7 @@ class SimGame {
     clock_scope_ = std::make_unique<ScopedClock>(clock_.get());
     previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
+    engine::forget_what_was_left_open();  // a new game has nothing open
     engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_window.load(), SimPlatform::kGame);
     engine::refresh_game_size();
