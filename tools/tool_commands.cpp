@@ -17,13 +17,15 @@
 #include "scan/png_file.h"
 #include "scan/scanner.h"
 #include "scan/text_search.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_args.h"
 
 namespace vxmr::tool {
 namespace {
 
+using scan::Box;
 using scan::Image;
+using scan::SearchPicture;
 
 std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
