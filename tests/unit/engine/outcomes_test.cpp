@@ -69,6 +69,7 @@ TEST(GiveUpPacer, PicturesEveryTenMinutesPerKindAndBalloonsAfterAnHourOfRepeats)
       {GiveUp::kNoWayIn, 35, true, false},
       {GiveUp::kNoWayIn, 60, true, true},          // repeated for an hour
       {GiveUp::kNoWayIn, 65, false, false},        // at most once an hour
+      {GiveUp::kNoWayIn, 90, true, false},
       {GiveUp::kNoWayIn, 120, true, true},
       {GiveUp::kStepNeverShown, 100, true, false}, // 94 minutes apart: a new run of repeats
       {GiveUp::kStepNeverShown, 125, true, false},
