@@ -4,6 +4,7 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
+#include "engine/outcomes.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
 
@@ -33,15 +34,16 @@ bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
   const Activity buying("购买药品");
-  screen.click(screen.find(refs::kConfirmOpen));
+  const bool confirmed = screen.click(screen.find(refs::kConfirmOpen)).has_value();
   pause_ms(1000);
-  screen.click(screen.find(refs::kBuy));
+  const bool bought = screen.click(screen.find(refs::kBuy)).has_value();
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  if (!screen.click(screen.find(refs::kClose))) return true;
-  return close_further_windows();
+  const bool closed = !screen.click(screen.find(refs::kClose)) || close_further_windows();
+  if (confirmed && bought && closed) report_outcome(Outcome::kPotionsBought);
+  return closed;
 }
 
 }  // namespace vxmr::engine

@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/game_screen.h"
 #include "engine/input.h"
+#include "engine/outcomes.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"
@@ -41,7 +42,8 @@ bool join_event(const GameScreen& screen) {
 // Clicks one ore after another by its name in the list, each five times with
 // the digs between, and the pop-ups they raise, until the completion text
 // shows (or nothing of the area has shown for too long).
-void gather_ore(const GameScreen& screen) {
+// Whether the completion text showed.
+bool gather_ore(const GameScreen& screen) {
   int ore_cursor = 0;
   int idle_frames = 0;
   auto done = screen.find(refs::kCompletion, full_region());
@@ -51,7 +53,9 @@ void gather_ore(const GameScreen& screen) {
     const bool ore_seen = ore.has_value();
     // A pause of this routine between the clicks sends it back to look for
     // the ore before the next one (click_again); gone, it is clicked no more.
-    for (int i = 0; ore && i < kOreClicks && screen.click_again(ore, 5, 5); ++i) pause_ms(kOreClickPauseMs);
+    int clicks = 0;
+    for (; ore && clicks < kOreClicks && screen.click_again(ore, 5, 5); ++clicks) pause_ms(kOreClickPauseMs);
+    if (clicks == kOreClicks) report_outcome(Outcome::kOreGathered, refs::kOres[size_t(ore_cursor - 1)].plain_text);
     const bool popup = screen.click(screen.find(refs::kTreasurePopups), 5, 5).has_value();
     done = screen.find(refs::kCompletion);
     if (!ore_seen && !popup && !done) {
@@ -63,6 +67,7 @@ void gather_ore(const GameScreen& screen) {
       idle_frames = 0;
     }
   }
+  return done.has_value();
 }
 
 // Out of the treasure area, then the banner closed by the button in the
@@ -92,8 +97,10 @@ void treasure_hunt() {
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
   if (!join_event(screen)) return;
-  gather_ore(screen);
+  report_outcome(Outcome::kHuntJoined);
+  const bool complete = gather_ore(screen);
   leave_event(screen);
+  report_outcome(complete ? Outcome::kHuntCompleted : Outcome::kHuntLeftEarly);
   activity_done("广寒宫寻宝");
 }
 

@@ -4,6 +4,7 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
+#include "engine/outcomes.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
 
@@ -89,12 +90,15 @@ bool upgrade_skills() {
     for (int clicks = 0; clicks < kUpgradeClicksPerPass; ++clicks) {
       const auto button = screen.click(screen.find(refs::kUpgrade, below));
       if (!button) break;
+      report_outcome(Outcome::kSkillUpgraded);
       below = {0, button->y + 10, game_width, game_height};
     }
     hint = screen.find(refs::kUpgradeHint);
     if (!hint) {
       screen.click(screen.find(refs::kClose));
-      return close_panel(screen, heading_once_drawn(screen, false).found);
+      const bool closed = close_panel(screen, heading_once_drawn(screen, false).found);
+      if (closed) report_outcome(Outcome::kSkillPanelClosed);
+      return closed;
     }
   }
   // The hint outlasted the passes: the panel stays for the next check.
