@@ -21,6 +21,7 @@
 #include "engine/activity.h"
 #include "engine/binding.h"
 #include "engine/clock.h"
+#include "engine/outcomes.h"
 #include "engine/worker.h"
 
 namespace vxmr::app {
@@ -138,7 +139,8 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
-  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at)));
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at,
+                                                       engine::day_in_short(engine::day_counts()))));
 }
 
 NOTIFYICONDATAW tray_data(HWND owner) {

@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/engine_config.h"
 #include "engine/game_screen.h"
+#include "engine/outcomes.h"
 #include "engine/routines/references.h"
 
 namespace vxmr::engine {
@@ -50,6 +51,7 @@ void task_loop(TaskThreads& threads) {
     // A visit of the treasure hunt ends with the event off screen; when it
     // shows again, that is a new opening, and the next activation visits it.
     if (!cues.treasure) threads.forget_finished(Routine::kTreasureHunt);
+    if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }
 }

@@ -11,6 +11,8 @@ namespace vxmr::engine {
 
 inline constexpr int kTaskLoopCycles = 10000;
 inline constexpr int kTaskLoopPauseMs = 30000;
+// The day in one line every hour of the loop's cycles.
+inline constexpr int kCyclesPerDayLine = 3600 * 1000 / kTaskLoopPauseMs;
 
 struct Cues {
   bool treasure = false, daily = false, main_quest = false;
