@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,20 @@ inline constexpr int kGiveUpKinds = int(GiveUp::kNoCues) + 1;
 
 // The kind as a file name and the log say it ("no-way-in").
 std::string_view give_up_name(GiveUp kind);
+
+// Where the pictures go (vxmr-shots beside the program); none are kept
+// while it is empty, as before the program sets it.
+void set_give_up_pictures(std::filesystem::path folder);
+// How a player is told of a give-up that keeps coming back (a tray
+// balloon); called on the routine's thread, so it must only hand the text on.
+void set_give_up_notice(std::function<void(const std::string& text)> notice);
+
+// The calling routine gives up: `what` says what it did not see. Counted for
+// the day's line; the run log tells it, with the picture's file when one is
+// due (drawn and saved by the log's own thread, never on the clicking path).
+void give_up(GiveUp kind, std::string_view what);
+// Forgets the pacing (tests, which restart the clock).
+void reset_give_up_pacing();
 
 inline constexpr std::int64_t kPictureEveryMs = 10 * 60 * 1000;
 inline constexpr std::int64_t kBalloonAfterMs = 60 * 60 * 1000;

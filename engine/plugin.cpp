@@ -135,6 +135,12 @@ std::shared_ptr<Plugin::Frame> Plugin::current_frame(bool fresh) {
   return frame;
 }
 
+std::shared_ptr<const scan::Image> Plugin::last_frame() {
+  std::lock_guard lock(frame_mu_);
+  if (!frame_) return nullptr;
+  return std::shared_ptr<const scan::Image>(frame_, &frame_->image);
+}
+
 template <class Search>
 scan::FindResult Plugin::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
   const std::uint64_t hash = frame.region_hash(area);

@@ -1,5 +1,7 @@
 #include "scan/search_picture.h"
 
+#include "base/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -166,6 +168,14 @@ Image draw_search_picture(const ImageView& frame, const SearchPicture& what) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     canvas.words(kPictureMargin, caption_top + int(i) * kLineHeight, lines[i].first, lines[i].second);
   return canvas.take();
+}
+
+Box text_box(const Dictionary& d, std::string_view text, int x, int y) {
+  if (const Glyph* g = d.find(text)) return {x, y, g->width, g->height};
+  Box b{x, y, 0, 0};
+  for (std::string_view c : vxmr::utf8_characters(text))
+    if (const Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
+  return b;
 }
 
 }  // namespace vxmr::scan

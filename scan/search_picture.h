@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "scan/colour_text.h"
+#include "scan/dictionary.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
@@ -41,5 +42,10 @@ inline constexpr int kRegionLine = 1;  // outline widths
 inline constexpr int kBoxLine = 2;
 
 Image draw_search_picture(const ImageView& frame, const SearchPicture& what);
+
+// The box a found text covers: its own entry's, or, for a text composed of
+// single characters, as wide as the characters together and as tall as the
+// tallest (the gaps between them are not known here, so it may fall short).
+Box text_box(const Dictionary& d, std::string_view text, int x, int y);
 
 }  // namespace vxmr::scan

@@ -4,6 +4,7 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
+#include "engine/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
@@ -43,6 +44,7 @@ bool buy_potions() {
   pause_ms(1000);
   const bool closed = !screen.click(screen.find(refs::kClose)) || close_further_windows();
   if (confirmed && bought && closed) report_outcome(Outcome::kPotionsBought);
+  if (!closed) give_up(GiveUp::kCloseUnconfirmed, "a close button still shows after the purchase's windows were closed");
   return closed;
 }
 

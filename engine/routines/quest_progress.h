@@ -8,11 +8,19 @@
 // to a quest of the other kind: it counts as a step, and ends nothing here.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "engine/clock.h"
+#include "engine/give_ups.h"
 #include "engine/outcomes.h"
 
 namespace vxmr::engine {
+
+// How long a quest may show its marker, clicked again and again, with no
+// step's button answered: longer than any walk to a step's target.
+inline constexpr std::int64_t kStepShowsWithinMs = 5 * 60 * 1000;
 
 class QuestProgress {
  public:
@@ -20,11 +28,13 @@ class QuestProgress {
   void step_answered(std::string_view button) {
     report_outcome(Outcome::kQuestStep, button);
     step_pending_ = step_pending_ || held_;
+    waiting_since_.reset();
     misses_ = 0;
   }
   // The marker was looked for this cycle.
   void marker_seen(bool seen) {
     held_ = seen;
+    waited_for_step(seen);
     if (seen || !step_pending_) {
       misses_ = 0;
       return;
@@ -36,6 +46,24 @@ class QuestProgress {
   }
 
  private:
+  // The marker shows, yet no step's button came within the bound: told once
+  // for each such wait.
+  void waited_for_step(bool seen) {
+    if (!seen) {
+      waiting_since_.reset();
+      return;
+    }
+    const std::int64_t now = screen_now_ms();
+    if (!waiting_since_) waiting_since_ = now;
+    if (!told_ && now - *waiting_since_ >= kStepShowsWithinMs) {
+      give_up(GiveUp::kStepNeverShown, "the quest's marker shows, yet no step's button came within five minutes");
+      told_ = true;
+    }
+    if (now - *waiting_since_ < kStepShowsWithinMs) told_ = false;
+  }
+
+  std::optional<std::int64_t> waiting_since_;
+  bool told_ = false;
   bool held_ = false;  // the marker showed at the last look
   bool step_pending_ = false;
   int misses_ = 0;

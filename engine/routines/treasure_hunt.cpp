@@ -4,6 +4,7 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
+#include "engine/give_ups.h"
 #include "engine/input.h"
 #include "engine/outcomes.h"
 #include "engine/routines/references.h"
@@ -96,9 +97,13 @@ void treasure_hunt() {
   // leave. The visit ends here instead of waiting out the idle bound and then
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
-  if (!join_event(screen)) return;
+  if (!join_event(screen)) {
+    give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show");
+    return;
+  }
   report_outcome(Outcome::kHuntJoined);
   const bool complete = gather_ore(screen);
+  if (!complete) give_up(GiveUp::kLeftIncomplete, "no ore and no completion text in the treasure area for two minutes");
   leave_event(screen);
   report_outcome(complete ? Outcome::kHuntCompleted : Outcome::kHuntLeftEarly);
   activity_done("广寒宫寻宝");

@@ -4,6 +4,7 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/game_screen.h"
+#include "engine/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
@@ -60,6 +61,7 @@ bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
     screen.click(band_close(screen, *heading), 10, 5);
     heading = heading_once_drawn(screen, false).found;
   }
+  if (heading) give_up(GiveUp::kCloseUnconfirmed, "the skill panel's heading still shows after its close");
   return !heading;
 }
 
@@ -102,6 +104,7 @@ bool upgrade_skills() {
     }
   }
   // The hint outlasted the passes: the panel stays for the next check.
+  give_up(GiveUp::kHintStillShowing, "the recommended-upgrade hint still shows after every pass");
   return false;
 }
 
