@@ -10,6 +10,7 @@
 #include "base/file_path.h"
 #include "engine/binding.h"
 #include "engine/clock.h"
+#include "engine/engine_config.h"
 #include "engine/game_screen.h"
 #include "engine/give_ups.h"
 #include "engine/outcomes.h"
@@ -91,24 +92,7 @@ std::string save_picture(const std::filesystem::path& folder, GiveUp kind, std::
   return line + "; picture " + utf8_of(folder.filename()) + "/" + name;
 }
 
-}  // namespace
-
-void set_give_up_pictures(std::filesystem::path folder) {
-  std::lock_guard lock(state().mu);
-  state().folder = std::move(folder);
-}
-
-void set_give_up_notice(std::function<void(const std::string& text)> notice) {
-  std::lock_guard lock(state().mu);
-  state().notice = std::move(notice);
-}
-
-void reset_give_up_pacing() {
-  std::lock_guard lock(state().mu);
-  state().pacer = {};
-}
-
-void give_up(GiveUp kind, std::string_view what) {
+void tell_give_up(GiveUp kind, std::string_view what, const LastLook& look) {
   count_give_up();
   GiveUpPacer::Decision due;
   std::filesystem::path folder;
@@ -126,9 +110,32 @@ void give_up(GiveUp kind, std::string_view what) {
     run_log(line);
     return;
   }
-  run_log_job([folder, kind, line, frame = plugin().last_frame(), look = last_look()] {
+  run_log_job([folder, kind, line, frame = plugin().last_frame(), look] {
     return save_picture(folder, kind, line, frame, look);
   });
+}
+
+}  // namespace
+
+void set_give_up_pictures(std::filesystem::path folder) {
+  std::lock_guard lock(state().mu);
+  state().folder = std::move(folder);
+}
+
+void set_give_up_notice(std::function<void(const std::string& text)> notice) {
+  std::lock_guard lock(state().mu);
+  state().notice = std::move(notice);
+}
+
+void reset_give_up_pacing() {
+  std::lock_guard lock(state().mu);
+  state().pacer = {};
+}
+
+void give_up(GiveUp kind, std::string_view what) { tell_give_up(kind, what, last_look()); }
+
+void give_up(GiveUp kind, std::string_view what, const ImageRef& missing) {
+  tell_give_up(kind, what, LastLook{true, missing, GameScreen::region_of(missing.area), plain_image_set()});
 }
 
 }  // namespace vxmr::engine

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/game_screen.h"
+
 namespace vxmr::engine {
 
 enum class GiveUp {
@@ -41,6 +43,9 @@ void set_give_up_notice(std::function<void(const std::string& text)> notice);
 // the day's line; the run log tells it, with the picture's file when one is
 // due (drawn and saved by the log's own thread, never on the clicking path).
 void give_up(GiveUp kind, std::string_view what);
+// The same where the search that did not find is not the routine's last
+// (the picture shows this one, over the frame last looked at).
+void give_up(GiveUp kind, std::string_view what, const ImageRef& missing);
 // Forgets the pacing (tests, which restart the clock).
 void reset_give_up_pacing();
 

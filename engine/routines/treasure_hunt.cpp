@@ -98,7 +98,7 @@ void treasure_hunt() {
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
   if (!join_event(screen)) {
-    give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show");
+    give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show", refs::kJoin);
     return;
   }
   report_outcome(Outcome::kHuntJoined);
