@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
@@ -21,6 +23,7 @@
 #include "engine/activity.h"
 #include "engine/screen/binding.h"
 #include "engine/clock.h"
+#include "engine/outcomes.h"
 #include "engine/worker.h"
 
 namespace vxmr::app {
@@ -138,7 +141,8 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
-  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at)));
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at,
+                                                       engine::day_in_short(engine::day_counts()))));
 }
 
 NOTIFYICONDATAW tray_data(HWND owner) {
@@ -202,6 +206,36 @@ void refresh_tray_tip(HWND owner) {
   nid.uFlags = NIF_TIP;
   const std::wstring tip = current_tray_tip();
   wcsncpy(nid.szTip, tip.c_str(), std::size(nid.szTip) - 1);
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+}
+
+namespace {
+std::mutex g_balloon_mu;
+std::string g_balloon_text;  // the newest waiting, guarded by g_balloon_mu
+}  // namespace
+
+void post_give_up_balloon(HWND owner, const std::string& text_utf8) {
+  {
+    std::lock_guard lock(g_balloon_mu);
+    g_balloon_text = text_utf8;
+  }
+  PostMessageW(owner, kBalloonMessage, 0, 0);
+}
+
+void show_waiting_balloon(HWND owner) {
+  std::string text;
+  {
+    std::lock_guard lock(g_balloon_mu);
+    text = std::exchange(g_balloon_text, {});
+  }
+  if (text.empty() || !g_tray_shown) return;
+  NOTIFYICONDATAW nid = tray_data(owner);
+  nid.uFlags = NIF_INFO;
+  nid.dwInfoFlags = NIIF_WARNING;
+  const std::wstring title = widen("助手一小时来反复未能完成");
+  const std::wstring body = widen(text);
+  wcsncpy(nid.szInfoTitle, title.c_str(), std::size(nid.szInfoTitle) - 1);
+  wcsncpy(nid.szInfo, body.c_str(), std::size(nid.szInfo) - 1);
   Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 

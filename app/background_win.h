@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace vxmr::app {
 
 inline constexpr UINT kTrayMessage = WM_APP + 1;
+// A give-up's balloon is waiting to be shown (posted by a routine's thread).
+inline constexpr UINT kBalloonMessage = WM_APP + 3;
 
 // Adds WS_EX_LAYERED to the window's extended styles, then sets the alpha (0
 // makes the window invisible, 255 opaque). These three wait for the window's
@@ -28,6 +32,12 @@ void show_tray_icon(HWND owner);
 // The tip brought up to date, while the icon shows.
 void refresh_tray_tip(HWND owner);
 void remove_tray_icon(HWND owner);
+
+// A give-up that keeps coming back, told to a player who looks at the
+// screen: the text waits and the window's thread shows it as the tray
+// icon's balloon (while the icon shows; the run log has it in any case).
+void post_give_up_balloon(HWND owner, const std::string& text_utf8);
+void show_waiting_balloon(HWND owner);
 
 void on_background_button();
 // Tray callbacks (the mouse message in lParam) turned into action codes: 2

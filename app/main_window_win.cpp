@@ -83,6 +83,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kTrayMessage:
       on_tray_event(tray_action_of(lp));
       return 0;
+    case kBalloonMessage:
+      show_waiting_balloon(hwnd);
+      return 0;
     case kStartupDoneMessage:
       on_startup_done();
       return 0;

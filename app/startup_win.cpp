@@ -15,6 +15,7 @@
 #include "base/file_path.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
+#include "engine/give_ups.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/game_view.h"
 #include "engine/task_engine.h"
@@ -120,6 +121,9 @@ void on_window_created(HWND window) {
   // program runs as well, only silent.
   static const RunLogRole role(kWindowRole);
   open_run_log(program_dir() / "vxmr.log");
+  // What the assistant saw when it gave up, beside the log that names it.
+  engine::set_give_up_pictures(program_dir() / "vxmr-shots");
+  engine::set_give_up_notice([window](const std::string& text) { post_give_up_balloon(window, text); });
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
   // The screen-automation component is part of the program: there is no

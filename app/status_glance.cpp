@@ -32,10 +32,12 @@ std::optional<unsigned> key_code(std::string_view name) {
 
 }  // namespace
 
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm) {
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        std::string_view day_in_short) {
   std::string line = running ? "运行中" : "已停止";
   if (running && !now.empty()) line += "：" + std::string(now);
   if (!last.empty()) line += " · 上次：" + std::string(last) + " " + std::string(last_done_hh_mm);
+  if (!day_in_short.empty()) line += " · 今日：" + std::string(day_in_short);
   return line;
 }
 

@@ -8,10 +8,12 @@
 
 namespace vxmr::app {
 
-// "运行中：日常任务 · 上次：购买药品 10:42"; "已停止" while stopped; the
-// activity under way left out when there is none, the last one before the
-// first has ended. last_done_hh_mm: the local time the last activity ended.
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm);
+// "运行中：日常任务 · 上次：购买药品 10:42 · 今日：任务3 矿6"; "已停止" while
+// stopped; the activity under way left out when there is none, the last one
+// before the first has ended, the day's counts (outcomes.h, in short) before
+// the first outcome. last_done_hh_mm: the local time the last activity ended.
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        std::string_view day_in_short = {});
 
 // The tray tip (UTF-8): the fixed text of background mode, then the status
 // line on a line of its own, cut at a character's edge to what a tray tip

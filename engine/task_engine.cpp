@@ -1,5 +1,8 @@
 #include "engine/task_engine.h"
 
+#include "base/run_log.h"
+
+#include "engine/outcomes.h"
 #include "engine/screen/binding.h"
 #include "engine/routines/routines.h"
 #include "engine/task_loop.h"
@@ -21,13 +24,18 @@ TaskThreads& task_threads() {
 
 std::optional<WindowHandle> start_tasks(EngineConfig config) {
   set_current_config(std::move(config));
+  reset_day_counts();
   const auto browser = run_binding_sequence(*current_config());
   task_threads().start(task_chosen(TaskChoice::kMainQuest), task_chosen(TaskChoice::kDailyQuest),
                        task_chosen(TaskChoice::kTreasureHunt));
   return browser;
 }
 
-void stop_tasks() { task_threads().stop_all(kStopBound); }
+void stop_tasks() {
+  const bool ran = task_threads().task_loop_handle() != 0;
+  task_threads().stop_all(kStopBound);
+  if (ran) run_log(day_line(day_counts()));
+}
 
 std::uintptr_t task_loop_thread() { return task_threads().task_loop_handle(); }
 std::uintptr_t main_quest_thread() { return task_threads().handle(Routine::kMainQuest); }

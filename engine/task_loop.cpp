@@ -7,6 +7,8 @@
 #include "engine/screen/binding.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
+#include "engine/give_ups.h"
+#include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 
@@ -23,6 +25,7 @@ void task_loop(TaskThreads& threads) {
   const GameScreen screen;
 
   std::optional<Routine> told;  // the last choice the run log was told of
+  int without_cues = 0;           // cycles in a row in which no cue showed
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     Cues cues;
     cues.treasure = screen.find(refs::kTreasureCue).has_value();
@@ -35,6 +38,11 @@ void task_loop(TaskThreads& threads) {
     const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
                             threads.finished(Routine::kMainQuest)};
     const auto r = choose_routine(cues, options, finished);
+    const bool any_cue = cues.treasure || cues.daily || cues.main_quest;
+    const bool any_task = options.treasure || options.daily || options.main_quest;
+    without_cues = any_cue || !any_task ? 0 : without_cues + 1;
+    if (without_cues == kCyclesWithoutCues)
+      give_up(GiveUp::kNoCues, "none of the treasure banner, the daily marker or the main marker for ten minutes");
     if (r != told) {
       run_log(r ? "turn to " + routine_name(*r) + ", the others paused" : std::string("nothing on screen calls for a routine"));
       told = r;
@@ -50,6 +58,7 @@ void task_loop(TaskThreads& threads) {
     // A visit of the treasure hunt ends with the event off screen; when it
     // shows again, that is a new opening, and the next activation visits it.
     if (!cues.treasure) threads.forget_finished(Routine::kTreasureHunt);
+    if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }
 }

@@ -17,13 +17,16 @@
 #include "scan/png_file.h"
 #include "scan/scanner.h"
 #include "scan/text_search.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_args.h"
 
 namespace vxmr::tool {
 namespace {
 
+using scan::Box;
 using scan::Image;
+using scan::SearchPicture;
+using scan::text_box;
 
 std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
@@ -221,17 +224,6 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   }
   if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
-}
-
-// The box a found text covers: its own entry's, or, for a text composed of
-// single characters, as wide as the characters together and as tall as the
-// tallest (the gaps between them are not known here, so it may fall short).
-Box text_box(const scan::Dictionary& d, std::string_view text, int x, int y) {
-  if (const scan::Glyph* g = d.find(text)) return {x, y, g->width, g->height};
-  Box b{x, y, 0, 0};
-  for (std::string_view c : vxmr::utf8_characters(text))
-    if (const scan::Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
-  return b;
 }
 
 int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {

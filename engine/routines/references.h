@@ -17,6 +17,8 @@ inline constexpr std::string_view kPanelColour = "9b7d44-000000";        // gold
 // The pop-up buttons quests raise: use, equip, claim now, confirm change.
 inline constexpr std::string_view kQuestPopupFiles = "shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp";
 inline constexpr std::string_view kCloseFile = "guanbi.bmp";
+// What the run log calls each pop-up button, in the order of the list.
+inline constexpr std::array<std::string_view, 4> kQuestPopupNames = {"使用", "装备", "现在领取", "确认更改"};
 
 // What the task loop looks for each cycle.
 inline constexpr ImageRef kTreasureCue{"guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp"};
@@ -31,6 +33,8 @@ inline constexpr ImageRef kDailyPopups{kQuestPopupFiles, "000000-c6c2b4"};
 inline constexpr ImageRef kQuestLineButtons{
     "wancheng.bmp|shiyong.bmp|shiyong2.bmp|zhuangbei.bmp|kaiqi.bmp|jixu.bmp|huodezuoji.bmp|shenjiangboss.bmp",
     "fffc00-040403"};
+inline constexpr std::array<std::string_view, 8> kQuestLineButtonNames = {"完成", "使用", "使用", "装备",
+                                                                          "开启", "继续", "获得坐骑", "神将boss"};
 
 // The treasure hunt.
 inline constexpr ImageRef kTreasureBanner{"guanghangongxunbaokaiqi.bmp"};
@@ -51,6 +55,11 @@ inline constexpr std::array<TextRef, 6> kOres = {{
     {"火焰石", "火焰石xp", "ff4500-000000", SearchArea::kQuestTracker},  // flame stone
     {"红宝石", "红宝石xp", "9933fa-000000", SearchArea::kQuestTracker},  // ruby
 }};
+// The name of a reference's image that matched, as the run log says it.
+template <std::size_t N>
+std::string_view name_of(const std::array<std::string_view, N>& names, int index) {
+  return index >= 0 && std::size_t(index) < N ? names[std::size_t(index)] : std::string_view();
+}
 
 // Potions.
 inline constexpr ImageRef kPotionPrompt{"goumaiyaopin.bmp"};

@@ -5,6 +5,8 @@
 
 #include "engine/activity.h"
 #include "engine/clock.h"
+#include "engine/give_ups.h"
+#include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/screen/input.h"
 #include "engine/routines/references.h"
@@ -92,6 +94,7 @@ bool gather_ore(const GameScreen& screen, Revival& revival) {
       ++digs;
       pause_ms(kOreClickPauseMs);
     }
+    if (digs == kOreClicks) report_outcome(Outcome::kOreGathered, refs::kOres[size_t(ore_cursor - 1)].plain_text);
     const bool popup = screen.click(screen.find(refs::kTreasurePopups), 5, 5).has_value();
     revival.answered();  // the ore left half dug is met again when the cursor comes round
     done = screen.find(refs::kCompletion);
@@ -137,9 +140,15 @@ void treasure_hunt() {
   // leave. The visit ends here instead of waiting out the idle bound and then
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
-  if (!with_revival(revival, [&] { return join_event(screen); })) return;
-  gather_ore(screen, revival);
+  if (!with_revival(revival, [&] { return join_event(screen); })) {
+    give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show", refs::kJoin);
+    return;
+  }
+  report_outcome(Outcome::kHuntJoined);
+  const bool complete = gather_ore(screen, revival);
+  if (!complete) give_up(GiveUp::kLeftIncomplete, "no ore and no completion text in the treasure area for two minutes");
   leave_event(screen, revival);
+  report_outcome(complete ? Outcome::kHuntCompleted : Outcome::kHuntLeftEarly);
   activity_done("广寒宫寻宝");
 }
 

@@ -3,6 +3,8 @@
 // down, and close the panel when the hint is gone.
 #include "engine/activity.h"
 #include "engine/clock.h"
+#include "engine/give_ups.h"
+#include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/upkeep.h"
@@ -59,6 +61,7 @@ bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
     screen.click(band_close(screen, *heading), 10, 5);
     heading = heading_once_drawn(screen, false).found;
   }
+  if (heading) give_up(GiveUp::kCloseUnconfirmed, "the skill panel's heading still shows after its close");
   return !heading;
 }
 
@@ -91,15 +94,19 @@ bool upgrade_skills() {
     for (int clicks = 0; clicks < kUpgradeClicksPerPass; ++clicks) {
       const auto button = screen.click(screen.find(refs::kUpgrade, below));
       if (!button) break;
+      report_outcome(Outcome::kSkillUpgraded);
       below = {0, button->y + 10, game_width, game_height};
     }
     hint = screen.find(refs::kUpgradeHint);
     if (!hint) {
       screen.click(screen.find(refs::kClose));
-      return close_panel(screen, heading_once_drawn(screen, false).found);
+      const bool closed = close_panel(screen, heading_once_drawn(screen, false).found);
+      if (closed) report_outcome(Outcome::kSkillPanelClosed);
+      return closed;
     }
   }
   // The hint outlasted the passes: the panel stays for the next check.
+  give_up(GiveUp::kHintStillShowing, "the recommended-upgrade hint still shows after every pass");
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/screen/game_screen.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/checkpoint.h"
 #include "engine/clock.h"
@@ -19,12 +20,19 @@ std::uint64_t pauses_so_far() {
   return g ? g->waits() : 0;
 }
 
+// Trivially destructible members only: thread-locals with destructors are
+// unsafe on one of our toolchains.
+thread_local LastLook t_last_look;
+static_assert(std::is_trivially_destructible_v<LastLook>);
+
 bool is_revive_button(const std::variant<ImageRef, TextRef>& what) {
   const auto* image = std::get_if<ImageRef>(&what);
   return image && image->files == refs::kRevive.files;
 }
 
 }  // namespace
+
+LastLook last_look() { return t_last_look; }
 
 GameScreen::GameScreen() : plain_(plain_image_set()) {}
 
@@ -35,6 +43,7 @@ scan::Region GameScreen::region_of(SearchArea area) {
 std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
                                         const scan::Region& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
+  t_last_look = {true, what, where, plain_};
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
     r = game_view().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,

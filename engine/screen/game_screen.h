@@ -66,6 +66,16 @@ struct Found {
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
 
+// What the calling thread looked for last, and where: the picture of a
+// give-up shows it (give_ups.h).
+struct LastLook {
+  bool valid = false;
+  std::variant<ImageRef, TextRef> what;
+  scan::Region where;
+  bool plain = true;
+};
+LastLook last_look();
+
 class GameScreen {
  public:
   // The image set of the current configuration.

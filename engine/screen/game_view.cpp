@@ -135,6 +135,12 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   return frame;
 }
 
+std::shared_ptr<const scan::Image> GameView::last_frame() {
+  std::lock_guard lock(frame_mu_);
+  if (!frame_) return nullptr;
+  return std::shared_ptr<const scan::Image>(frame_, &frame_->image);
+}
+
 template <class Search>
 scan::FindResult GameView::remembered(const std::string& key, std::uint64_t references, Frame& frame,
                                     const scan::Area& area, Search run) {

@@ -95,6 +95,10 @@ class GameView {
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
   // Searches answered from the memo of identical regions so far.
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  // The pixels of the last capture, whatever its age (nothing before the
+  // first): what the last search of any thread looked at. Held, they are not
+  // reused for a later capture.
+  std::shared_ptr<const scan::Image> last_frame();
   void unbind_window();
   // Unbinds and forgets the cached reference images and dictionaries.
   void release();

@@ -72,6 +72,33 @@ TEST_F(RunLogFile, LinesCarryTimeAndRoleAndRotateWithOneOlderFileKept) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
 }
 
+TEST_F(RunLogFile, AJobRunsOnTheWritersThreadInTurnWithTheLines) {
+  const fs::path file = dir_ / "vxmr.log";
+  ASSERT_TRUE(open_run_log(file));
+  const auto caller = std::this_thread::get_id();
+  std::thread::id ran_on;
+  {
+    RunLogRole named("寻宝");
+    run_log("before");
+    run_log_job([&] {
+      ran_on = std::this_thread::get_id();
+      return std::string("the job's line");
+    });
+    run_log_job([] { return std::string(); });  // nothing to say
+    run_log("after");
+  }
+  close_run_log();
+  run_log_job([] { return std::string("after the close: never run"); });
+
+  EXPECT_NE(ran_on, std::thread::id());
+  EXPECT_NE(ran_on, caller);
+  const auto lines = lines_of(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("[寻宝] before"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("[寻宝] the job's line"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("[寻宝] after"), std::string::npos) << lines[2];
+}
+
 TEST_F(RunLogFile, AFolderThatCannotHoldTheFileIsRefused) {
   std::ofstream(dir_ / "a-file") << "not a folder";
   EXPECT_FALSE(open_run_log(dir_ / "a-file" / "vxmr.log"));

@@ -10,14 +10,17 @@ TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
   struct Case {
     bool running;
     const char *now, *last, *at, *want;
+    const char* day = "";
   } cases[] = {
       {true, "日常任务", "购买药品", "10:42", "运行中：日常任务 · 上次：购买药品 10:42"},
       {true, "", "购买药品", "10:42", "运行中 · 上次：购买药品 10:42"},
       {true, "日常任务", "", "", "运行中：日常任务"},
       {false, "日常任务", "回城复活", "09:05", "已停止 · 上次：回城复活 09:05"},
       {false, "", "", "", "已停止"},
+      {true, "广寒宫寻宝", "回城复活", "11:20", "运行中：广寒宫寻宝 · 上次：回城复活 11:20 · 今日：任务3 矿6 复活1",
+       "任务3 矿6 复活1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at), c.want);
+  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at, c.day), c.want);
 }
 
 TEST(StatusGlance, TrayTipKeepsItsFixedTextAndIsCutAtACharacterEdge) {

@@ -625,7 +625,10 @@ TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
   game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
   std::vector<std::string> lines;
-  set_run_log_sink([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
+  // The upkeep's own lines (the outcome of each upgrade is told as well).
+  set_run_log_sink([&](std::string_view, std::string_view line) {
+    if (line.starts_with("upkeep:")) lines.emplace_back(line);
+  });
 
   engine::run_upkeep();
   EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{"skill_panel"});
