@@ -176,8 +176,9 @@ void on_startup_done() {
 void on_window_destroyed(HWND) {
   engine::game_view().unbind_window();
   // The workers end at their next safe point; the wait is bounded, so a
-  // worker stuck on a hung game cannot keep the window from closing.
-  engine::task_threads().stop_all(engine::kStopBound);
+  // worker stuck on a hung game cannot keep the window from closing. A run
+  // that was under way ends with the day's line.
+  engine::stop_tasks();
   stop_minimise_watcher();
   stop_glance(main_window());
   remove_tray_icon(main_window());

@@ -35,6 +35,16 @@ bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
   return s.wait_for(pred, std::max(left, 0ms)).has_value();
 }
 
+// After the assistant has closed: its run log tells each outcome as often as
+// the game's log has it happen, and ends with the day's line.
+void expect_outcomes_told(const Session& s) {
+  for (const OutcomeRow& r : outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
+    EXPECT_EQ(r.told, r.happened) << "\"" << r.outcome << "\" in the run log against " << r.game_words
+                                  << " in the game's";
+  }
+  EXPECT_TRUE(has_day_line(s.dir() / L"vxmr.log")) << "no day line at the stop";
+}
+
 class Activities : public ::testing::TestWithParam<ImageSet> {
  protected:
   static std::wstring name(const wchar_t* activity) { return activity + vxmr::widen(GetParam().name); }
@@ -91,7 +101,11 @@ TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
   EXPECT_EQ(s.count(event_named("skill_upgraded")), 5u);
   EXPECT_TRUE(seen(s, event_named("window_closed", "window", "skill_panel"), until)) << "the skill panel stayed open";
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  // A quest is told finished once its marker has left the tracker on two
+  // looks after its last step: give the routine those looks.
+  std::this_thread::sleep_for(2s);
   EXPECT_EQ(s.close_assistant(15s), 0u);
+  expect_outcomes_told(s);
 }
 
 // The treasure hunt ticked only when its event opens, while the daily quest
@@ -115,7 +129,11 @@ TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
   const double took_s = std::chrono::duration<double>(Clock::now() - ticked).count();
   std::printf("[%s] treasure visit: %.1f s from the tick to the banner closed\n", GetParam().name, took_s);
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  // A quest is told finished once its marker has left the tracker on two
+  // looks after its last step: give the routine those looks.
+  std::this_thread::sleep_for(2s);
   EXPECT_EQ(s.close_assistant(15s), 0u);
+  expect_outcomes_told(s);
 }
 
 // The character dies again and again while the treasure hunt is visited
