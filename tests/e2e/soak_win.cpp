@@ -176,6 +176,13 @@ int wmain(int argc, wchar_t** argv) {
   ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && left_count == 0;
   const DWORD code = s.close_assistant(15s);
   std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
+  // What the assistant's own log says it did, against the game's log.
+  std::printf("soak: outcomes in the assistant's run log against the game's log\n");
+  for (const OutcomeRow& r : outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
+    std::printf("  %-28s %8zu   %-24s %8zu%s\n", r.outcome, r.told, r.game_words, r.happened,
+                r.told == r.happened ? "" : "   <- differs");
+  }
+  std::printf("  day line at the stop: %s\n", has_day_line(s.dir() / L"vxmr.log") ? "yes" : "no");
   std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
   return ok && code == 0 ? 0 : 1;
 }
