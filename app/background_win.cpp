@@ -138,7 +138,7 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
-  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at)));
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at, a.last_outcome)));
 }
 
 NOTIFYICONDATAW tray_data(HWND owner) {

@@ -32,10 +32,16 @@ std::optional<unsigned> key_code(std::string_view name) {
 
 }  // namespace
 
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm) {
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        engine::ActivityOutcome last_outcome) {
   std::string line = running ? "运行中" : "已停止";
   if (running && !now.empty()) line += "：" + std::string(now);
-  if (!last.empty()) line += " · 上次：" + std::string(last) + " " + std::string(last_done_hh_mm);
+  if (!last.empty()) {
+    line += " · 上次：" + std::string(last);
+    if (last_outcome == engine::ActivityOutcome::kStopped) line += "（已停止）";
+    if (last_outcome == engine::ActivityOutcome::kUnfinished) line += "（未完成）";
+    line += " " + std::string(last_done_hh_mm);
+  }
   return line;
 }
 

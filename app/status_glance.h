@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/activity.h"
+
 namespace vxmr::app {
 
 // "运行中：日常任务 · 上次：购买药品 10:42"; "已停止" while stopped; the
 // activity under way left out when there is none, the last one before the
 // first has ended. last_done_hh_mm: the local time the last activity ended.
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm);
+// A last activity that did not reach its end says so: "上次：购买药品（已停止）
+// 10:42" after a stop on its way, "（未完成）" when it gave up.
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        engine::ActivityOutcome last_outcome = engine::ActivityOutcome::kDone);
 
 // The tray tip (UTF-8): the fixed text of background mode, then the status
 // line on a line of its own, cut at a character's edge to what a tray tip

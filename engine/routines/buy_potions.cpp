@@ -32,11 +32,11 @@ bool close_further_windows() {
 bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
-  const Activity buying("购买药品");
+  Activity buying("购买药品");
   // From the confirm on, the shop's windows are open until the closes below.
   if (screen.click(screen.find(refs::kConfirmOpen))) record_open(UpkeepWindow::kPurchase, true);
   pause_ms(1000);
-  screen.click(screen.find(refs::kBuy));
+  if (screen.click(screen.find(refs::kBuy))) buying.finished();
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));

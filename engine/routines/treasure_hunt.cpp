@@ -138,9 +138,10 @@ void treasure_hunt() {
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
   if (!with_revival(revival, [&] { return join_event(screen); })) return;
-  gather_ore(screen, revival);
+  const bool complete = gather_ore(screen, revival);
   leave_event(screen, revival);
-  activity_done("广寒宫寻宝");
+  // A visit given up (nothing of the area showed for too long) is not one done.
+  activity_ended("广寒宫寻宝", complete ? ActivityOutcome::kDone : ActivityOutcome::kUnfinished);
 }
 
 }  // namespace vxmr::engine

@@ -7,17 +7,23 @@ namespace vxmr::app {
 namespace {
 
 TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
+  using engine::ActivityOutcome;
   struct Case {
     bool running;
-    const char *now, *last, *at, *want;
+    const char *now, *last, *at;
+    ActivityOutcome outcome;
+    const char* want;
   } cases[] = {
-      {true, "日常任务", "购买药品", "10:42", "运行中：日常任务 · 上次：购买药品 10:42"},
-      {true, "", "购买药品", "10:42", "运行中 · 上次：购买药品 10:42"},
-      {true, "日常任务", "", "", "运行中：日常任务"},
-      {false, "日常任务", "回城复活", "09:05", "已停止 · 上次：回城复活 09:05"},
-      {false, "", "", "", "已停止"},
+      {true, "日常任务", "购买药品", "10:42", ActivityOutcome::kDone, "运行中：日常任务 · 上次：购买药品 10:42"},
+      {true, "", "购买药品", "10:42", ActivityOutcome::kDone, "运行中 · 上次：购买药品 10:42"},
+      {true, "日常任务", "", "", ActivityOutcome::kDone, "运行中：日常任务"},
+      {false, "日常任务", "回城复活", "09:05", ActivityOutcome::kDone, "已停止 · 上次：回城复活 09:05"},
+      {false, "", "", "", ActivityOutcome::kDone, "已停止"},
+      // Only an activity that reached its end counts as done.
+      {false, "", "购买药品", "10:42", ActivityOutcome::kStopped, "已停止 · 上次：购买药品（已停止） 10:42"},
+      {true, "", "广寒宫寻宝", "11:03", ActivityOutcome::kUnfinished, "运行中 · 上次：广寒宫寻宝（未完成） 11:03"},
   };
-  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at), c.want);
+  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at, c.outcome), c.want);
 }
 
 TEST(StatusGlance, TrayTipKeepsItsFixedTextAndIsCutAtACharacterEdge) {
