@@ -34,13 +34,20 @@ std::optional<unsigned> key_code(std::string_view name) {
 
 std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
                         engine::ActivityOutcome last_outcome) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+  // literal put before a temporary string.
   std::string line = running ? "运行中" : "已停止";
-  if (running && !now.empty()) line += "：" + std::string(now);
+  if (running && !now.empty()) {
+    line += "：";
+    line += now;
+  }
   if (!last.empty()) {
-    line += " · 上次：" + std::string(last);
+    line += " · 上次：";
+    line += last;
     if (last_outcome == engine::ActivityOutcome::kStopped) line += "（已停止）";
     if (last_outcome == engine::ActivityOutcome::kUnfinished) line += "（未完成）";
-    line += " " + std::string(last_done_hh_mm);
+    line += ' ';
+    line += last_done_hh_mm;
   }
   return line;
 }
