@@ -13,6 +13,7 @@
 
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
+#include "app/minimise_watch.h"
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "app/status_glance.h"
@@ -32,8 +33,6 @@ constexpr char kOwnerClass[] = "HideTaskbar";
 // How the program recognises its own owner windows.
 constexpr LONG kOwnerExStyle = 0x180;    // WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE
 constexpr LONG kOwnerStyle = 0x4C00000;  // WS_CAPTION | WS_CLIPSIBLINGS, not visible
-constexpr int kWatcherRounds = 18000;
-constexpr int kWatcherPauseMs = 1000;
 
 HWND browser() { return reinterpret_cast<HWND>(browser_window.load()); }
 
@@ -254,10 +253,8 @@ void on_tray_event(int action) {
 
 void start_minimise_watcher() {
   g_watcher = std::make_unique<engine::Worker>([] {
-    for (int round = 1; round <= kWatcherRounds; ++round) {
-      if (IsIconic(browser())) enter_background_watcher_order();
-      engine::pause_ms(kWatcherPauseMs);
-    }
+    watch_for_minimise([] { return IsIconic(browser()) != FALSE; }, enter_background_watcher_order,
+                       [] { engine::pause_ms(kWatcherPauseMs); });
   }, "浏览器监视");
 }
 

@@ -36,7 +36,7 @@ void on_background_button();
 int tray_action_of(LPARAM mouse_message);
 void on_tray_event(int action);
 
-// The minimise watcher: 18000 rounds of one second.
+// The minimise watcher: a round a second for as long as the program runs.
 void start_minimise_watcher();
 void stop_minimise_watcher();
 
