@@ -18,6 +18,7 @@
 #include "base/scoped_win.h"
 #include "app/status_glance.h"
 #include "app/window_layout.h"
+#include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/activity.h"
 #include "engine/binding.h"
@@ -211,6 +212,13 @@ void remove_tray_icon(HWND owner) {
 }
 
 void on_background_button() {
+  // During the start-up the tasks cannot start: hiding now would leave the
+  // player believing they run in the background. The button says so, as the
+  // start button does, until the start-up is done.
+  if (!startup_done()) {
+    run_log("background refused: the start-up has not taken the browser yet");
+    return;
+  }
   if (!tasks_running()) start_tasks_from_ui();
   HWND b = browser();
   call_within(kBrowserCallBound, [b] {

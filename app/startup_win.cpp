@@ -145,6 +145,7 @@ void on_window_created(HWND window) {
   // to come to the front; then the window thread takes the browser. Until
   // then the start button says so and start is refused.
   SetWindowTextW(control(按钮_开始任务), widen(kStartingCaption).c_str());
+  SetWindowTextW(control(按钮_后台运行), widen(kStartingCaption).c_str());
   run_log("start-up: opening the start page");
   std::thread([window, stamp] {
     const RunLogRole role("启动");
@@ -173,6 +174,7 @@ void on_startup_done(bool browser_started) {
   start_minimise_watcher();
   g_startup_done = true;
   if (!tasks_running()) SetWindowTextW(control(按钮_开始任务), widen(kStartCaption).c_str());
+  SetWindowTextW(control(按钮_后台运行), widen(kBackgroundCaption).c_str());
   run_log("start-up: done; " + browser.said);
 }
 

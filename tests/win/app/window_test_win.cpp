@@ -366,6 +366,38 @@ TEST_F(AssistantWindow, TheStartUpNeverTakesTheAssistantForTheBrowser) {
   EXPECT_EQ(child_.wait_exit(10s), 0u);
 }
 
+// 后台运行 during the start-up would start nothing (start is refused then)
+// and hide the assistant all the same: it is refused like start, with the
+// same caption, and works once the start-up is done.
+TEST_F(AssistantWindow, TheBackgroundButtonWaitsForTheStartUpLikeStart) {
+  // Clock scale 4: the browser's two seconds become eight.
+  ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"",
+                           {L"VXMR_CLOCK_SCALE=4", L"VXMR_VENDOR_HOST=127.0.0.1:9", L"VXMR_BROWSER=no-such-browser.exe"}));
+  const std::wstring title = widen(kWindowTitle);
+  ASSERT_TRUE(wintest::wait_until(
+      [&] {
+        main_ = wintest::find_top_window(child_.pid(), title);
+        return main_ && IsWindowVisible(main_);
+      },
+      20s));
+  HWND start = GetDlgItem(main_, 按钮_开始任务), background = GetDlgItem(main_, 按钮_后台运行);
+  ASSERT_EQ(wintest::window_text(start), widen(kStartingCaption)) << "the start-up is still under way";
+  EXPECT_EQ(wintest::window_text(background), widen(kStartingCaption));
+  click(按钮_后台运行);
+  EXPECT_TRUE(IsWindowVisible(main_)) << "hidden while nothing was started";
+  EXPECT_EQ(wintest::window_text(start), widen(kStartingCaption));
+
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_text(start) == widen(kStartCaption); }, 30s));
+  EXPECT_EQ(wintest::window_text(background), widen(kBackgroundCaption));
+  EXPECT_TRUE(IsWindowVisible(main_));
+  EXPECT_NE(wintest::read_file(dir_ / L"vxmr.log").find("background refused"), std::string::npos);
+  click(按钮_后台运行);
+  EXPECT_EQ(wintest::window_text(start), widen(kStopCaption)) << "the tasks start with the background button";
+  EXPECT_FALSE(IsWindowVisible(main_));
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(child_.wait_exit(10s), 0u);
+}
+
 // A browser that stops answering never holds the assistant: stop, start
 // and the tray each come back within their bounds, and the window answers.
 TEST_F(AssistantWindow, AHungBrowserNeverHoldsTheWindow) {
