@@ -49,6 +49,10 @@ bool tasks_running();
 // key, from the settings, default Ctrl+Alt+F12) and the tray tip's status,
 // brought up to date every second while the tray icon shows.
 void start_glance(HWND window);
+// Reads the stop key from the settings file again and registers it if it
+// changed (at every start of the tasks, so an edit of vxmr.ini needs no
+// restart); a key that cannot be registered leaves the one before.
+void register_stop_key(HWND window);
 void stop_glance(HWND window);
 void on_stop_key();
 void on_status_timer();

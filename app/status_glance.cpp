@@ -64,6 +64,25 @@ std::string tray_tip(std::string_view fixed, std::string_view status) {
   return tip;
 }
 
+unsigned registration_modifiers(unsigned modifiers, unsigned major, unsigned minor) {
+  constexpr unsigned kNoRepeat = 0x4000;  // MOD_NOREPEAT, known from Windows 7 (6.1)
+  return major > 6 || (major == 6 && minor >= 1) ? modifiers | kNoRepeat : modifiers;
+}
+
+std::string hot_key_refusal(unsigned long error, std::string_view system_text) {
+  constexpr unsigned long kHotKeyAlreadyRegistered = 1409;  // ERROR_HOTKEY_ALREADY_REGISTERED
+  if (error == kHotKeyAlreadyRegistered) return "is taken by another program";
+  std::string text(system_text);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
+  std::string out = "could not be registered: ";
+  out += text.empty() ? std::string("no reason given") : text;
+  out += " (error ";
+  out += std::to_string(error);
+  out += ')';
+  return out;
+}
+
 std::optional<HotKey> parse_hot_key(std::string_view text) {
   HotKey hk;
   std::size_t start = 0;

@@ -39,4 +39,14 @@ inline constexpr std::string_view kDefaultStopKey = "Ctrl+Alt+F12";
 // else.
 std::optional<HotKey> parse_hot_key(std::string_view text);
 
+// The modifiers to register the key with on Windows major.minor: with
+// MOD_NOREPEAT (0x4000: a key held down stops once) from 6.1 on; before
+// that the flag is unknown and makes the registration fail.
+unsigned registration_modifiers(unsigned modifiers, unsigned major, unsigned minor);
+
+// What the run log says of a registration that failed with `error` (the
+// system's code; `system_text` its own words for it): a key another program
+// holds is named so, any other reason as the system gives it.
+std::string hot_key_refusal(unsigned long error, std::string_view system_text);
+
 }  // namespace vxmr::app

@@ -61,5 +61,26 @@ TEST(StatusGlance, StopKeySettingParsesModifiersAndOneKey) {
   EXPECT_TRUE(parse_hot_key(kDefaultStopKey));
 }
 
+// MOD_NOREPEAT is known from Windows 7 (6.1) on; the xp image set still
+// serves older Windows, where the flag makes the registration fail.
+TEST(StatusGlance, TheStopKeyIsRegisteredWithoutNoRepeatBeforeWindows7) {
+  constexpr unsigned kCtrlAlt = 3, kNoRepeat = 0x4000;
+  struct Case {
+    unsigned major, minor, want;
+  } cases[] = {
+      {5, 1, kCtrlAlt}, {5, 2, kCtrlAlt}, {6, 0, kCtrlAlt},
+      {6, 1, kCtrlAlt | kNoRepeat}, {6, 2, kCtrlAlt | kNoRepeat}, {10, 0, kCtrlAlt | kNoRepeat},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(registration_modifiers(kCtrlAlt, c.major, c.minor), c.want) << c.major << "." << c.minor;
+}
+
+TEST(StatusGlance, AFailedStopKeyNamesItsRealReason) {
+  EXPECT_EQ(hot_key_refusal(1409, "Hot key is already registered.\r\n"), "is taken by another program");
+  EXPECT_EQ(hot_key_refusal(87, "The parameter is incorrect.\r\n"),
+            "could not be registered: The parameter is incorrect (error 87)");
+  EXPECT_EQ(hot_key_refusal(5, ""), "could not be registered: no reason given (error 5)");
+}
+
 }  // namespace
 }  // namespace vxmr::app
