@@ -243,6 +243,8 @@ int tray_action_of(LPARAM mouse_message) {
   }
 }
 
+bool in_background() { return g_tray_shown; }
+
 void on_tray_event(int action) {
   if (action == 0) return;
   HWND b = browser();

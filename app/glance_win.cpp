@@ -86,6 +86,9 @@ void on_stop_key() {
   if (!tasks_running()) return;
   run_log("stop key pressed: stopping the tasks");
   stop_tasks_from_ui();
+  // In the background the game would stay invisible and the assistant
+  // hidden: the stop brings both back, as the tray's click does.
+  if (in_background()) on_tray_event(kTrayRestoreAction);
   refresh_tray_tip(main_window());
 }
 

@@ -122,7 +122,9 @@ void press_stop_key(WORD f_key = VK_F12) {
 }
 
 // The stop key stops the tasks while another program's window is in front
-// and the assistant is hidden in the tray, and the run log says so.
+// and the assistant is hidden in the tray, and the run log says so. It also
+// brings the game and the assistant back, as the tray's click does: a game
+// left transparent would be out of the player's sight.
 TEST(Background, TheStopKeyStopsTheTasksFromAnywhere) {
   Session s(L"stop-key");
   SessionOptions o;
@@ -145,6 +147,10 @@ TEST(Background, TheStopKeyStopsTheTasksFromAnywhere) {
       << "the tasks did not stop";
   EXPECT_TRUE(wintest::wait_until(
       [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key pressed") != std::string::npos; }, 5s));
+  EXPECT_TRUE(wintest::wait_until([&] { return IsWindowVisible(s.assistant()) != 0; }, 5s)) << "the assistant stayed hidden";
+  EXPECT_EQ(alpha_of(s.game_frame()).alpha, 255) << "the game stayed transparent";
+  EXPECT_TRUE(wintest::wait_until([&] { return !taskbar_button_hidden(s.game_frame()); }, 5s))
+      << "the game's task-bar button stayed hidden";
   DestroyWindow(spy);
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
