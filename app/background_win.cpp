@@ -15,10 +15,12 @@
 
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
+#include "app/minimise_watch.h"
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "app/status_glance.h"
 #include "app/window_layout.h"
+#include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/activity.h"
 #include "engine/screen/binding.h"
@@ -35,8 +37,6 @@ constexpr char kOwnerClass[] = "HideTaskbar";
 // How the program recognises its own owner windows.
 constexpr LONG kOwnerExStyle = 0x180;    // WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE
 constexpr LONG kOwnerStyle = 0x4C00000;  // WS_CAPTION | WS_CLIPSIBLINGS, not visible
-constexpr int kWatcherRounds = 18000;
-constexpr int kWatcherPauseMs = 1000;
 
 HWND browser() { return reinterpret_cast<HWND>(browser_window.load()); }
 
@@ -141,7 +141,7 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
-  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at,
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at, a.last_outcome,
                                                        engine::day_in_short(engine::day_counts()))));
 }
 
@@ -246,6 +246,13 @@ void remove_tray_icon(HWND owner) {
 }
 
 void on_background_button() {
+  // During the start-up the tasks cannot start: hiding now would leave the
+  // player believing they run in the background. The button says so, as the
+  // start button does, until the start-up is done.
+  if (!startup_done()) {
+    run_log("background refused: the start-up has not taken the browser yet");
+    return;
+  }
   if (!tasks_running()) start_tasks_from_ui();
   HWND b = browser();
   call_within(kBrowserCallBound, [b] {
@@ -270,6 +277,8 @@ int tray_action_of(LPARAM mouse_message) {
   }
 }
 
+bool in_background() { return g_tray_shown; }
+
 void on_tray_event(int action) {
   if (action == 0) return;
   HWND b = browser();
@@ -288,10 +297,8 @@ void on_tray_event(int action) {
 
 void start_minimise_watcher() {
   g_watcher = std::make_unique<engine::Worker>([] {
-    for (int round = 1; round <= kWatcherRounds; ++round) {
-      if (IsIconic(browser())) enter_background_watcher_order();
-      engine::pause_ms(kWatcherPauseMs);
-    }
+    watch_for_minimise([] { return IsIconic(browser()) != FALSE; }, enter_background_watcher_order,
+                       [] { engine::pause_ms(kWatcherPauseMs); });
   }, "浏览器监视");
 }
 

@@ -43,10 +43,13 @@ void on_background_button();
 // Tray callbacks (the mouse message in lParam) turned into action codes: 2
 // for the click that restores (left button released), other codes for other
 // clicks; 0 for what is no action (pointer moves).
+inline constexpr int kTrayRestoreAction = 2;
 int tray_action_of(LPARAM mouse_message);
 void on_tray_event(int action);
+// Whether the assistant is in the background (its tray icon shows).
+bool in_background();
 
-// The minimise watcher: 18000 rounds of one second.
+// The minimise watcher: a round a second for as long as the program runs.
 void start_minimise_watcher();
 void stop_minimise_watcher();
 

@@ -2,14 +2,16 @@
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
+#include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/run_log.h"
@@ -84,6 +86,76 @@ spdlog::filename_t file_name(const std::filesystem::path& file) {
 #endif
 }
 
+namespace fs = std::filesystem;
+
+// After a rotation that could neither rename nor copy, the next try comes
+// once the file has grown by this much: not at every line.
+constexpr std::size_t kRotationRetryBytes = 64 * 1024;
+
+// "vxmr.log" -> "vxmr.1.log".
+fs::path older_file(const fs::path& file) {
+  fs::path older = file;
+  older.replace_filename(file.stem().native() + fs::path(".1").native() + file.extension().native());
+  return older;
+}
+
+// The log file, rotated at about max_bytes with one older file kept, without
+// ever dropping a line (the library's own rotation empties the file when the
+// rename fails, and sleeps on the writer thread each time). Called only on
+// the writer thread, under the sink's lock.
+class KeepingRotatingSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  KeepingRotatingSink(const fs::path& file, std::size_t max_bytes)
+      : file_(file), older_(older_file(file)), max_bytes_(max_bytes) {
+    helper_.open(file_name(file_), false);
+    size_ = helper_.size();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t formatted;
+    formatter_->format(msg, formatted);
+    if (size_ > 0 && size_ + formatted.size() > max_bytes_ && size_ >= next_try_) rotate();
+    helper_.write(formatted);
+    size_ += formatted.size();
+  }
+  void flush_() override { helper_.flush(); }
+
+ private:
+  void rotate() {
+    helper_.close();
+    std::error_code ec;
+    fs::remove(older_, ec);
+    fs::rename(file_, older_, ec);
+    bool moved = !ec;
+    if (!moved) {
+      // Held open without delete sharing: the lines go to the older file by
+      // copy, and the current file begins afresh if it can be emptied.
+      ec.clear();
+      moved = fs::copy_file(file_, older_, fs::copy_options::overwrite_existing, ec) && !ec;
+    }
+    if (moved) {
+      try {
+        helper_.open(file_name(file_), true);
+        size_ = 0;
+        next_try_ = 0;
+        return;
+      } catch (const spdlog::spdlog_ex&) {
+        // Copied but not emptied: the lines stay in both, none is lost.
+      }
+    }
+    helper_.open(file_name(file_), false);  // go on appending; try again later
+    size_ = helper_.size();
+    next_try_ = size_ + kRotationRetryBytes;
+  }
+
+  fs::path file_, older_;
+  std::size_t max_bytes_;
+  spdlog::details::file_helper helper_;
+  std::size_t size_ = 0;
+  std::size_t next_try_ = 0;  // no rotation before the file has this size
+};
+
 }  // namespace
 
 bool open_run_log(const std::filesystem::path& file, std::size_t max_bytes) {
@@ -92,8 +164,7 @@ bool open_run_log(const std::filesystem::path& file, std::size_t max_bytes) {
   std::shared_ptr<FileWithJobs> sink;
   auto writer = std::make_shared<spdlog::details::thread_pool>(kQueuedLines, 1);
   try {
-    sink = std::make_shared<FileWithJobs>(
-        std::make_shared<spdlog::sinks::rotating_file_sink_st>(file_name(file), max_bytes, 1));
+    sink = std::make_shared<FileWithJobs>(std::make_shared<KeepingRotatingSink>(file, max_bytes));
     logger = std::make_shared<spdlog::async_logger>("run", sink, writer,
                                                     spdlog::async_overflow_policy::overrun_oldest);
   } catch (const spdlog::spdlog_ex&) {

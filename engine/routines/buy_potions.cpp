@@ -34,12 +34,13 @@ bool close_further_windows() {
 bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
-  const Activity buying("购买药品");
+  Activity buying("购买药品");
   // From the confirm on, the shop's windows are open until the closes below.
   const bool confirmed = screen.click(screen.find(refs::kConfirmOpen)).has_value();
   if (confirmed) record_open(UpkeepWindow::kPurchase, true);
   pause_ms(1000);
   const bool bought = screen.click(screen.find(refs::kBuy)).has_value();
+  if (bought) buying.finished();
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));

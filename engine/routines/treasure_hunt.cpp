@@ -149,7 +149,8 @@ void treasure_hunt() {
   if (!complete) give_up(GiveUp::kLeftIncomplete, "no ore and no completion text in the treasure area for two minutes");
   leave_event(screen, revival);
   report_outcome(complete ? Outcome::kHuntCompleted : Outcome::kHuntLeftEarly);
-  activity_done("广寒宫寻宝");
+  // A visit given up (nothing of the area showed for too long) is not one done.
+  activity_ended("广寒宫寻宝", complete ? ActivityOutcome::kDone : ActivityOutcome::kUnfinished);
 }
 
 }  // namespace vxmr::engine

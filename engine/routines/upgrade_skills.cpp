@@ -87,7 +87,7 @@ bool upgrade_skills() {
     if (!hint) return close_panel(screen, heading.found);
   }
 
-  const Activity upgrading("升级技能");
+  Activity upgrading("升级技能");
   for (int pass = 0; pass < kMaxHintPasses && hint; ++pass) {
     screen.click(hint, 10, 5);
     scan::Region below = full_region();
@@ -99,6 +99,7 @@ bool upgrade_skills() {
     }
     hint = screen.find(refs::kUpgradeHint);
     if (!hint) {
+      upgrading.finished();  // every upgrade spent
       screen.click(screen.find(refs::kClose));
       const bool closed = close_panel(screen, heading_once_drawn(screen, false).found);
       if (closed) report_outcome(Outcome::kSkillPanelClosed);

@@ -99,6 +99,33 @@ TEST_F(RunLogFile, AJobRunsOnTheWritersThreadInTurnWithTheLines) {
   EXPECT_NE(lines[2].find("[寻宝] after"), std::string::npos) << lines[2];
 }
 
+// A rotation that can neither rename the file nor copy it to the older
+// file's place (here that name is taken by a folder that cannot be removed;
+// on Windows another program holding the file does it) keeps every line:
+// they go on being appended past the bound. Once the way is free again, the
+// file is rotated.
+TEST_F(RunLogFile, ARotationThatCannotMoveTheFileKeepsEveryLine) {
+  constexpr std::size_t kBound = 4 * 1024;
+  constexpr int kLines = 400;  // several times the bound
+  const fs::path file = dir_ / "vxmr.log", older = dir_ / "vxmr.1.log";
+  fs::create_directories(older / "in the way");
+  ASSERT_TRUE(open_run_log(file, kBound));
+  for (int i = 0; i < kLines; ++i) run_log("line " + std::to_string(i));
+  close_run_log();
+
+  const auto lines = lines_of(file);
+  ASSERT_EQ(lines.size(), std::size_t(kLines)) << "lines were dropped at a rotation";
+  for (int i = 0; i < kLines; ++i) EXPECT_NE(lines[std::size_t(i)].find(" line " + std::to_string(i)), std::string::npos);
+
+  fs::remove_all(older);
+  ASSERT_TRUE(open_run_log(file, kBound));
+  run_log("after the way was freed");
+  close_run_log();
+  ASSERT_TRUE(fs::is_regular_file(older)) << "rotated once it could";
+  EXPECT_EQ(lines_of(older).size(), std::size_t(kLines));
+  EXPECT_LE(fs::file_size(file), kBound);
+}
+
 TEST_F(RunLogFile, AFolderThatCannotHoldTheFileIsRefused) {
   std::ofstream(dir_ / "a-file") << "not a folder";
   EXPECT_FALSE(open_run_log(dir_ / "a-file" / "vxmr.log"));

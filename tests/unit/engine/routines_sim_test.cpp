@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/run_log.h"
+#include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/screen/redraw.h"
 #include "engine/screen/game_screen.h"
@@ -478,6 +479,24 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
         expect_search(s.search, s.search.names == files("goumai", p) ? kRightQuarter : kFull, "");
       expect_clicks_follow_finds(trace, {{files("querendakai", p)}, {files("goumai", p)}, {files("guanbi", p)}});
     }
+}
+
+// What the tray tip tells of the last activity: a purchase stopped half-way
+// (the shop open, nothing bought) was stopped, not done; one played to its
+// end was done.
+TEST(BuyPotionsInWorld, APurchaseStoppedHalfWayIsNotCountedDone) {
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped with the shop open" : "played to its end");
+    SimGame game("potions at=0 windows=3\n", 5, VXMR_SOURCE_DIR);
+    {
+      StopOnSearch stop([&](const engine::SearchCall& call) { return stopped && call.names == "goumai.bmp"; });
+      EXPECT_EQ(game.run([] { engine::buy_potions(); }), stopped);
+    }
+    const engine::ActivityStatus a = engine::activity_status();
+    EXPECT_EQ(a.last, "购买药品");
+    EXPECT_EQ(a.last_outcome, stopped ? engine::ActivityOutcome::kStopped : engine::ActivityOutcome::kDone);
+    EXPECT_EQ(count(game.sim(), "potions_bought"), stopped ? 0 : 1);
+  }
 }
 
 // A prompt that nothing answers: the call still takes its three seconds (the
