@@ -17,6 +17,7 @@
 #include "base/wide_win.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/game_view.h"
+#include "engine/screen/platform.h"
 #include "engine/task_engine.h"
 
 namespace vxmr::app {
@@ -161,7 +162,7 @@ void on_startup_done() {
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
   // First use of the screen-automation component; the answer is not needed.
-  engine::game_view().window_under_cursor();
+  engine::platform().window_under_cursor();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
   g_startup_done = true;
@@ -170,7 +171,7 @@ void on_startup_done() {
 }
 
 void on_window_destroyed(HWND) {
-  engine::game_view().unbind_window();
+  engine::game_view().unbind();
   // The workers end at their next safe point; the wait is bounded, so a
   // worker stuck on a hung game cannot keep the window from closing.
   engine::task_threads().stop_all(engine::kStopBound);

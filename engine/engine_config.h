@@ -41,4 +41,8 @@ void set_current_config(EngineConfig config);
 bool task_chosen(TaskChoice choice);
 bool plain_image_set();
 
+// The plain image set is for Windows 6.1 (code 5); every other code takes
+// the _xp set.
+inline bool uses_plain_set(int os_code) { return os_code == 5; }
+
 }  // namespace vxmr::engine

@@ -4,7 +4,6 @@
 
 #include "base/run_log.h"
 
-#include "engine/screen/binding.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
 #include "engine/screen/game_screen.h"
@@ -19,7 +18,6 @@ std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Fin
 }
 
 void task_loop(TaskThreads& threads) {
-  refresh_game_size();
   const GameScreen screen;
 
   std::optional<Routine> told;  // the last choice the run log was told of

@@ -4,7 +4,6 @@
 
 #include "base/run_log.h"
 
-#include "engine/screen/binding.h"
 #include "engine/engine_config.h"
 #include "engine/upkeep_turn.h"
 
@@ -43,7 +42,6 @@ void remember(bool& left, bool closed, std::string_view what) {
 
 void run_upkeep() {
   const UpkeepTurn turn;
-  refresh_game_size();
   LeftOpen& left = left_open();
   // A window left open by the last pass is closed after the revival: while
   // the character is dead the game refuses every other click.

@@ -22,12 +22,11 @@
 #include <chrono>
 #include <optional>
 
+#include "scan/capture_mode.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
 namespace vxmr::scan {
-
-enum class CaptureMode { kBackground, kWindowDc, kScreen };
 
 // How long a capture may wait for the window's own thread (drawing into our
 // bitmap needs it). A game that has not answered by then is hung or gone; the

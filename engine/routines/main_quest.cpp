@@ -11,7 +11,6 @@ namespace vxmr::engine {
 
 void main_quest() {
   for (int cycle = 1; cycle <= kQuestCycles; ++cycle) {
-    refresh_game_size();
     const GameScreen screen;
     run_upkeep();
     screen.click(screen.find(refs::kQuestButton));

@@ -4,7 +4,6 @@
 #include "engine/activity.h"
 #include "engine/clock.h"
 #include "engine/screen/game_screen.h"
-#include "engine/screen/input.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/upkeep.h"
@@ -30,7 +29,7 @@ bool join_event(const GameScreen& screen) {
   if (screen.find(refs::kTreasureBanner)) screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
   if (const auto icon = screen.find(refs::kTreasureIcon)) {
-    move_cursor_to(game_window, icon->at.x + 5, icon->at.y + 5);
+    screen.rest_pointer_on(*icon, 5, 5);
   }
   pause_ms(2000);
   const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
@@ -44,7 +43,7 @@ bool join_event(const GameScreen& screen) {
 void gather_ore(const GameScreen& screen) {
   int ore_cursor = 0;
   int idle_frames = 0;
-  auto done = screen.find(refs::kCompletion, full_region());
+  auto done = screen.find(refs::kCompletion, SearchArea::kWholeGame);
   while (!done && idle_frames < kIdleFramesBeforeGivingUp) {
     ore_cursor = next_ore(ore_cursor);
     auto ore = screen.find(refs::kOres[size_t(ore_cursor - 1)]);
@@ -71,8 +70,7 @@ void leave_event(const GameScreen& screen) {
   screen.click(screen.find(refs::kLeaveTreasure), 5, 5);
   pause_ms(2000);
   if (const auto banner = screen.click(screen.find(refs::kTreasureBanner))) {
-    const scan::Region band{banner->x, banner->y - 20, game_width, banner->y + 40};
-    screen.click(screen.find(refs::kBannerClose, band));
+    screen.click(screen.find(refs::kBannerClose, SearchArea::right_of(banner->x, banner->y - 20, banner->y + 40)));
   }
 }
 
@@ -84,7 +82,6 @@ int next_ore(int cursor) {
 }
 
 void treasure_hunt() {
-  refresh_game_size();
   const GameScreen screen;
   run_upkeep();  // once per visit
   // No way in (the event is not open yet, or is over): nothing to gather or

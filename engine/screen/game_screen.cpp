@@ -18,6 +18,20 @@ std::uint64_t pauses_so_far() {
   return g ? g->waits() : 0;
 }
 
+constexpr int kDirection = 0;  // reading order
+constexpr std::string_view kXpSuffix = "_xp";
+constexpr std::string_view kBmpExtension = ".bmp";
+
+std::string xp_name(std::string_view name) {
+  std::string out(name);
+  if (name.size() >= kBmpExtension.size() && name.substr(name.size() - kBmpExtension.size()) == kBmpExtension) {
+    out.insert(name.size() - kBmpExtension.size(), kXpSuffix);
+  } else if (!name.empty()) {
+    out.append(kXpSuffix);
+  }
+  return out;
+}
+
 bool is_revive_button(const std::variant<ImageRef, TextRef>& what) {
   const auto* image = std::get_if<ImageRef>(&what);
   return image && image->files == refs::kRevive.files;
@@ -25,19 +39,29 @@ bool is_revive_button(const std::variant<ImageRef, TextRef>& what) {
 
 }  // namespace
 
-GameScreen::GameScreen() : plain_(plain_image_set()) {}
-
-scan::Region GameScreen::region_of(SearchArea area) {
-  return area == SearchArea::kQuestTracker ? quest_tracker_region() : full_region();
+std::string in_image_set(std::string_view file_list, bool plain) {
+  if (plain) return std::string(file_list);
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = file_list.find('|', start);
+    out += xp_name(file_list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) break;
+    out += '|';
+    start = bar + 1;
+  }
+  return out;
 }
 
+GameScreen::GameScreen() : plain_(plain_image_set()) {}
+
 std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
-                                        const scan::Region& where) const {
+                                        const SearchArea& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
-    r = game_view().locate_image(where, in_image_set(image->files, plain_), image->delta_colour, image->similarity,
-                              kDirection);
+    r = game_view().locate_image(where, in_image_set(image->files, plain_), image->delta_colour,
+                                 image->similarity, kDirection);
   } else {
     const auto& text = std::get<TextRef>(what);
     r = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
@@ -52,11 +76,11 @@ std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& w
   return f;
 }
 
-std::optional<Found> GameScreen::find(const ImageRef& ref, const scan::Region& where) const {
+std::optional<Found> GameScreen::find(const ImageRef& ref, const SearchArea& where) const {
   return search(ref, where);
 }
 
-std::optional<Found> GameScreen::find(const TextRef& ref, const scan::Region& where) const {
+std::optional<Found> GameScreen::find(const TextRef& ref, const SearchArea& where) const {
   return search(ref, where);
 }
 
@@ -66,7 +90,7 @@ std::optional<Found> GameScreen::find(const TextRef& ref, const scan::Region& wh
 // nothing else is clicked while the dialog shows; the next upkeep pass
 // revives first.
 bool GameScreen::refuses_clicks_on(const Found& found) const {
-  return !is_revive_button(found.what_) && search(refs::kRevive, full_region()).has_value();
+  return !is_revive_button(found.what_) && search(refs::kRevive, SearchArea::kWholeGame).has_value();
 }
 
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
@@ -87,9 +111,13 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
   const auto before = wait_for_it ? game_view().frame_signature() : std::nullopt;
-  post_click(game_window, found->at.x + dx, found->at.y + dy);
+  post_click(game_view().window(), found->at.x + dx, found->at.y + dy);
   owe_redraw(before);
   return found->at;
+}
+
+void GameScreen::rest_pointer_on(const Found& found, int dx, int dy) const {
+  move_cursor_to(game_view().window(), found.at.x + dx, found.at.y + dy);
 }
 
 std::optional<Point> GameScreen::click(std::optional<Found> found, int dx, int dy) const {

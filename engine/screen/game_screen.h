@@ -22,23 +22,30 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
-#include "engine/screen/binding.h"
+#include "engine/screen/game_view.h"
+#include "engine/screen/search_area.h"
 #include "scan/search_types.h"
 
 namespace vxmr::engine {
 
-// Where in the game window a reference is looked for unless the call says.
-enum class SearchArea { kWholeGame, kQuestTracker };
+inline constexpr double kSimilarity = 0.9;
+
+// A point of the game window.
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
 
 // Reference images: one BMP or several joined by '|' (the first found wins),
 // named in the plain set.
 struct ImageRef {
   std::string_view files;
   std::string_view delta_colour = {};  // empty: pixels compared within a tolerance
-  SearchArea area = SearchArea::kWholeGame;
+  SearchArea area = SearchArea::kWholeGame;  // unless the call says
   double similarity = kSimilarity;
 };
 
@@ -60,9 +67,12 @@ struct Found {
  private:
   friend class GameScreen;
   std::variant<ImageRef, TextRef> what_;
-  scan::Region where_;
+  SearchArea where_ = SearchArea::kWholeGame;
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
+
+// A file list in the chosen set: "_xp" goes before ".bmp" in every entry.
+std::string in_image_set(std::string_view file_list, bool plain);
 
 class GameScreen {
  public:
@@ -70,10 +80,10 @@ class GameScreen {
   GameScreen();
   explicit GameScreen(bool plain_image_set) : plain_(plain_image_set) {}
 
-  std::optional<Found> find(const ImageRef& ref) const { return find(ref, region_of(ref.area)); }
-  std::optional<Found> find(const ImageRef& ref, const scan::Region& where) const;
-  std::optional<Found> find(const TextRef& ref) const { return find(ref, region_of(ref.area)); }
-  std::optional<Found> find(const TextRef& ref, const scan::Region& where) const;
+  std::optional<Found> find(const ImageRef& ref) const { return find(ref, ref.area); }
+  std::optional<Found> find(const ImageRef& ref, const SearchArea& where) const;
+  std::optional<Found> find(const TextRef& ref) const { return find(ref, ref.area); }
+  std::optional<Found> find(const TextRef& ref, const SearchArea& where) const;
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
@@ -87,10 +97,12 @@ class GameScreen {
   // after a pause, so the next click goes where the element is now.
   std::optional<Point> click_again(std::optional<Found>& found, int dx = 0, int dy = 0) const;
 
-  static scan::Region region_of(SearchArea area);
+  // Rests the real pointer on what was found, plus (dx, dy): some elements
+  // show more while the pointer is over them.
+  void rest_pointer_on(const Found& found, int dx = 0, int dy = 0) const;
 
  private:
-  std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const scan::Region& where) const;
+  std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
   // Whether the game would refuse a click on what was found: the revive
   // dialog shows, and this is not its button.

@@ -5,21 +5,14 @@
 #include <string>
 
 #include "base/run_log.h"
-#include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/clock.h"
 #include "engine/screen/input.h"
+#include "engine/screen/platform.h"
 #include "scan/frame_hash.h"
 
 namespace vxmr::engine {
 namespace {
-
-std::optional<DisplayMode> display_mode(std::string_view name) {
-  if (name == "dx2") return DisplayMode::kBackground;
-  if (name == "gdi") return DisplayMode::kWindowDc;
-  if (name == "normal") return DisplayMode::kScreen;
-  return std::nullopt;
-}
 
 // Searches remembered at most: regions that move with what was found (the
 // band right of a heading) add new ones as the game goes on.
@@ -36,6 +29,12 @@ std::string memo_key(SearchCall::Kind kind, const scan::Area& area, std::string_
   key.push_back('\0');
   key.append(colour);
   return key;
+}
+
+// Nothing to search without a frame: the area is empty then.
+template <class Frame>
+scan::Region region_in(const Frame* frame, const SearchArea& where) {
+  return frame ? where.in_frame(frame->image.width(), frame->image.height()) : where.in_frame(0, 0);
 }
 
 scan::ImageView view_of(const scan::Image& image, const scan::Area& area) {
@@ -68,18 +67,10 @@ bool GameView::load_dictionary(int slot, std::string_view file) {
   return loaded;
 }
 
-WindowHandle GameView::window_under_cursor() { return platform().window_under_cursor(); }
-
-bool GameView::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
-                         std::string_view keypad, int mode) {
-  auto d = display_mode(display);
+bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
   forget_frames();
   std::lock_guard lock(mu_);
-  if (!d || mouse != "windows" || keypad != "windows" || mode != 0) {
-    binding_ = {};
-    return false;
-  }
-  binding_ = {window, *d};
+  binding_ = {window, mode};
   return window != 0;
 }
 
@@ -88,7 +79,7 @@ GameView::Binding GameView::binding() const {
   return binding_;
 }
 
-WindowHandle GameView::bound_window() const { return binding().window; }
+WindowHandle GameView::window() const { return binding().window; }
 
 std::uint64_t GameView::Frame::region_hash(const scan::Area& area) {
   std::lock_guard lock(mu);
@@ -127,7 +118,7 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   frame->inputs_before = input_count();
   frame->resumes_before = resumes();
   frame->taken_ms = screen_now_ms();
-  if (!platform().capture(b.window, b.display, frame->image)) return nullptr;
+  if (!platform().capture(b.window, b.mode, frame->image)) return nullptr;
   captures_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(frame_mu_);
   std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
@@ -184,11 +175,13 @@ void GameView::report(SearchCall::Kind kind, const scan::Region& region, std::st
                direction, scan::format_find_result(result)});
 }
 
-scan::FindResult GameView::locate_image(const scan::Region& region, std::string_view files,
-                                      std::string_view delta_colour, double similarity, int direction) {
+scan::FindResult GameView::locate_image(const SearchArea& where, std::string_view files,
+                                        std::string_view delta_colour, double similarity, int direction) {
   checkpoint();
   scan::FindResult result;
-  if (const auto frame = current_frame()) {
+  const auto frame = current_frame();
+  const scan::Region region = region_in(frame.get(), where);
+  if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
     result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction), *frame,
                         area, [&] {
@@ -200,11 +193,13 @@ scan::FindResult GameView::locate_image(const scan::Region& region, std::string_
   return result;
 }
 
-scan::FindResult GameView::locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
-                                     double similarity) {
+scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text, std::string_view colour,
+                                       double similarity) {
   checkpoint();
   scan::FindResult result;
-  if (const auto frame = current_frame()) {
+  const auto frame = current_frame();
+  const scan::Region region = region_in(frame.get(), where);
+  if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
     result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), *frame, area,
                         [&] { return scanner_.find_text(frame->image.view(), region, text, colour, similarity); });
@@ -215,12 +210,13 @@ scan::FindResult GameView::locate_text(const scan::Region& region, std::string_v
 
 std::string GameView::find_image(int x1, int y1, int x2, int y2, std::string_view files,
                                std::string_view delta_colour, double similarity, int direction) {
-  return scan::format_find_result(locate_image({x1, y1, x2, y2}, files, delta_colour, similarity, direction));
+  return scan::format_find_result(
+      locate_image(SearchArea::exactly({x1, y1, x2, y2}), files, delta_colour, similarity, direction));
 }
 
 std::string GameView::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
                               double similarity) {
-  return scan::format_find_result(locate_text({x1, y1, x2, y2}, text, colour, similarity));
+  return scan::format_find_result(locate_text(SearchArea::exactly({x1, y1, x2, y2}), text, colour, similarity));
 }
 
 std::optional<std::uint64_t> GameView::frame_signature() {
@@ -235,7 +231,7 @@ std::optional<std::uint64_t> GameView::fresh_frame_signature() {
   return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
 }
 
-void GameView::unbind_window() {
+void GameView::unbind() {
   {
     std::lock_guard lock(mu_);
     binding_ = {};
@@ -244,7 +240,7 @@ void GameView::unbind_window() {
 }
 
 void GameView::release() {
-  unbind_window();
+  unbind();
   scanner_.cache().clear();
 }
 

@@ -28,16 +28,22 @@
 #include <utility>
 #include <vector>
 
-#include "engine/screen/platform.h"
+#include "base/window_handle.h"
+#include "engine/screen/search_area.h"
+#include "scan/capture_mode.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
+
+// The game redraws about 25 times a second; a capture or a search repeated
+// sooner sees the same pixels.
+inline constexpr int kGameFrameMs = 40;
 
 // One search as the game view ran it: what was asked and what it answered.
 struct SearchCall {
   enum class Kind { kImage, kText };
   Kind kind = Kind::kImage;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region exactly as passed
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region in the frame searched, before clipping
   std::string names;                   // file list or dictionary text
   std::string colour;                  // delta colour (image) or colour text (text)
   double similarity = 0;
@@ -60,17 +66,21 @@ class GameView {
   // Loads the dictionary file into a slot; false when the file was refused
   // (the slot keeps what it had).
   bool load_dictionary(int slot, std::string_view file);
-  WindowHandle window_under_cursor();
-  // display "dx2" | "gdi" | "normal"; mouse and keypad "windows" (clicks are
-  // click_at's: posted messages). False, and nothing bound, for other modes.
-  bool bind_window(WindowHandle window, std::string_view display, std::string_view mouse, std::string_view keypad,
-                   int mode);
+
+  // Binds the game window: from now on searches capture it in `mode`. False,
+  // and nothing bound, for window 0.
+  bool bind(WindowHandle window, scan::CaptureMode mode = scan::CaptureMode::kBackground);
+  void unbind();
+  // The bound window (0: none).
+  WindowHandle window() const;
+
   // What the routines ask (game_screen.h): the list's index and the match's
   // top-left corner, or nothing found when nothing matched, nothing is bound
-  // or the window could not be captured.
-  scan::FindResult locate_image(const scan::Region& region, std::string_view files, std::string_view delta_colour,
+  // or the window could not be captured. The area becomes pixels against
+  // the frame searched.
+  scan::FindResult locate_image(const SearchArea& where, std::string_view files, std::string_view delta_colour,
                                 double similarity, int direction);
-  scan::FindResult locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+  scan::FindResult locate_text(const SearchArea& where, std::string_view text, std::string_view colour,
                                double similarity);
   // The same as the component's text answer, as the tool and the tests see
   // it: "index|x|y", or "-1|-1|-1".
@@ -91,8 +101,7 @@ class GameView {
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
   // Searches answered from the memo of identical regions so far.
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
-  void unbind_window();
-  // Unbinds and forgets the cached reference images and dictionaries.
+  // Unbinds and forgets the cached reference images.
   void release();
 
   // Installs an observer of every search (null: none, the default); returns
@@ -102,12 +111,11 @@ class GameView {
   SearchObserver* set_search_observer(SearchObserver* o) { return observer_.exchange(o, std::memory_order_acq_rel); }
 
   scan::Scanner& scanner() { return scanner_; }
-  WindowHandle bound_window() const;
 
  private:
   struct Binding {
     WindowHandle window = 0;
-    DisplayMode display = DisplayMode::kBackground;
+    scan::CaptureMode mode = scan::CaptureMode::kBackground;
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {

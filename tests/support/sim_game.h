@@ -59,19 +59,15 @@ class SimGame {
     previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
     engine::run_binding_sequence(*engine::current_config());
-    EXPECT_EQ(engine::game_window.load(), SimPlatform::kGame);
-    engine::refresh_game_size();
+    EXPECT_EQ(engine::game_view().window(), SimPlatform::kGame);
     sim_->clear_trace();  // the binding's cursor moves are not the routine's
   }
 
   ~SimGame() {
     engine::game_view().set_search_observer(previous_observer_);
-    engine::game_view().unbind_window();
+    engine::game_view().unbind();
     clock_scope_.reset();
     platform_scope_.reset();
-    engine::game_window = 0;
-    engine::game_width = 0;
-    engine::game_height = 0;
     engine::set_current_config(*previous_config_);
   }
 

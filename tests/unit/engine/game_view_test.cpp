@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/screen/binding.h"
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
@@ -18,21 +17,26 @@ namespace {
 
 using testing::FakePlatform;
 
-TEST(GameView, BindsOnlyTheModesItKnows) {
-  GameView p;
-  struct Case {
-    const char *display, *mouse, *keypad;
-    int mode;
-    bool ok;
-  } cases[] = {
-      {"dx2", "windows", "windows", 0, true},     {"gdi", "windows", "windows", 0, true},
-      {"normal", "windows", "windows", 0, true},  {"dx", "windows", "windows", 0, false},
-      {"dx2", "dx", "windows", 0, false},         {"dx2", "windows", "windows", 1, false},
+// Each capture mode binds; the mode is what the captures are asked for.
+TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
+  FakePlatform fake;
+  std::vector<scan::CaptureMode> asked;
+  fake.draw = [&](WindowHandle, scan::CaptureMode mode, scan::Image&) {
+    asked.push_back(mode);
+    return false;
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(p.bind_window(0x42, c.display, c.mouse, c.keypad, c.mode), c.ok) << c.display << c.mouse << c.mode;
-    EXPECT_EQ(p.bound_window(), c.ok ? WindowHandle(0x42) : WindowHandle(0));
+  testing::ScopedPlatform scope(&fake);
+  GameView p;
+  const scan::CaptureMode modes[] = {scan::CaptureMode::kBackground, scan::CaptureMode::kWindowDc,
+                                     scan::CaptureMode::kScreen};
+  for (scan::CaptureMode mode : modes) {
+    EXPECT_TRUE(p.bind(0x42, mode)) << int(mode);
+    EXPECT_EQ(p.window(), WindowHandle(0x42));
+    p.fresh_frame_signature();
   }
+  EXPECT_EQ(asked, std::vector<scan::CaptureMode>(std::begin(modes), std::end(modes)));
+  EXPECT_FALSE(p.bind(0)) << "window 0 is no binding";
+  EXPECT_EQ(p.window(), WindowHandle(0));
 }
 
 TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
@@ -42,11 +46,11 @@ TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
   EXPECT_EQ(p.find_image(0, 0, 100, 100, "a.bmp", "", 0.9, 0), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 0);  // nothing bound: nothing captured
 
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
   EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
   EXPECT_EQ(fake.captures, 1);
 
-  p.unbind_window();
+  p.unbind();
   EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 1);
 }
@@ -68,14 +72,14 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
       for (int x = 0; x < 10; ++x) window.set(px + x, py + y, mark.at(x, y));
   }
   FakePlatform fake;
-  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
   testing::ScopedPlatform scope(&fake);
   GameView p;
   p.set_resource_path(dir.string());
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
   scan::Scanner whole;
   whole.set_resource_path(dir.string());
 
@@ -111,7 +115,7 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   FakePlatform fake;
   scan::Image window(120, 80);
   window.fill(0xff303030u);
-  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
@@ -119,7 +123,7 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   HandClock clock;
   testing::ScopedClock clock_scope(&clock);
   GameView p;
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
 
   auto search = [&] { return p.find_text(0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
   struct Step {

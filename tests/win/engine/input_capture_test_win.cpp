@@ -193,14 +193,14 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
 
   // The game view reports nothing found for it.
   auto& view = vxmr::engine::game_view();
-  view.bind_window(reinterpret_cast<vxmr::WindowHandle>(hung.window), "dx2", "windows", "windows", 0);
+  view.bind(reinterpret_cast<vxmr::WindowHandle>(hung.window));
   EXPECT_EQ(view.find_image(0, 0, 200, 120, "x.bmp", "", 0.9, 0), "-1|-1|-1");
 
   TerminateProcess(hung.child.process(), 0);
   hung.child.wait_exit(5s);
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
   EXPECT_EQ(view.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
-  view.unbind_window();
+  view.unbind();
 }
 
 // Where the window cannot draw itself into our bitmap (Wine, for a window
