@@ -11,6 +11,14 @@
 
 namespace vxmr::engine {
 
+class GameScreen;
+struct Found;
+// Asked before every click, on the clicking thread, with what is about to be
+// clicked: true when the game would refuse the click now. It may look at the
+// screen. The routines know the game's rules (routines/upkeep.h); the screen
+// only asks.
+using ClickGuard = bool (*)(const GameScreen& screen, const Found& target);
+
 enum class TaskChoice { kMainQuest, kDailyQuest, kTreasureHunt, kUpgradeSkills };
 
 // Whether the player has ticked a task, asked afresh at every call: a tick
@@ -30,6 +38,7 @@ struct EngineConfig {
   int screen_width = 0, screen_height = 0;  // the cursor is parked near the bottom-right corner
   Placement browser_place;                  // where the game's browser is docked
   TaskChoices choices;                      // nothing is ticked without it
+  ClickGuard click_guard = nullptr;         // set by the start (task_engine.h); none: every click is made
 };
 
 // The configuration of the last start, for every engine thread. A worker

@@ -2,6 +2,7 @@
 
 #include "engine/screen/binding.h"
 #include "engine/routines/routines.h"
+#include "engine/routines/upkeep.h"
 #include "engine/task_loop.h"
 
 namespace vxmr::engine {
@@ -20,6 +21,8 @@ TaskThreads& task_threads() {
 }
 
 std::optional<WindowHandle> start_tasks(EngineConfig config) {
+  // The routines' rule of what the game refuses, for every click of this start.
+  config.click_guard = refused_under_revive_dialog;
   set_current_config(std::move(config));
   const auto browser = run_binding_sequence(*current_config());
   task_threads().start(task_chosen(TaskChoice::kMainQuest), task_chosen(TaskChoice::kDailyQuest),

@@ -5,7 +5,7 @@
 #include "engine/clock.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 #include <string>
 

@@ -2,6 +2,8 @@
 // and, when the player asked for it, skill upgrades.
 #pragma once
 
+#include "engine/screen/game_screen.h"
+
 namespace vxmr::engine {
 
 void run_upkeep();
@@ -12,6 +14,11 @@ void run_upkeep();
 bool buy_potions();
 void revive_in_town();
 bool upgrade_skills();
+
+// The game's rule while the character is dead, for every click (the click
+// guard, engine_config.h): the revive dialog shows and takes no click but
+// the one on its button.
+bool refused_under_revive_dialog(const GameScreen& screen, const Found& target);
 
 // What an upkeep pass closes first when the last one left it open: further
 // windows while a close button shows (as after a purchase), and the skill

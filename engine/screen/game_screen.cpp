@@ -7,7 +7,6 @@
 #include "engine/screen/input.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/redraw.h"
-#include "engine/routines/references.h"
 #include "engine/upkeep_turn.h"
 
 namespace vxmr::engine {
@@ -32,11 +31,6 @@ std::string xp_name(std::string_view name) {
   return out;
 }
 
-bool is_revive_button(const std::variant<ImageRef, TextRef>& what) {
-  const auto* image = std::get_if<ImageRef>(&what);
-  return image && image->files == refs::kRevive.files;
-}
-
 }  // namespace
 
 std::string in_image_set(std::string_view file_list, bool plain) {
@@ -53,7 +47,12 @@ std::string in_image_set(std::string_view file_list, bool plain) {
   return out;
 }
 
-GameScreen::GameScreen() : plain_(plain_image_set()) {}
+bool Found::is(const ImageRef& ref) const {
+  const auto* image = std::get_if<ImageRef>(&what_);
+  return image && image->files == ref.files;
+}
+
+GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->click_guard) {}
 
 std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
                                         const SearchArea& where) const {
@@ -84,15 +83,6 @@ std::optional<Found> GameScreen::find(const TextRef& ref, const SearchArea& wher
   return search(ref, where);
 }
 
-// While the character is dead the game shows the revive dialog and refuses
-// every click but the one on its button. A refused click changes nothing,
-// yet the routine would take it for done (a panel it thinks closed), so
-// nothing else is clicked while the dialog shows; the next upkeep pass
-// revives first.
-bool GameScreen::refuses_clicks_on(const Found& found) const {
-  return !is_revive_button(found.what_) && search(refs::kRevive, SearchArea::kWholeGame).has_value();
-}
-
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
                                              bool wait_for_it) const {
   // Another routine's upkeep has acted meanwhile: what was found may be gone.
@@ -102,7 +92,7 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
     checkpoint();  // a pause waits here, before anything is clicked
     if (!found) break;
     if (found->pauses_ == pauses_so_far()) {
-      refused = refuses_clicks_on(*found);
+      refused = guard_ && guard_(*this, *found);
       if (found->pauses_ == pauses_so_far()) break;
     }
     found = search(found->what_, found->where_);  // paused since it was found: look again

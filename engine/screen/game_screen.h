@@ -14,8 +14,9 @@
 // - After a click, the routine's next look waits for the window to draw
 //   what the click did (redraw.h). A click waits before it while another
 //   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
-// - While the revive dialog shows, nothing but its button is clicked: the
-//   game refuses every other click then.
+// - Before a click, the click guard of the configuration (the routines'
+//   rule of what the game refuses) may veto it: a click the game refuses
+//   changes nothing, yet the routine would take it for done.
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/search_area.h"
 #include "scan/search_types.h"
@@ -64,6 +66,9 @@ struct Found {
   Point at;       // the match's top-left corner, in window coordinates
   int index = 0;  // which image of the list matched (0 for a text)
 
+  // Whether it was found as these reference images.
+  bool is(const ImageRef& ref) const;
+
  private:
   friend class GameScreen;
   std::variant<ImageRef, TextRef> what_;
@@ -76,9 +81,9 @@ std::string in_image_set(std::string_view file_list, bool plain);
 
 class GameScreen {
  public:
-  // The image set of the current configuration.
+  // The image set and the click guard of the current configuration.
   GameScreen();
-  explicit GameScreen(bool plain_image_set) : plain_(plain_image_set) {}
+  explicit GameScreen(bool plain_image_set, ClickGuard guard = nullptr) : plain_(plain_image_set), guard_(guard) {}
 
   std::optional<Found> find(const ImageRef& ref) const { return find(ref, ref.area); }
   std::optional<Found> find(const ImageRef& ref, const SearchArea& where) const;
@@ -87,8 +92,8 @@ class GameScreen {
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
-  // (before the offset), or nothing when nothing was found or the game
-  // would refuse the click. Paused since it was found,
+  // (before the offset), or nothing when nothing was found or the click
+  // guard says the game would refuse the click. Paused since it was found,
   // the routine looks again first and clicks what it finds then, if
   // anything.
   std::optional<Point> click(std::optional<Found> found, int dx = 0, int dy = 0) const;
@@ -104,11 +109,9 @@ class GameScreen {
  private:
   std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
-  // Whether the game would refuse a click on what was found: the revive
-  // dialog shows, and this is not its button.
-  bool refuses_clicks_on(const Found& found) const;
 
   bool plain_;
+  ClickGuard guard_;
 };
 
 }  // namespace vxmr::engine

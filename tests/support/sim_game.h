@@ -26,6 +26,7 @@
 #include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
+#include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
@@ -52,6 +53,7 @@ class SimGame {
     config.resource_dir = std::filesystem::absolute(source_dir);
     config.plain_image_set = engine::uses_plain_set(os_code);
     config.choices = [choices = choices_](engine::TaskChoice c) { return choices->get(c); };
+    config.click_guard = engine::refused_under_revive_dialog;
     engine::set_current_config(std::move(config));
 
     platform_scope_ = std::make_unique<ScopedPlatform>(sim_.get());

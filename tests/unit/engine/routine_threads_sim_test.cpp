@@ -12,7 +12,7 @@
 #include "engine/screen/game_screen.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "engine/upkeep_turn.h"
 #include "sim_trace.h"
 

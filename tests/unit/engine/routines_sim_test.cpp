@@ -13,7 +13,7 @@
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
