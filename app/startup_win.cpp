@@ -50,8 +50,8 @@ void dock_main_window(HWND window, const ScreenMetrics& m) {
 
 void restore_task_boxes() {
   const SettingsFile settings = program_settings();
-  for (const RestoredBox& rb : kRestoredBoxes) {
-    if (setting_is_on(settings.read(rb.key))) CheckDlgButton(main_window(), rb.box, BST_CHECKED);
+  for (const TaskBox& b : kTaskBoxes) {
+    if (b.restored && setting_is_on(settings.read(b.tick))) CheckDlgButton(main_window(), b.box, BST_CHECKED);
   }
 }
 

@@ -49,7 +49,7 @@ void run_upkeep() {
   revive_in_town();
   close_what_was_left_open(left);
   remember(left.purchase_windows, purchase, "a purchase window");
-  if (task_chosen(TaskChoice::kUpgradeSkills)) remember(left.skill_panel, upgrade_skills(), "the skill panel");
+  if (task_ticked(kUpgradeSkillsTick)) remember(left.skill_panel, upgrade_skills(), "the skill panel");
 }
 
 }  // namespace vxmr::engine

@@ -2,9 +2,15 @@
 // and, when the player asked for it, skill upgrades.
 #pragma once
 
+#include <string_view>
+
 #include "engine/screen/game_screen.h"
 
 namespace vxmr::engine {
+
+// The settings key of the skill check's task box: upkeep passes upgrade
+// skills while it is ticked.
+inline constexpr std::string_view kUpgradeSkillsTick = "升级技能";
 
 void run_upkeep();
 

@@ -54,7 +54,7 @@ bool Found::is(const ImageRef& ref) const {
 
 GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->click_guard) {}
 
-std::optional<Found> GameScreen::search(const std::variant<ImageRef, TextRef>& what,
+std::optional<Found> GameScreen::search(const Reference& what,
                                         const SearchArea& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
   scan::FindResult r;
@@ -81,6 +81,10 @@ std::optional<Found> GameScreen::find(const ImageRef& ref, const SearchArea& whe
 
 std::optional<Found> GameScreen::find(const TextRef& ref, const SearchArea& where) const {
   return search(ref, where);
+}
+
+std::optional<Found> GameScreen::find(const Reference& ref) const {
+  return std::visit([&](const auto& r) { return find(r); }, ref);
 }
 
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,

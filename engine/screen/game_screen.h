@@ -60,6 +60,9 @@ struct TextRef {
   double similarity = kSimilarity;
 };
 
+// Either kind, where it does not matter which (a cue of the task loop).
+using Reference = std::variant<ImageRef, TextRef>;
+
 // A reference found on screen. The reference it names must outlive it (the
 // catalogue's entries are constants).
 struct Found {
@@ -71,7 +74,7 @@ struct Found {
 
  private:
   friend class GameScreen;
-  std::variant<ImageRef, TextRef> what_;
+  Reference what_;
   SearchArea where_ = SearchArea::kWholeGame;
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
@@ -89,6 +92,7 @@ class GameScreen {
   std::optional<Found> find(const ImageRef& ref, const SearchArea& where) const;
   std::optional<Found> find(const TextRef& ref) const { return find(ref, ref.area); }
   std::optional<Found> find(const TextRef& ref, const SearchArea& where) const;
+  std::optional<Found> find(const Reference& ref) const;
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
@@ -107,7 +111,7 @@ class GameScreen {
   void rest_pointer_on(const Found& found, int dx = 0, int dy = 0) const;
 
  private:
-  std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const SearchArea& where) const;
+  std::optional<Found> search(const Reference& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
 
   bool plain_;

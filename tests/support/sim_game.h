@@ -26,6 +26,7 @@
 #include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
+#include "engine/roster.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
 #include "sim/scenario.h"
@@ -52,7 +53,7 @@ class SimGame {
     engine::EngineConfig config;
     config.resource_dir = std::filesystem::absolute(source_dir);
     config.plain_image_set = engine::uses_plain_set(os_code);
-    config.choices = [choices = choices_](engine::TaskChoice c) { return choices->get(c); };
+    config.ticked = [choices = choices_](std::string_view tick) { return choices->get(tick); };
     config.click_guard = engine::refused_under_revive_dialog;
     engine::set_current_config(std::move(config));
 
@@ -79,8 +80,10 @@ class SimGame {
   SimPlatform& sim() { return *sim_; }
   VirtualClock& clock() { return *clock_; }
   std::vector<Step> trace() { return sim_->trace(); }
-  // The player ticks or unticks a task; the engine sees it at its next question.
-  void set_choice(engine::TaskChoice choice, bool on) { choices_->set(choice, on); }
+  // The player ticks or unticks a task box (by its settings key, or the
+  // routine's); the engine sees it at its next question.
+  void set_choice(std::string_view tick, bool on) { choices_->set(tick, on); }
+  void set_choice(engine::Routine routine, bool on) { set_choice(engine::roster_row(routine).tick, on); }
 
   // Runs a routine on this thread; true when the clock (budget, stop_when)
   // ended it rather than the routine returning.
@@ -107,18 +110,18 @@ class SimGame {
   // Asked from the engine's threads while the test sets them.
   class Choices {
    public:
-    bool get(engine::TaskChoice c) {
+    bool get(std::string_view tick) {
       std::lock_guard lock(mu_);
-      return on_[c];
+      return on_[std::string(tick)];
     }
-    void set(engine::TaskChoice c, bool on) {
+    void set(std::string_view tick, bool on) {
       std::lock_guard lock(mu_);
-      on_[c] = on;
+      on_[std::string(tick)] = on;
     }
 
    private:
     std::mutex mu_;
-    std::map<engine::TaskChoice, bool> on_;
+    std::map<std::string, bool> on_;
   };
 
   std::shared_ptr<const engine::EngineConfig> previous_config_;

@@ -501,7 +501,7 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
 
   game.sim().clear_trace();
   for (bool on : {false, true}) {
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, on);
+    game.set_choice(engine::kUpgradeSkillsTick, on);
     engine::run_upkeep();
   }
   const auto trace = game.trace();
@@ -526,7 +526,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
       SCOPED_TRACE(std::string(set.label) + ", drawn " + std::to_string(lag) + " ms late");
       SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
                    set.os_code, VXMR_SOURCE_DIR);
-      game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+      game.set_choice(engine::kUpgradeSkillsTick, true);
       game.sim().set_redraw_lag(lag);
       for (int cycle = 0; cycle < 8; ++cycle) {
         engine::run_upkeep();
@@ -544,7 +544,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
 TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   const int upgrades = engine::kMaxHintPasses * 5;
   SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
-  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  game.set_choice(engine::kUpgradeSkillsTick, true);
   std::vector<std::string> lines;
   set_run_log_sink([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
 
