@@ -17,7 +17,6 @@
 #include "base/wide_win.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/game_view.h"
-#include "engine/screen/platform.h"
 #include "engine/task_engine.h"
 
 namespace vxmr::app {
@@ -76,8 +75,9 @@ void on_task_box_clicked(ControlId box) {
   if (refused) MessageBoxW(main_window(), kSettingsRefused, widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// The plug-in is released; the program's folder stays known, since a worker
-// left to end on its own may still read the settings while the process exits.
+// The game view lets go of the game window and the reference images; the
+// program's folder stays known, since a worker left to end on its own may
+// still read the settings while the process exits.
 void exit_cleanup() {
   engine::game_view().release();
   run_log("program ends");
@@ -123,8 +123,6 @@ void on_window_created(HWND window) {
   open_run_log(program_dir() / "vxmr.log");
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
-  // The screen-automation component is part of the program: there is no
-  // plug-in to register.
   // The screen's size and the task bar's height, for the docking below.
   ScreenMetrics m = screen_metrics();
   m.screen_height = GetSystemMetrics(SM_CYSCREEN);
@@ -161,8 +159,6 @@ void on_startup_done() {
   // Whatever window is in front now is taken for the browser, and docked.
   browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
   place_browser();
-  // First use of the screen-automation component; the answer is not needed.
-  engine::platform().window_under_cursor();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
   g_startup_done = true;

@@ -53,11 +53,4 @@ void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 // True and the frame filled when the window could be captured.
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
 
-// Only the part of the window's outer rectangle inside `area` (window
-// coordinates; clipped to the rectangle, possibly empty): frame (0, 0) is
-// window point `origin`. Copies cost in proportion to their pixels, so a
-// search of a quarter of the window captures a quarter.
-bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
-                         CaptureReport* report = nullptr);
-
 }  // namespace vxmr::scan

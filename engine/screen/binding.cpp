@@ -21,7 +21,7 @@ void place_browser(WindowHandle browser, const Placement& place) {
 std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
   GameView& view = game_view();
   view.set_resource_path(utf8_of(config.resource_dir));
-  view.load_dictionary(0, utf8_of(config.resource_dir / "text_lib.txt"));
+  view.load_dictionary(utf8_of(config.resource_dir / "text_lib.txt"));
   move_cursor_to(0, kGamePointX, kGamePointY);
   const WindowHandle under = platform().window_under_cursor();
   auto park_cursor = [&] {

@@ -4,8 +4,8 @@
 
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
-#include "engine/screen/input.h"
 #include "engine/screen/game_view.h"
+#include "engine/screen/input.h"
 #include "engine/screen/redraw.h"
 #include "engine/upkeep_turn.h"
 
@@ -17,34 +17,16 @@ std::uint64_t pauses_so_far() {
   return g ? g->waits() : 0;
 }
 
-constexpr int kDirection = 0;  // reading order
-constexpr std::string_view kXpSuffix = "_xp";
-constexpr std::string_view kBmpExtension = ".bmp";
-
-std::string xp_name(std::string_view name) {
-  std::string out(name);
-  if (name.size() >= kBmpExtension.size() && name.substr(name.size() - kBmpExtension.size()) == kBmpExtension) {
-    out.insert(name.size() - kBmpExtension.size(), kXpSuffix);
-  } else if (!name.empty()) {
-    out.append(kXpSuffix);
-  }
-  return out;
-}
+constexpr std::string_view kPlainExtension = ".bmp";
+constexpr std::string_view kXpExtension = "_xp.bmp";
 
 }  // namespace
 
-std::string in_image_set(std::string_view file_list, bool plain) {
-  if (plain) return std::string(file_list);
-  std::string out;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = file_list.find('|', start);
-    out += xp_name(file_list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) break;
-    out += '|';
-    start = bar + 1;
-  }
-  return out;
+std::vector<std::string> reference_files(const Stems& stems, bool plain) {
+  std::vector<std::string> files;
+  files.reserve(stems.size());
+  for (std::string_view stem : stems) files.push_back(std::string(stem).append(plain ? kPlainExtension : kXpExtension));
+  return files;
 }
 
 bool Found::is(const ImageRef& ref) const {
@@ -54,13 +36,12 @@ bool Found::is(const ImageRef& ref) const {
 
 GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->click_guard) {}
 
-std::optional<Found> GameScreen::search(const Reference& what,
-                                        const SearchArea& where) const {
+std::optional<Found> GameScreen::search(const Reference& what, const SearchArea& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
-    r = game_view().locate_image(where, in_image_set(image->files, plain_), image->delta_colour,
-                                 image->similarity, kDirection);
+    r = game_view().locate_image(where, reference_files(image->files, plain_), image->delta_colour,
+                                 image->similarity);
   } else {
     const auto& text = std::get<TextRef>(what);
     r = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
@@ -88,7 +69,7 @@ std::optional<Found> GameScreen::find(const Reference& ref) const {
 }
 
 std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
-                                             bool wait_for_it) const {
+                                             bool wait_for_redraw) const {
   // Another routine's upkeep has acted meanwhile: what was found may be gone.
   if (wait_for_upkeep_of_others() && found) found = search(found->what_, found->where_);
   bool refused = false;
@@ -104,7 +85,7 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
-  const auto before = wait_for_it ? game_view().frame_signature() : std::nullopt;
+  const auto before = wait_for_redraw ? game_view().frame_signature() : std::nullopt;
   post_click(game_view().window(), found->at.x + dx, found->at.y + dy);
   owe_redraw(before);
   return found->at;

@@ -21,15 +21,21 @@
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/search_area.h"
+#include "scan/colour_text.h"
 #include "scan/search_types.h"
 
 namespace vxmr::engine {
@@ -42,11 +48,39 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// Reference images: one BMP or several joined by '|' (the first found wins),
-// named in the plain set.
+// The reference images of a list, by file stem, named in the plain set:
+// "renwu" is renwu.bmp there and renwu_xp.bmp in the _xp set. At most
+// kMost, in the order they are tried; the first found wins.
+class Stems {
+ public:
+  static constexpr std::size_t kMost = 8;
+
+  constexpr Stems() = default;
+  constexpr Stems(std::initializer_list<std::string_view> stems) : count_(stems.size()) {
+    if (stems.size() > kMost) throw "more reference images in one list than Stems holds";  // a compile error
+    std::size_t i = 0;
+    for (std::string_view s : stems) stems_[i++] = s;
+  }
+  constexpr const std::string_view* begin() const { return stems_.data(); }
+  constexpr const std::string_view* end() const { return stems_.data() + count_; }
+  constexpr std::size_t size() const { return count_; }
+  constexpr bool operator==(const Stems& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+
+ private:
+  std::array<std::string_view, kMost> stems_{};
+  std::size_t count_ = 0;
+};
+
+// The files of the list in the chosen set: "_xp" goes before ".bmp" in the
+// _xp set.
+std::vector<std::string> reference_files(const Stems& stems, bool plain);
+
+// Reference images.
 struct ImageRef {
-  std::string_view files;
-  std::string_view delta_colour = {};  // empty: pixels compared within a tolerance
+  Stems files;
+  // The caption's colour: reference and screen are compared as ink of that
+  // colour or not. None: pixels are compared within a tolerance.
+  std::optional<scan::ColourTarget> delta_colour = std::nullopt;
   SearchArea area = SearchArea::kWholeGame;  // unless the call says
   double similarity = kSimilarity;
 };
@@ -55,7 +89,7 @@ struct ImageRef {
 struct TextRef {
   std::string_view plain_text;
   std::string_view xp_text;
-  std::string_view colour;
+  scan::ColourTarget colour;  // the text's ink
   SearchArea area = SearchArea::kWholeGame;
   double similarity = kSimilarity;
 };
@@ -78,9 +112,6 @@ struct Found {
   SearchArea where_ = SearchArea::kWholeGame;
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
-
-// A file list in the chosen set: "_xp" goes before ".bmp" in every entry.
-std::string in_image_set(std::string_view file_list, bool plain);
 
 class GameScreen {
  public:

@@ -18,17 +18,45 @@ namespace {
 // band right of a heading) add new ones as the game goes on.
 constexpr std::size_t kMostMemos = 512;
 
-// Everything a search's answer depends on besides the pixels of its region.
-std::string memo_key(SearchCall::Kind kind, const scan::Area& area, std::string_view names,
-                     std::string_view colour, double similarity, int direction) {
-  std::string key(1, kind == SearchCall::Kind::kImage ? 'i' : 't');
-  const int numbers[] = {area.x, area.y, area.width, area.height, direction};
-  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-  key.append(reinterpret_cast<const char*>(&similarity), sizeof similarity);
-  key.append(names);
-  key.push_back('\0');
-  key.append(colour);
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void append_colour(std::string& key, const scan::ColourTarget& c) {
+  append_bytes(key, c.colour);
+  append_bytes(key, c.tolerance);
+}
+
+// What a search looks for, as a key: its kind, its colour and its files or text.
+std::string image_key(std::span<const std::string> files, const std::optional<scan::ColourTarget>& colour) {
+  std::string key(1, colour ? 'i' : 'I');
+  if (colour) append_colour(key, *colour);
+  for (const std::string& f : files) key.append(f).push_back('\0');
   return key;
+}
+
+std::string text_key(std::string_view text, const scan::ColourTarget& colour) {
+  std::string key(1, 't');
+  append_colour(key, colour);
+  key.append(text);
+  return key;
+}
+
+// Everything a search's answer depends on besides the pixels of its region.
+std::string memo_key(const std::string& what, const scan::Area& area, double similarity) {
+  std::string key = what;
+  key.push_back('\0');
+  const int numbers[] = {area.x, area.y, area.width, area.height};
+  append_bytes(key, numbers);
+  append_bytes(key, similarity);
+  return key;
+}
+
+std::string joined(std::span<const std::string> files) {
+  std::string out;
+  for (std::size_t i = 0; i < files.size(); ++i) out.append(i ? "|" : "").append(files[i]);
+  return out;
 }
 
 // Nothing to search without a frame: the area is empty then.
@@ -54,8 +82,8 @@ void GameView::set_resource_path(std::string_view folder) {
   forget_frames();
 }
 
-bool GameView::load_dictionary(int slot, std::string_view file) {
-  const scan::DictionaryLoad load = scanner_.load_dictionary(slot, file);
+bool GameView::load_dictionary(std::string_view file) {
+  const scan::DictionaryLoad load = scanner_.load_dictionary(file);
   const bool loaded = load.ok();
   if (loaded) {
     run_log("dictionary " + std::string(file) + ": " + std::to_string(load.dictionary.size()) + " entries, " +
@@ -166,57 +194,58 @@ void GameView::forget_frames() {
   memo_.clear();
 }
 
-void GameView::report(SearchCall::Kind kind, const scan::Region& region, std::string_view names,
-                    std::string_view colour, double similarity, int direction,
-                    const scan::FindResult& result) const {
-  SearchObserver* o = observer_.load(std::memory_order_acquire);
-  if (!o) return;
-  o->searched({kind, region.x1, region.y1, region.x2, region.y2, std::string(names), std::string(colour), similarity,
-               direction, scan::format_find_result(result)});
-}
-
-scan::FindResult GameView::locate_image(const SearchArea& where, std::string_view files,
-                                        std::string_view delta_colour, double similarity, int direction) {
+template <class Search, class Describe>
+scan::FindResult GameView::locate(const SearchArea& where, const std::string& what, double similarity, Search search,
+                                  Describe describe) {
   checkpoint();
   scan::FindResult result;
   const auto frame = current_frame();
   const scan::Region region = region_in(frame.get(), where);
   if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction), *frame,
-                        area, [&] {
-                          return scanner_.find_image(frame->image.view(), region, files, delta_colour, similarity,
-                                                     direction);
-                        });
+    result = remembered(memo_key(what, area, similarity), *frame, area,
+                        [&] { return search(frame->image.view(), region); });
   }
-  report(SearchCall::Kind::kImage, region, files, delta_colour, similarity, direction, result);
+  if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
+    SearchCall call = describe();
+    call.x1 = region.x1, call.y1 = region.y1, call.x2 = region.x2, call.y2 = region.y2;
+    call.similarity = similarity;
+    call.result = scan::format_find_result(result);
+    o->searched(call);
+  }
   return result;
 }
 
-scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text, std::string_view colour,
-                                       double similarity) {
-  checkpoint();
-  scan::FindResult result;
-  const auto frame = current_frame();
-  const scan::Region region = region_in(frame.get(), where);
-  if (frame) {
-    const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), *frame, area,
-                        [&] { return scanner_.find_text(frame->image.view(), region, text, colour, similarity); });
-  }
-  report(SearchCall::Kind::kText, region, text, colour, similarity, 0, result);
-  return result;
+scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
+                                        const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
+  return locate(
+      where, image_key(files, delta_colour), similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_image(frame, region, files, delta_colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kImage;
+        call.names = joined(files);
+        if (delta_colour) call.colour = scan::format_colour_text(*delta_colour);
+        return call;
+      });
 }
 
-std::string GameView::find_image(int x1, int y1, int x2, int y2, std::string_view files,
-                               std::string_view delta_colour, double similarity, int direction) {
-  return scan::format_find_result(
-      locate_image(SearchArea::exactly({x1, y1, x2, y2}), files, delta_colour, similarity, direction));
-}
-
-std::string GameView::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
-                              double similarity) {
-  return scan::format_find_result(locate_text(SearchArea::exactly({x1, y1, x2, y2}), text, colour, similarity));
+scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text,
+                                       const scan::ColourTarget& colour, double similarity) {
+  return locate(
+      where, text_key(text, colour), similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_text(frame, region, text, colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kText;
+        call.names = std::string(text);
+        call.colour = scan::format_colour_text(colour);
+        return call;
+      });
 }
 
 std::optional<std::uint64_t> GameView::frame_signature() {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,11 +45,10 @@ struct SearchCall {
   enum class Kind { kImage, kText };
   Kind kind = Kind::kImage;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region in the frame searched, before clipping
-  std::string names;                   // file list or dictionary text
-  std::string colour;                  // delta colour (image) or colour text (text)
+  std::string names;                   // the files joined by '|', or the dictionary text
+  std::string colour;                  // "RRGGBB-DDDDDD", or "" for an image search without one
   double similarity = 0;
-  int direction = 0;                   // text searches have none (zero)
-  std::string result;
+  std::string result;                  // "index|x|y", or "-1|-1|-1"
 };
 
 // Sees every search (tests that check what the routines look for, and
@@ -63,9 +63,9 @@ class SearchObserver {
 class GameView {
  public:
   void set_resource_path(std::string_view folder);
-  // Loads the dictionary file into a slot; false when the file was refused
-  // (the slot keeps what it had).
-  bool load_dictionary(int slot, std::string_view file);
+  // Loads the dictionary file that text searches use; false when the file
+  // was refused (the one loaded before stays).
+  bool load_dictionary(std::string_view file);
 
   // Binds the game window: from now on searches capture it in `mode`. False,
   // and nothing bound, for window 0.
@@ -78,16 +78,11 @@ class GameView {
   // top-left corner, or nothing found when nothing matched, nothing is bound
   // or the window could not be captured. The area becomes pixels against
   // the frame searched.
-  scan::FindResult locate_image(const SearchArea& where, std::string_view files, std::string_view delta_colour,
-                                double similarity, int direction);
-  scan::FindResult locate_text(const SearchArea& where, std::string_view text, std::string_view colour,
+  // Image files relative to the resource folder, the first found wins.
+  scan::FindResult locate_image(const SearchArea& where, std::span<const std::string> files,
+                                const std::optional<scan::ColourTarget>& delta_colour, double similarity);
+  scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
                                double similarity);
-  // The same as the component's text answer, as the tool and the tests see
-  // it: "index|x|y", or "-1|-1|-1".
-  std::string find_image(int x1, int y1, int x2, int y2, std::string_view files, std::string_view delta_colour,
-                         double similarity, int direction);
-  std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
-                        double similarity);
   // A fingerprint of the bound window's whole frame (no search, and no
   // checkpoint: it belongs to a click): of the shared frame while it is
   // current, else of a fresh capture; nothing when nothing is bound or it
@@ -109,8 +104,6 @@ class GameView {
   // search that may still be using it is in flight. Without one a search pays
   // one atomic load.
   SearchObserver* set_search_observer(SearchObserver* o) { return observer_.exchange(o, std::memory_order_acq_rel); }
-
-  scan::Scanner& scanner() { return scanner_; }
 
  private:
   struct Binding {
@@ -150,13 +143,17 @@ class GameView {
   // The shared frame while it is current, else a new capture (shared from
   // then on); null when nothing is bound or the window cannot be captured.
   std::shared_ptr<Frame> current_frame(bool fresh = false);
+  // A search of `where` on the current frame for `what` (a key of what is
+  // looked for, colour included): run by `search`, remembered, and told to
+  // the observer as `describe` gives it.
+  template <class Search, class Describe>
+  scan::FindResult locate(const SearchArea& where, const std::string& what, double similarity, Search search,
+                          Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
   // region is unchanged, else from `run`.
   template <class Search>
   scan::FindResult remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run);
   void forget_frames();
-  void report(SearchCall::Kind kind, const scan::Region& region, std::string_view names, std::string_view colour,
-              double similarity, int direction, const scan::FindResult& result) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;

@@ -9,6 +9,7 @@
 #include "engine/screen/input.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/find_result_text.h"
+#include "tests/support/text_searches.h"
 
 namespace vxmr::engine {
 namespace {
@@ -48,10 +49,11 @@ TEST(Regions, QuestTrackerIsTheRightQuarter) {
 }
 
 TEST(ImageSet, XpNamesGoBeforeTheExtensionOfEveryEntry) {
-  EXPECT_EQ(in_image_set("renwu.bmp", true), "renwu.bmp");
-  EXPECT_EQ(in_image_set("renwu.bmp", false), "renwu_xp.bmp");
-  EXPECT_EQ(in_image_set("shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp", false),
-            "shiyong_xp.bmp|zhuangbei_xp.bmp|xianzailingqu_xp.bmp|querengenggai_xp.bmp");
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(reference_files({"renwu"}, true), Files{"renwu.bmp"});
+  EXPECT_EQ(reference_files({"renwu"}, false), Files{"renwu_xp.bmp"});
+  EXPECT_EQ(reference_files({"shiyong", "zhuangbei", "xianzailingqu", "querengenggai"}, false),
+            (Files{"shiyong_xp.bmp", "zhuangbei_xp.bmp", "xianzailingqu_xp.bmp", "querengenggai_xp.bmp"}));
   EXPECT_TRUE(uses_plain_set(5));
   for (int code : {-1, 1, 2, 3, 4, 6}) EXPECT_FALSE(uses_plain_set(code)) << code;
 }
@@ -98,12 +100,12 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   // The game's size is its frame's: 1001 x 650, the quest tracker from 750.
   Regions regions(game_view());
   const GameScreen screen(true);
-  screen.find(ImageRef{"x.bmp"});
-  screen.find(ImageRef{"x.bmp", "", SearchArea::kQuestTracker});
+  screen.find(ImageRef{{"x"}});
+  screen.find(ImageRef{{"x"}, std::nullopt, SearchArea::kQuestTracker});
   // A window that is gone gives no frame: every search region is empty.
   gone = true;
   post_click(kGame, 1, 1);  // a frame from before a click is not shared after it
-  screen.find(ImageRef{"x.bmp"});
+  screen.find(ImageRef{{"x"}});
   EXPECT_EQ(regions.seen, (std::vector<std::array<int, 4>>{{0, 0, 1001, 650}, {750, 0, 1001, 650}, {0, 0, 0, 0}}));
   game_view().release();
 }
@@ -120,7 +122,7 @@ TEST(BindingSequence, BindsNothingWhereThereIsNoGame) {
     EXPECT_EQ(game_view().window(), 0u);
     EXPECT_TRUE(fake.moves.empty());
     EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
-    EXPECT_EQ(game_view().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+    EXPECT_EQ(testing::find_image(game_view(), 0, 0, 100, 100, "x.bmp", "", 0.9), "-1|-1|-1");
     game_view().release();
   }
 }

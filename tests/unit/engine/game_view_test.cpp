@@ -10,12 +10,15 @@
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/text_searches.h"
 #include "tests/support/virtual_clock.h"
 
 namespace vxmr::engine {
 namespace {
 
 using testing::FakePlatform;
+using testing::find_image;
+using testing::find_text;
 
 // Each capture mode binds; the mode is what the captures are asked for.
 TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
@@ -43,15 +46,15 @@ TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
   FakePlatform fake;
   testing::ScopedPlatform scope(&fake);
   GameView p;
-  EXPECT_EQ(p.find_image(0, 0, 100, 100, "a.bmp", "", 0.9, 0), "-1|-1|-1");
+  EXPECT_EQ(find_image(p, 0, 0, 100, 100, "a.bmp", "", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 0);  // nothing bound: nothing captured
 
   p.bind(0x42);
-  EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
   EXPECT_EQ(fake.captures, 1);
 
   p.unbind();
-  EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 1);
 }
 
@@ -90,11 +93,11 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
   };
   for (const scan::Region& r : regions) {
     SCOPED_TRACE(::testing::Message() << "(" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")");
-    EXPECT_EQ(p.find_image(r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9, 0),
-              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9, 0)));
+    EXPECT_EQ(find_image(p, r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9),
+              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9)));
   }
-  EXPECT_EQ(p.find_image(40, 30, 200, 200, "mark.bmp", "", 0.9, 0), "0|50|40");
-  EXPECT_EQ(p.find_image(105, 70, 121, 81, "mark.bmp", "", 0.9, 0), "0|110|72");
+  EXPECT_EQ(find_image(p, 40, 30, 200, 200, "mark.bmp", "", 0.9), "0|50|40");
+  EXPECT_EQ(find_image(p, 105, 70, 121, 81, "mark.bmp", "", 0.9), "0|110|72");
   std::filesystem::remove_all(dir);
 }
 
@@ -125,7 +128,7 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   GameView p;
   p.bind(0x42);
 
-  auto search = [&] { return p.find_text(0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
+  auto search = [&] { return find_text(p, 0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
   struct Step {
     const char* what;
     std::function<void()> then;

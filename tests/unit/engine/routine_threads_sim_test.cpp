@@ -71,7 +71,7 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
     std::thread routine([&] {
       engine::GateScope scope(&gate);
       const engine::GameScreen screen;
-      const auto at = screen.find(engine::ImageRef{"huichengfuhuo.bmp"});
+      const auto at = screen.find(engine::ImageRef{{"huichengfuhuo"}});
       searched = true;
       while (!go) std::this_thread::sleep_for(1ms);
       screen.click(at);

@@ -64,7 +64,6 @@ void expect_search(const engine::SearchCall& s, const std::string& region, const
   EXPECT_EQ(region_of(s), region);
   EXPECT_EQ(s.colour, colour);
   EXPECT_EQ(s.similarity, 0.9);
-  EXPECT_EQ(s.direction, 0);
 }
 
 // The steps of one upkeep with nothing to do and skills off.
