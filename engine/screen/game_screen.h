@@ -4,6 +4,25 @@
 //
 //   capture -> frame -> search -> point -> click
 //
+// and where each step lives in this folder, the screen wing:
+//
+//   capture  platform.h     the system seam: Platform::capture of the bound
+//                           window (platform_win.cpp over scan/capture_win.h;
+//                           tests install the practice game's world)
+//   frame    game_view.h    GameView, one for the process: the window bound
+//                           at start (binding.h), its capture mode, the frame
+//                           that searches share and the memo of a region's
+//                           faces; the frame's size is the game's size
+//   search   search_area.h  where to look, in the window's terms, made pixels
+//                           against that frame; scan/scanner.h searches
+//   point    game_screen.h  this file: a Found, the match's corner
+//   click    game_screen.h  GameScreen::click, through input.h (posted mouse
+//                           messages); redraw.h makes the next look wait for
+//                           the window to draw what the click did
+//
+// The wing knows nothing of what the routines play: the rule of what the game
+// refuses comes in as the start's click guard (engine_config.h).
+//
 // - Every search is made on a frame of the bound window. The game view shares
 //   frames: one capture serves every search made within one frame of the
 //   game, by any thread, and no search sees a frame taken before the last
@@ -14,8 +33,7 @@
 // - After a click, the routine's next look waits for the window to draw
 //   what the click did (redraw.h). A click waits before it while another
 //   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
-// - Before a click, the click guard of the configuration (the routines'
-//   rule of what the game refuses) may veto it: a click the game refuses
+// - Before a click, the click guard may veto it: a click the game refuses
 //   changes nothing, yet the routine would take it for done.
 //
 // Every search and click passes the calling worker's checkpoint.
