@@ -1,6 +1,5 @@
 // The computations of start-up that need no window: the Windows version
-// classification, the docking rectangles, the first-run stamp and the order
-// in which task boxes are restored.
+// classification, the docking rectangles and the first-run stamp.
 #pragma once
 
 #include <array>
@@ -60,19 +59,5 @@ struct BrowserChoice {
 };
 BrowserChoice choose_browser(bool browser_started, WindowHandle foreground, bool foreground_is_ours,
                              WindowHandle started_browser);
-
-struct RestoredBox {
-  std::string_view key;
-  ControlId box;
-};
-
-// The task boxes that start-up restores, in order. 选择框_主线任务 has no key
-// of its own and always starts unchecked.
-inline constexpr std::array<RestoredBox, 4> kRestoredBoxes = {{
-    {setting_key::kOneKeyLevel, 选择框_一键50级},
-    {setting_key::kDailyQuest, 选择框_日常任务},
-    {setting_key::kTreasureHunt, 选择框_广寒宫寻宝},
-    {setting_key::kUpgradeSkills, 选择框_升级技能},
-}};
 
 }  // namespace vxmr::app

@@ -15,7 +15,7 @@
 #include "base/file_path.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/game_view.h"
 #include "engine/task_engine.h"
@@ -50,8 +50,8 @@ void dock_main_window(HWND window, const ScreenMetrics& m) {
 
 void restore_task_boxes() {
   const SettingsFile settings = program_settings();
-  for (const RestoredBox& rb : kRestoredBoxes) {
-    if (setting_is_on(settings.read(rb.key))) CheckDlgButton(main_window(), rb.box, BST_CHECKED);
+  for (const TaskBox& b : kTaskBoxes) {
+    if (b.restored && setting_is_on(settings.read(b.tick))) CheckDlgButton(main_window(), b.box, BST_CHECKED);
   }
 }
 
@@ -76,8 +76,9 @@ void on_task_box_clicked(ControlId box) {
   if (refused) MessageBoxW(main_window(), kSettingsRefused, widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// The plug-in is released; the program's folder stays known, since a worker
-// left to end on its own may still read the settings while the process exits.
+// The game view lets go of the game window and the reference images; the
+// program's folder stays known, since a worker left to end on its own may
+// still read the settings while the process exits.
 void exit_cleanup() {
   engine::game_view().release();
   run_log("program ends");
@@ -126,8 +127,6 @@ void on_window_created(HWND window) {
   engine::set_give_up_notice([window](const std::string& text) { post_give_up_balloon(window, text); });
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
-  // The screen-automation component is part of the program: there is no
-  // plug-in to register.
   // The screen's size and the task bar's height, for the docking below.
   ScreenMetrics m = screen_metrics();
   m.screen_height = GetSystemMetrics(SM_CYSCREEN);
@@ -172,8 +171,6 @@ void on_startup_done(bool browser_started) {
                      reinterpret_cast<WindowHandle>(started_browser_window()));
   browser_window = browser.window;
   if (browser.window != 0) place_browser();
-  // First use of the screen-automation component; the answer is not needed.
-  engine::game_view().window_under_cursor();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
   g_startup_done = true;
@@ -183,7 +180,7 @@ void on_startup_done(bool browser_started) {
 }
 
 void on_window_destroyed(HWND) {
-  engine::game_view().unbind_window();
+  engine::game_view().unbind();
   // The workers end at their next safe point; the wait is bounded, so a
   // worker stuck on a hung game cannot keep the window from closing. A run
   // that was under way ends with the day's line.

@@ -198,9 +198,9 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
     if (!held.back()) err << "warning: " << name << " is missing or not a readable BMP (never found)\n";
     list.push_back(held.back().get());
   }
-  const scan::FindResult r = scan::find_image(frame.view(), *region, list, a[6], *sim, 0);
+  const scan::FindResult r = scan::find_image(frame.view(), *region, list, delta, *sim);
   out << scan::format_find_result(r) << "\n";
-  const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, a[6], *sim, 0); });
+  const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, delta, *sim); });
   out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
   SearchPicture picture;
   picture.region = scan::clip_region(*region, frame.width(), frame.height());

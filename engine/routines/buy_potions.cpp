@@ -3,11 +3,11 @@
 // on closing while the screen still shows a close button after the third.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {

@@ -6,14 +6,13 @@
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 
 void daily_quest() {
   QuestProgress progress;
   for (int cycle = 1; cycle <= kQuestCycles; ++cycle) {
-    refresh_game_size();
     const GameScreen screen;
     run_upkeep();
     screen.click(screen.find(refs::kQuestButton));

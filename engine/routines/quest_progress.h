@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/clock.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 
 namespace vxmr::engine {

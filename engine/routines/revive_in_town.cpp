@@ -4,9 +4,18 @@
 #include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
+
+// While the character is dead the game shows the revive dialog and refuses
+// every click but the one on its button. A refused click changes nothing,
+// yet the routine would take it for done (a panel it thinks closed), so
+// nothing else is clicked while the dialog shows; the next upkeep pass
+// revives first.
+bool refused_under_revive_dialog(const GameScreen& screen, const Found& target) {
+  return !target.is(refs::kRevive) && screen.find(refs::kRevive).has_value();
+}
 
 void revive_in_town() {
   const GameScreen screen;

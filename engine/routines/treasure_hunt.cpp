@@ -5,13 +5,12 @@
 
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
-#include "engine/screen/input.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
@@ -69,7 +68,7 @@ bool join_event(const GameScreen& screen) {
   if (screen.find(refs::kTreasureBanner)) screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
   if (const auto icon = screen.find(refs::kTreasureIcon)) {
-    move_cursor_to(game_window, icon->at.x + 5, icon->at.y + 5);
+    screen.rest_pointer_on(*icon, 5, 5);
   }
   pause_ms(2000);
   const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
@@ -83,7 +82,7 @@ bool join_event(const GameScreen& screen) {
 bool gather_ore(const GameScreen& screen, Revival& revival) {
   int ore_cursor = 0;
   int idle_frames = 0;
-  auto done = screen.find(refs::kCompletion, full_region());
+  auto done = screen.find(refs::kCompletion, SearchArea::kWholeGame);
   while (!done && idle_frames < kIdleFramesBeforeGivingUp) {
     ore_cursor = next_ore(ore_cursor);
     auto ore = screen.find(refs::kOres[size_t(ore_cursor - 1)]);
@@ -119,8 +118,7 @@ void leave_event(const GameScreen& screen, Revival& revival) {
   with_revival(revival, [&]() -> std::optional<Point> {
     const auto banner = screen.click(screen.find(refs::kTreasureBanner));
     if (!banner) return std::nullopt;
-    const scan::Region band{banner->x, banner->y - 20, game_width, banner->y + 40};
-    return screen.click(screen.find(refs::kBannerClose, band));
+    return screen.click(screen.find(refs::kBannerClose, SearchArea::right_of(banner->x, banner->y - 20, banner->y + 40)));
   });
 }
 
@@ -132,7 +130,6 @@ int next_ore(int cursor) {
 }
 
 void treasure_hunt() {
-  refresh_game_size();
   const GameScreen screen;
   run_upkeep();  // once per visit, and again only after a death
   Revival revival(screen);

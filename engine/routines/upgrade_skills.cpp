@@ -3,11 +3,11 @@
 // down, and close the panel when the hint is gone.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
@@ -47,8 +47,7 @@ Heading heading_once_drawn(const GameScreen& screen, bool shown) {
 
 // The button that closes the panel, in the band right of its heading.
 std::optional<Found> band_close(const GameScreen& screen, const Found& heading) {
-  const scan::Region band{heading.at.x, heading.at.y - 20, game_width, heading.at.y + 30};
-  return screen.find(refs::kClose, band);
+  return screen.find(refs::kClose, SearchArea::right_of(heading.at.x, heading.at.y - 20, heading.at.y + 30));
 }
 
 // Closes the panel whose heading shows, and confirms it went; whether it did.
@@ -90,12 +89,12 @@ bool upgrade_skills() {
   Activity upgrading("升级技能");
   for (int pass = 0; pass < kMaxHintPasses && hint; ++pass) {
     screen.click(hint, 10, 5);
-    scan::Region below = full_region();
+    SearchArea below = SearchArea::kWholeGame;
     for (int clicks = 0; clicks < kUpgradeClicksPerPass; ++clicks) {
       const auto button = screen.click(screen.find(refs::kUpgrade, below));
       if (!button) break;
       report_outcome(Outcome::kSkillUpgraded);
-      below = {0, button->y + 10, game_width, game_height};
+      below = SearchArea::below(button->y + 10);
     }
     hint = screen.find(refs::kUpgradeHint);
     if (!hint) {

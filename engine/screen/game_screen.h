@@ -4,6 +4,25 @@
 //
 //   capture -> frame -> search -> point -> click
 //
+// and where each step lives in this folder, the screen wing:
+//
+//   capture  platform.h     the system seam: Platform::capture of the bound
+//                           window (platform_win.cpp over scan/capture_win.h;
+//                           tests install the practice game's world)
+//   frame    game_view.h    GameView, one for the process: the window bound
+//                           at start (binding.h), its capture mode, the frame
+//                           that searches share and the memo of a region's
+//                           faces; the frame's size is the game's size
+//   search   search_area.h  where to look, in the window's terms, made pixels
+//                           against that frame; scan/scanner.h searches
+//   point    game_screen.h  this file: a Found, the match's corner
+//   click    game_screen.h  GameScreen::click, through input.h (posted mouse
+//                           messages); redraw.h makes the next look wait for
+//                           the window to draw what the click did
+//
+// The wing knows nothing of what the routines play: the rule of what the game
+// refuses comes in as the start's click guard (engine_config.h).
+//
 // - Every search is made on a frame of the bound window. The game view shares
 //   frames: one capture serves every search made within one frame of the
 //   game, by any thread, and no search sees a frame taken before the last
@@ -14,33 +33,76 @@
 // - After a click, the routine's next look waits for the window to draw
 //   what the click did (redraw.h). A click waits before it while another
 //   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
-// - While the revive dialog shows, nothing but its button is clicked: the
-//   game refuses every other click then. A click dropped so costs a frame
-//   of the game, like any step, so a routine that meets the dialog in a
-//   loop never spins; the routine learns of it from refused_clicks().
+// - Before a click, the click guard may veto it: a click the game refuses
+//   changes nothing, yet the routine would take it for done. A click dropped
+//   so costs a frame of the game, like any step, so a routine that meets a
+//   refusing dialog in a loop never spins; the routine learns of it from
+//   refused_clicks().
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
-#include "engine/screen/binding.h"
+#include "engine/engine_config.h"
+#include "engine/screen/game_view.h"
+#include "engine/screen/search_area.h"
+#include "scan/colour_text.h"
 #include "scan/search_types.h"
 
 namespace vxmr::engine {
 
-// Where in the game window a reference is looked for unless the call says.
-enum class SearchArea { kWholeGame, kQuestTracker };
+inline constexpr double kSimilarity = 0.9;
 
-// Reference images: one BMP or several joined by '|' (the first found wins),
-// named in the plain set.
+// A point of the game window.
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// The reference images of a list, by file stem, named in the plain set:
+// "renwu" is renwu.bmp there and renwu_xp.bmp in the _xp set. At most
+// kMost, in the order they are tried; the first found wins.
+class Stems {
+ public:
+  static constexpr std::size_t kMost = 8;
+
+  constexpr Stems() = default;
+  constexpr Stems(std::initializer_list<std::string_view> stems) : count_(stems.size()) {
+    if (stems.size() > kMost) throw "more reference images in one list than Stems holds";  // a compile error
+    std::size_t i = 0;
+    for (std::string_view s : stems) stems_[i++] = s;
+  }
+  constexpr const std::string_view* begin() const { return stems_.data(); }
+  constexpr const std::string_view* end() const { return stems_.data() + count_; }
+  constexpr std::size_t size() const { return count_; }
+  constexpr bool operator==(const Stems& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+
+ private:
+  std::array<std::string_view, kMost> stems_{};
+  std::size_t count_ = 0;
+};
+
+// The files of the list in the chosen set: "_xp" goes before ".bmp" in the
+// _xp set.
+std::vector<std::string> reference_files(const Stems& stems, bool plain);
+
+// Reference images.
 struct ImageRef {
-  std::string_view files;
-  std::string_view delta_colour = {};  // empty: pixels compared within a tolerance
-  SearchArea area = SearchArea::kWholeGame;
+  Stems files;
+  // The caption's colour: reference and screen are compared as ink of that
+  // colour or not. None: pixels are compared within a tolerance.
+  std::optional<scan::ColourTarget> delta_colour = std::nullopt;
+  SearchArea area = SearchArea::kWholeGame;  // unless the call says
   double similarity = kSimilarity;
 };
 
@@ -48,10 +110,13 @@ struct ImageRef {
 struct TextRef {
   std::string_view plain_text;
   std::string_view xp_text;
-  std::string_view colour;
+  scan::ColourTarget colour;  // the text's ink
   SearchArea area = SearchArea::kWholeGame;
   double similarity = kSimilarity;
 };
+
+// Either kind, where it does not matter which (a cue of the task loop).
+using Reference = std::variant<ImageRef, TextRef>;
 
 // A reference found on screen. The reference it names must outlive it (the
 // catalogue's entries are constants).
@@ -59,10 +124,13 @@ struct Found {
   Point at;       // the match's top-left corner, in window coordinates
   int index = 0;  // which image of the list matched (0 for a text)
 
+  // Whether it was found as these reference images.
+  bool is(const ImageRef& ref) const;
+
  private:
   friend class GameScreen;
-  std::variant<ImageRef, TextRef> what_;
-  scan::Region where_;
+  Reference what_;
+  SearchArea where_ = SearchArea::kWholeGame;
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
 
@@ -70,27 +138,28 @@ struct Found {
 // give-up shows it (give_ups.h).
 struct LastLook {
   bool valid = false;
-  std::variant<ImageRef, TextRef> what;
-  scan::Region where;
+  Reference what;
+  SearchArea where = SearchArea::kWholeGame;
   bool plain = true;
 };
 LastLook last_look();
 
 class GameScreen {
  public:
-  // The image set of the current configuration.
+  // The image set and the click guard of the current configuration.
   GameScreen();
-  explicit GameScreen(bool plain_image_set) : plain_(plain_image_set) {}
+  explicit GameScreen(bool plain_image_set, ClickGuard guard = nullptr) : plain_(plain_image_set), guard_(guard) {}
 
-  std::optional<Found> find(const ImageRef& ref) const { return find(ref, region_of(ref.area)); }
-  std::optional<Found> find(const ImageRef& ref, const scan::Region& where) const;
-  std::optional<Found> find(const TextRef& ref) const { return find(ref, region_of(ref.area)); }
-  std::optional<Found> find(const TextRef& ref, const scan::Region& where) const;
+  std::optional<Found> find(const ImageRef& ref) const { return find(ref, ref.area); }
+  std::optional<Found> find(const ImageRef& ref, const SearchArea& where) const;
+  std::optional<Found> find(const TextRef& ref) const { return find(ref, ref.area); }
+  std::optional<Found> find(const TextRef& ref, const SearchArea& where) const;
+  std::optional<Found> find(const Reference& ref) const;
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
-  // (before the offset), or nothing when nothing was found or the game
-  // would refuse the click. Paused since it was found,
+  // (before the offset), or nothing when nothing was found or the click
+  // guard says the game would refuse the click. Paused since it was found,
   // the routine looks again first and clicks what it finds then, if
   // anything.
   std::optional<Point> click(std::optional<Found> found, int dx = 0, int dy = 0) const;
@@ -99,7 +168,9 @@ class GameScreen {
   // after a pause, so the next click goes where the element is now.
   std::optional<Point> click_again(std::optional<Found>& found, int dx = 0, int dy = 0) const;
 
-  static scan::Region region_of(SearchArea area);
+  // Rests the real pointer on what was found, plus (dx, dy): some elements
+  // show more while the pointer is over them.
+  void rest_pointer_on(const Found& found, int dx = 0, int dy = 0) const;
 
   // How many clicks this screen has dropped because the revive dialog
   // showed: a routine that cannot wait for the next upkeep pass compares it
@@ -107,13 +178,11 @@ class GameScreen {
   int refused_clicks() const { return refused_; }
 
  private:
-  std::optional<Found> search(const std::variant<ImageRef, TextRef>& what, const scan::Region& where) const;
+  std::optional<Found> search(const Reference& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
-  // Whether the game would refuse a click on what was found: the revive
-  // dialog shows, and this is not its button.
-  bool refuses_clicks_on(const Found& found) const;
 
   bool plain_;
+  ClickGuard guard_;
   mutable int refused_ = 0;  // the screen is the calling routine's own
 };
 

@@ -5,37 +5,64 @@
 #include <string>
 
 #include "base/run_log.h"
-#include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/clock.h"
 #include "engine/screen/input.h"
+#include "engine/screen/platform.h"
 #include "scan/frame_hash.h"
 
 namespace vxmr::engine {
 namespace {
 
-std::optional<DisplayMode> display_mode(std::string_view name) {
-  if (name == "dx2") return DisplayMode::kBackground;
-  if (name == "gdi") return DisplayMode::kWindowDc;
-  if (name == "normal") return DisplayMode::kScreen;
-  return std::nullopt;
-}
-
 // Searches remembered at most: regions that move with what was found (the
 // band right of a heading) add new ones as the game goes on.
 constexpr std::size_t kMostMemos = 512;
 
-// Everything a search's answer depends on besides the pixels of its region.
-std::string memo_key(SearchCall::Kind kind, const scan::Area& area, std::string_view names,
-                     std::string_view colour, double similarity, int direction) {
-  std::string key(1, kind == SearchCall::Kind::kImage ? 'i' : 't');
-  const int numbers[] = {area.x, area.y, area.width, area.height, direction};
-  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-  key.append(reinterpret_cast<const char*>(&similarity), sizeof similarity);
-  key.append(names);
-  key.push_back('\0');
-  key.append(colour);
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void append_colour(std::string& key, const scan::ColourTarget& c) {
+  append_bytes(key, c.colour);
+  append_bytes(key, c.tolerance);
+}
+
+// What a search looks for, as a key: its kind, its colour and its files or text.
+std::string image_key(std::span<const std::string> files, const std::optional<scan::ColourTarget>& colour) {
+  std::string key(1, colour ? 'i' : 'I');
+  if (colour) append_colour(key, *colour);
+  for (const std::string& f : files) key.append(f).push_back('\0');
   return key;
+}
+
+std::string text_key(std::string_view text, const scan::ColourTarget& colour) {
+  std::string key(1, 't');
+  append_colour(key, colour);
+  key.append(text);
+  return key;
+}
+
+// Everything a search's answer depends on besides the pixels of its region.
+std::string memo_key(const std::string& what, const scan::Area& area, double similarity) {
+  std::string key = what;
+  key.push_back('\0');
+  const int numbers[] = {area.x, area.y, area.width, area.height};
+  append_bytes(key, numbers);
+  append_bytes(key, similarity);
+  return key;
+}
+
+std::string joined(std::span<const std::string> files) {
+  std::string out;
+  for (std::size_t i = 0; i < files.size(); ++i) out.append(i ? "|" : "").append(files[i]);
+  return out;
+}
+
+// Nothing to search without a frame: the area is empty then.
+template <class Frame>
+scan::Region region_in(const Frame* frame, const SearchArea& where) {
+  return frame ? where.in_frame(frame->image.width(), frame->image.height()) : where.in_frame(0, 0);
 }
 
 scan::ImageView view_of(const scan::Image& image, const scan::Area& area) {
@@ -55,8 +82,8 @@ void GameView::set_resource_path(std::string_view folder) {
   forget_frames();
 }
 
-bool GameView::load_dictionary(int slot, std::string_view file) {
-  const scan::DictionaryLoad load = scanner_.load_dictionary(slot, file);
+bool GameView::load_dictionary(std::string_view file) {
+  const scan::DictionaryLoad load = scanner_.load_dictionary(file);
   const bool loaded = load.ok();
   if (loaded) {
     run_log("dictionary " + std::string(file) + ": " + std::to_string(load.dictionary.size()) + " entries, " +
@@ -68,18 +95,10 @@ bool GameView::load_dictionary(int slot, std::string_view file) {
   return loaded;
 }
 
-WindowHandle GameView::window_under_cursor() { return platform().window_under_cursor(); }
-
-bool GameView::bind_window(WindowHandle window, std::string_view display, std::string_view mouse,
-                         std::string_view keypad, int mode) {
-  auto d = display_mode(display);
+bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
   forget_frames();
   std::lock_guard lock(mu_);
-  if (!d || mouse != "windows" || keypad != "windows" || mode != 0) {
-    binding_ = {};
-    return false;
-  }
-  binding_ = {window, *d};
+  binding_ = {window, mode};
   return window != 0;
 }
 
@@ -88,7 +107,7 @@ GameView::Binding GameView::binding() const {
   return binding_;
 }
 
-WindowHandle GameView::bound_window() const { return binding().window; }
+WindowHandle GameView::window() const { return binding().window; }
 
 std::uint64_t GameView::Frame::region_hash(const scan::Area& area) {
   std::lock_guard lock(mu);
@@ -127,7 +146,7 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   frame->inputs_before = input_count();
   frame->resumes_before = resumes();
   frame->taken_ms = screen_now_ms();
-  if (!platform().capture(b.window, b.display, frame->image)) return nullptr;
+  if (!platform().capture(b.window, b.mode, frame->image)) return nullptr;
   captures_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(frame_mu_);
   std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
@@ -143,7 +162,7 @@ std::shared_ptr<const scan::Image> GameView::last_frame() {
 
 template <class Search>
 scan::FindResult GameView::remembered(const std::string& key, std::uint64_t references, Frame& frame,
-                                    const scan::Area& area, Search run) {
+                                      const scan::Area& area, Search run) {
   const std::uint64_t hash = frame.region_hash(area);
   {
     std::lock_guard lock(memo_mu_);
@@ -182,56 +201,62 @@ void GameView::forget_frames() {
   memo_.clear();
 }
 
-void GameView::report(SearchCall::Kind kind, const scan::Region& region, std::string_view names,
-                    std::string_view colour, double similarity, int direction,
-                    const scan::FindResult& result) const {
-  SearchObserver* o = observer_.load(std::memory_order_acquire);
-  if (!o) return;
-  o->searched({kind, region.x1, region.y1, region.x2, region.y2, std::string(names), std::string(colour), similarity,
-               direction, scan::format_find_result(result)});
-}
-
-scan::FindResult GameView::locate_image(const scan::Region& region, std::string_view files,
-                                      std::string_view delta_colour, double similarity, int direction) {
+template <class Search, class Describe>
+scan::FindResult GameView::locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+                                  double similarity, Search search, Describe describe) {
   checkpoint();
   scan::FindResult result;
-  if (const auto frame = current_frame()) {
+  const auto frame = current_frame();
+  const scan::Region region = region_in(frame.get(), where);
+  if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    // Taken before the search: a file reloaded meanwhile only costs the next
-    // search its memo.
-    const std::uint64_t references = scanner_.references_version(files);
-    result = remembered(memo_key(SearchCall::Kind::kImage, area, files, delta_colour, similarity, direction),
-                        references, *frame, area, [&] {
-                          return scanner_.find_image(frame->image.view(), region, files, delta_colour, similarity,
-                                                     direction);
-                        });
+    result = remembered(memo_key(what, area, similarity), references, *frame, area,
+                        [&] { return search(frame->image.view(), region); });
   }
-  report(SearchCall::Kind::kImage, region, files, delta_colour, similarity, direction, result);
+  if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
+    SearchCall call = describe();
+    call.x1 = region.x1, call.y1 = region.y1, call.x2 = region.x2, call.y2 = region.y2;
+    call.similarity = similarity;
+    call.result = scan::format_find_result(result);
+    o->searched(call);
+  }
   return result;
 }
 
-scan::FindResult GameView::locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
-                                     double similarity) {
-  checkpoint();
-  scan::FindResult result;
-  if (const auto frame = current_frame()) {
-    const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    // The dictionary changes only by load_dictionary, which forgets the memo.
-    result = remembered(memo_key(SearchCall::Kind::kText, area, text, colour, similarity, 0), 0, *frame, area,
-                        [&] { return scanner_.find_text(frame->image.view(), region, text, colour, similarity); });
-  }
-  report(SearchCall::Kind::kText, region, text, colour, similarity, 0, result);
-  return result;
+scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
+                                        const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
+  // Taken before the search: a file reloaded meanwhile only costs the next
+  // search its memo.
+  const std::uint64_t references = scanner_.references_version(files);
+  return locate(
+      where, image_key(files, delta_colour), references, similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_image(frame, region, files, delta_colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kImage;
+        call.names = joined(files);
+        if (delta_colour) call.colour = scan::format_colour_text(*delta_colour);
+        return call;
+      });
 }
 
-std::string GameView::find_image(int x1, int y1, int x2, int y2, std::string_view files,
-                               std::string_view delta_colour, double similarity, int direction) {
-  return scan::format_find_result(locate_image({x1, y1, x2, y2}, files, delta_colour, similarity, direction));
-}
-
-std::string GameView::find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
-                              double similarity) {
-  return scan::format_find_result(locate_text({x1, y1, x2, y2}, text, colour, similarity));
+scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text,
+                                       const scan::ColourTarget& colour, double similarity) {
+  // The dictionary changes only by load_dictionary, which forgets the memo.
+  return locate(
+      where, text_key(text, colour), 0, similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_text(frame, region, text, colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kText;
+        call.names = std::string(text);
+        call.colour = scan::format_colour_text(colour);
+        return call;
+      });
 }
 
 std::optional<std::uint64_t> GameView::frame_signature() {
@@ -246,7 +271,7 @@ std::optional<std::uint64_t> GameView::fresh_frame_signature() {
   return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
 }
 
-void GameView::unbind_window() {
+void GameView::unbind() {
   {
     std::lock_guard lock(mu_);
     binding_ = {};
@@ -255,7 +280,7 @@ void GameView::unbind_window() {
 }
 
 void GameView::release() {
-  unbind_window();
+  unbind();
   scanner_.cache().clear();
 }
 

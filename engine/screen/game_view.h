@@ -17,33 +17,39 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/screen/platform.h"
+#include "base/window_handle.h"
+#include "engine/screen/search_area.h"
+#include "scan/capture_mode.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
+
+// The game redraws about 25 times a second; a capture or a search repeated
+// sooner sees the same pixels.
+inline constexpr int kGameFrameMs = 40;
 
 // One search as the game view ran it: what was asked and what it answered.
 struct SearchCall {
   enum class Kind { kImage, kText };
   Kind kind = Kind::kImage;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region exactly as passed
-  std::string names;                   // file list or dictionary text
-  std::string colour;                  // delta colour (image) or colour text (text)
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region in the frame searched, before clipping
+  std::string names;                   // the files joined by '|', or the dictionary text
+  std::string colour;                  // "RRGGBB-DDDDDD", or "" for an image search without one
   double similarity = 0;
-  int direction = 0;                   // text searches have none (zero)
-  std::string result;
+  std::string result;                  // "index|x|y", or "-1|-1|-1"
 };
 
 // Sees every search (tests that check what the routines look for, and
@@ -57,31 +63,28 @@ class SearchObserver {
 
 class GameView {
  public:
-  // recheck: how long a reference image is used without looking at its file.
   explicit GameView(std::chrono::milliseconds recheck = scan::TemplateCache::kDefaultRecheck) : scanner_(recheck) {}
-
   void set_resource_path(std::string_view folder);
-  // Loads the dictionary file into a slot; false when the file was refused
-  // (the slot keeps what it had).
-  bool load_dictionary(int slot, std::string_view file);
-  WindowHandle window_under_cursor();
-  // display "dx2" | "gdi" | "normal"; mouse and keypad "windows" (clicks are
-  // click_at's: posted messages). False, and nothing bound, for other modes.
-  bool bind_window(WindowHandle window, std::string_view display, std::string_view mouse, std::string_view keypad,
-                   int mode);
+  // Loads the dictionary file that text searches use; false when the file
+  // was refused (the one loaded before stays).
+  bool load_dictionary(std::string_view file);
+
+  // Binds the game window: from now on searches capture it in `mode`. False,
+  // and nothing bound, for window 0.
+  bool bind(WindowHandle window, scan::CaptureMode mode = scan::CaptureMode::kBackground);
+  void unbind();
+  // The bound window (0: none).
+  WindowHandle window() const;
+
   // What the routines ask (game_screen.h): the list's index and the match's
   // top-left corner, or nothing found when nothing matched, nothing is bound
-  // or the window could not be captured.
-  scan::FindResult locate_image(const scan::Region& region, std::string_view files, std::string_view delta_colour,
-                                double similarity, int direction);
-  scan::FindResult locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+  // or the window could not be captured. The area becomes pixels against
+  // the frame searched.
+  // Image files relative to the resource folder, the first found wins.
+  scan::FindResult locate_image(const SearchArea& where, std::span<const std::string> files,
+                                const std::optional<scan::ColourTarget>& delta_colour, double similarity);
+  scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
                                double similarity);
-  // The same as the component's text answer, as the tool and the tests see
-  // it: "index|x|y", or "-1|-1|-1".
-  std::string find_image(int x1, int y1, int x2, int y2, std::string_view files, std::string_view delta_colour,
-                         double similarity, int direction);
-  std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
-                        double similarity);
   // A fingerprint of the bound window's whole frame (no search, and no
   // checkpoint: it belongs to a click): of the shared frame while it is
   // current, else of a fresh capture; nothing when nothing is bound or it
@@ -99,9 +102,11 @@ class GameView {
   // first): what the last search of any thread looked at. Held, they are not
   // reused for a later capture.
   std::shared_ptr<const scan::Image> last_frame();
-  void unbind_window();
-  // Unbinds and forgets the cached reference images and dictionaries.
+  // Unbinds and forgets the cached reference images.
   void release();
+  // The search component with the references and the dictionary loaded
+  // (the picture of a give-up measures its near miss with them).
+  scan::Scanner& scanner() { return scanner_; }
 
   // Installs an observer of every search (null: none, the default); returns
   // the previous one. The caller keeps it alive until it is replaced and no
@@ -109,13 +114,10 @@ class GameView {
   // one atomic load.
   SearchObserver* set_search_observer(SearchObserver* o) { return observer_.exchange(o, std::memory_order_acq_rel); }
 
-  scan::Scanner& scanner() { return scanner_; }
-  WindowHandle bound_window() const;
-
  private:
   struct Binding {
     WindowHandle window = 0;
-    DisplayMode display = DisplayMode::kBackground;
+    scan::CaptureMode mode = scan::CaptureMode::kBackground;
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {
@@ -132,7 +134,7 @@ class GameView {
   // What a search remembers: its answers for the last few different
   // contents of its region, the newest first, each with the version of the
   // references it was worked out with (a reference file replaced on disk
-  // changes the answer for the same pixels). A routine that opens and closes
+  // makes the same pixels a new question). A routine that opens and closes
   // a panel each cycle shows a region two faces in turn; one answer each
   // spares both searches.
   struct Memo {
@@ -153,14 +155,19 @@ class GameView {
   // The shared frame while it is current, else a new capture (shared from
   // then on); null when nothing is bound or the window cannot be captured.
   std::shared_ptr<Frame> current_frame(bool fresh = false);
+  // A search of `where` on the current frame for `what` (a key of what is
+  // looked for, colour included) with references of version `references`:
+  // run by `search`, remembered, and told to the observer as `describe`
+  // gives it.
+  template <class Search, class Describe>
+  scan::FindResult locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+                          double similarity, Search search, Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
   // region and the references (their version) are unchanged, else from `run`.
   template <class Search>
   scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
                               const scan::Area& area, Search run);
   void forget_frames();
-  void report(SearchCall::Kind kind, const scan::Region& region, std::string_view names, std::string_view colour,
-              double similarity, int direction, const scan::FindResult& result) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;

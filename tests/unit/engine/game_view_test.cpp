@@ -7,47 +7,54 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/screen/binding.h"
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/text_searches.h"
 #include "tests/support/virtual_clock.h"
 
 namespace vxmr::engine {
 namespace {
 
 using testing::FakePlatform;
+using testing::find_image;
+using testing::find_text;
 
-TEST(GameView, BindsOnlyTheModesItKnows) {
-  GameView p;
-  struct Case {
-    const char *display, *mouse, *keypad;
-    int mode;
-    bool ok;
-  } cases[] = {
-      {"dx2", "windows", "windows", 0, true},     {"gdi", "windows", "windows", 0, true},
-      {"normal", "windows", "windows", 0, true},  {"dx", "windows", "windows", 0, false},
-      {"dx2", "dx", "windows", 0, false},         {"dx2", "windows", "windows", 1, false},
+// Each capture mode binds; the mode is what the captures are asked for.
+TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
+  FakePlatform fake;
+  std::vector<scan::CaptureMode> asked;
+  fake.draw = [&](WindowHandle, scan::CaptureMode mode, scan::Image&) {
+    asked.push_back(mode);
+    return false;
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(p.bind_window(0x42, c.display, c.mouse, c.keypad, c.mode), c.ok) << c.display << c.mouse << c.mode;
-    EXPECT_EQ(p.bound_window(), c.ok ? WindowHandle(0x42) : WindowHandle(0));
+  testing::ScopedPlatform scope(&fake);
+  GameView p;
+  const scan::CaptureMode modes[] = {scan::CaptureMode::kBackground, scan::CaptureMode::kWindowDc,
+                                     scan::CaptureMode::kScreen};
+  for (scan::CaptureMode mode : modes) {
+    EXPECT_TRUE(p.bind(0x42, mode)) << int(mode);
+    EXPECT_EQ(p.window(), WindowHandle(0x42));
+    p.fresh_frame_signature();
   }
+  EXPECT_EQ(asked, std::vector<scan::CaptureMode>(std::begin(modes), std::end(modes)));
+  EXPECT_FALSE(p.bind(0)) << "window 0 is no binding";
+  EXPECT_EQ(p.window(), WindowHandle(0));
 }
 
 TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
   FakePlatform fake;
   testing::ScopedPlatform scope(&fake);
   GameView p;
-  EXPECT_EQ(p.find_image(0, 0, 100, 100, "a.bmp", "", 0.9, 0), "-1|-1|-1");
+  EXPECT_EQ(find_image(p, 0, 0, 100, 100, "a.bmp", "", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 0);  // nothing bound: nothing captured
 
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
-  EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
+  p.bind(0x42);
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
   EXPECT_EQ(fake.captures, 1);
 
-  p.unbind_window();
-  EXPECT_EQ(p.find_text(0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  p.unbind();
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   EXPECT_EQ(fake.captures, 1);
 }
 
@@ -68,14 +75,14 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
       for (int x = 0; x < 10; ++x) window.set(px + x, py + y, mark.at(x, y));
   }
   FakePlatform fake;
-  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
   testing::ScopedPlatform scope(&fake);
   GameView p;
   p.set_resource_path(dir.string());
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
   scan::Scanner whole;
   whole.set_resource_path(dir.string());
 
@@ -86,11 +93,11 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
   };
   for (const scan::Region& r : regions) {
     SCOPED_TRACE(::testing::Message() << "(" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")");
-    EXPECT_EQ(p.find_image(r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9, 0),
-              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9, 0)));
+    EXPECT_EQ(find_image(p, r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9),
+              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9)));
   }
-  EXPECT_EQ(p.find_image(40, 30, 200, 200, "mark.bmp", "", 0.9, 0), "0|50|40");
-  EXPECT_EQ(p.find_image(105, 70, 121, 81, "mark.bmp", "", 0.9, 0), "0|110|72");
+  EXPECT_EQ(find_image(p, 40, 30, 200, 200, "mark.bmp", "", 0.9), "0|50|40");
+  EXPECT_EQ(find_image(p, 105, 70, 121, 81, "mark.bmp", "", 0.9), "0|110|72");
   std::filesystem::remove_all(dir);
 }
 
@@ -111,7 +118,7 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   FakePlatform fake;
   scan::Image window(120, 80);
   window.fill(0xff303030u);
-  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
@@ -119,9 +126,9 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   HandClock clock;
   testing::ScopedClock clock_scope(&clock);
   GameView p;
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
 
-  auto search = [&] { return p.find_text(0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
+  auto search = [&] { return find_text(p, 0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
   struct Step {
     const char* what;
     std::function<void()> then;
@@ -172,7 +179,7 @@ TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 10; ++x) window.set(50 + x, 40 + y, shown.at(x, y));
   FakePlatform fake;
-  fake.draw = [&](WindowHandle, DisplayMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
@@ -181,7 +188,7 @@ TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
   testing::ScopedClock clock_scope(&clock);
   GameView p(std::chrono::milliseconds(0));  // every search looks at the file
   p.set_resource_path(dir.string());
-  p.bind_window(0x42, "dx2", "windows", "windows", 0);
+  p.bind(0x42);
 
   const struct {
     const scan::Image* file;
@@ -191,7 +198,7 @@ TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
     ASSERT_EQ(scan::write_bmp_file(dir / "mark.bmp", step.file->view()), "");
     for (int again = 0; again < 2; ++again) {
       clock.now += kGameFrameMs;  // the game's next frame, with the same pixels
-      EXPECT_EQ(p.find_image(0, 0, 120, 80, "mark.bmp", "", 0.9, 0), step.found) << step.file->width() << " px wide";
+      EXPECT_EQ(find_image(p, 0, 0, 120, 80, "mark.bmp", "", 0.9), step.found) << step.file->width() << " px wide";
     }
   }
   EXPECT_GE(p.searches_skipped(), 3u) << "an unchanged reference over the same pixels still answers from memory";

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/run_log.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -76,7 +76,7 @@ TEST(OutcomesInWorld, EachRoutineTellsWhatTheGameSaysHappened) {
     OutcomeLines log;
     engine::reset_day_counts();
     SimGame game(c.scenario, 5, VXMR_SOURCE_DIR);
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+    game.set_choice(engine::kUpgradeSkillsTick, true);
     game.run_for(c.budget, c.routine);
 
     const engine::DayCounts day = engine::day_counts();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/run_log.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 
 namespace vxmr::engine {

@@ -15,7 +15,7 @@
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -66,7 +66,6 @@ void expect_search(const engine::SearchCall& s, const std::string& region, const
   EXPECT_EQ(region_of(s), region);
   EXPECT_EQ(s.colour, colour);
   EXPECT_EQ(s.similarity, 0.9);
-  EXPECT_EQ(s.direction, 0);
 }
 
 // The steps of one upkeep with nothing to do and skills off.
@@ -599,7 +598,7 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
 
   game.sim().clear_trace();
   for (bool on : {false, true}) {
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, on);
+    game.set_choice(engine::kUpgradeSkillsTick, on);
     engine::run_upkeep();
   }
   const auto trace = game.trace();
@@ -624,7 +623,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
       SCOPED_TRACE(std::string(set.label) + ", drawn " + std::to_string(lag) + " ms late");
       SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
                    set.os_code, VXMR_SOURCE_DIR);
-      game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+      game.set_choice(engine::kUpgradeSkillsTick, true);
       game.sim().set_redraw_lag(lag);
       for (int cycle = 0; cycle < 8; ++cycle) {
         engine::run_upkeep();
@@ -642,7 +641,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
 TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   const int upgrades = engine::kMaxHintPasses * 5;
   SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
-  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  game.set_choice(engine::kUpgradeSkillsTick, true);
   std::vector<std::string> lines;
   // The upkeep's own lines (the outcome of each upgrade is told as well).
   set_run_log_sink([&](std::string_view, std::string_view line) {
@@ -679,14 +678,14 @@ TEST(UpkeepInWorld, AStopInThePassLeavesItsWindowsToTheNextPass) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SimGame game(c.scenario, 5, VXMR_SOURCE_DIR);
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+    game.set_choice(engine::kUpgradeSkillsTick, true);
     {
       StopOnSearch stop([&](const engine::SearchCall& call) { return call.names == c.stop_after; });
       EXPECT_TRUE(game.run(engine::run_upkeep)) << "stopped in the middle of the pass";
     }
     ASSERT_FALSE(open_windows(game.sim()).empty()) << "the stop came with a window open";
 
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, false);
+    game.set_choice(engine::kUpgradeSkillsTick, false);
     EXPECT_FALSE(game.run(engine::run_upkeep));
     EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{}) << "the next pass closed what was open";
   }

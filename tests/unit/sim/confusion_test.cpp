@@ -146,7 +146,7 @@ void check_stages(const std::string& settings, const References& refs, Look look
             const auto it = refs.images.find(reference_name(n, ElementKind::Image, look));
             list.push_back(it == refs.images.end() ? nullptr : it->second.get());
           }
-          got = scan::find_image(f.view(), sr, list, search.colour, 0.9, 0);
+          got = scan::find_image(f.view(), sr, list, search.colour, 0.9);
         }
         EXPECT_EQ(got, want) << "got " << scan::format_find_result(got) << ", want " << scan::format_find_result(want);
       }

@@ -12,7 +12,7 @@
 #include "engine/clock.h"
 #include "engine/engine_config.h"
 #include "engine/screen/game_screen.h"
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 #include "engine/outcomes.h"
 #include "engine/screen/game_view.h"
 #include "scan/image_search.h"
@@ -38,19 +38,20 @@ GiveUpState& state() {
 // or the closest the frame comes to it, with its similarity.
 scan::SearchPicture picture_of(const scan::Image& frame, const LastLook& look) {
   scan::SearchPicture p;
-  p.region = scan::clip_region(look.where, frame.width(), frame.height());
+  const scan::Region region = look.where.in_frame(frame.width(), frame.height());
+  p.region = scan::clip_region(region, frame.width(), frame.height());
   GameView& shared = game_view();
   if (const auto* image = std::get_if<ImageRef>(&look.what)) {
-    p.seen_through = scan::parse_colour_text(image->delta_colour);
-    const std::string files = in_image_set(image->files, look.plain);
+    p.seen_through = image->delta_colour;
+    const std::string delta = image->delta_colour ? scan::format_colour_text(*image->delta_colour) : std::string();
     std::vector<std::shared_ptr<const scan::PreparedImage>> held;
     std::vector<const scan::PreparedImage*> list;
     const auto folder = shared.scanner().resource_path();
-    for (auto name : scan::split_file_list(files)) {
-      held.push_back(shared.scanner().cache().get(folder, std::string(name)));
+    for (const std::string& name : reference_files(image->files, look.plain)) {
+      held.push_back(shared.scanner().cache().get(folder, name));
       list.push_back(held.back().get());
     }
-    const scan::NearMiss m = scan::closest_image(frame.view(), look.where, list, image->delta_colour);
+    const scan::NearMiss m = scan::closest_image(frame.view(), region, list, delta);
     if (m.index >= 0) {
       const scan::Image& im = list[std::size_t(m.index)]->image;
       const scan::Box box{m.x, m.y, im.width(), im.height()};
@@ -59,11 +60,12 @@ scan::SearchPicture picture_of(const scan::Image& frame, const LastLook& look) {
     }
   } else {
     const auto& text = std::get<TextRef>(look.what);
-    p.seen_through = scan::parse_colour_text(text.colour);
-    const auto dictionary = shared.scanner().dictionary(0);
+    p.seen_through = text.colour;
+    const auto dictionary = shared.scanner().dictionary();
     const std::string_view entry = look.plain ? text.plain_text : text.xp_text;
     if (dictionary) {
-      const scan::TextNearMiss m = scan::closest_text(frame.view(), look.where, *dictionary, entry, text.colour);
+      const scan::TextNearMiss m = scan::closest_text(frame.view(), region, *dictionary, entry,
+                                                           scan::format_colour_text(text.colour));
       if (m.valid) {
         const scan::Box box = scan::text_box(*dictionary, entry, m.x, m.y);
         (m.similarity >= text.similarity ? p.found : p.closest) = box;
@@ -135,7 +137,7 @@ void reset_give_up_pacing() {
 void give_up(GiveUp kind, std::string_view what) { tell_give_up(kind, what, last_look()); }
 
 void give_up(GiveUp kind, std::string_view what, const ImageRef& missing) {
-  tell_give_up(kind, what, LastLook{true, missing, GameScreen::region_of(missing.area), plain_image_set()});
+  tell_give_up(kind, what, LastLook{true, missing, missing.area, plain_image_set()});
 }
 
 }  // namespace vxmr::engine

@@ -1,4 +1,4 @@
-#include "engine/give_ups.h"
+#include "engine/routines/give_ups.h"
 
 #include <algorithm>
 #include <ctime>

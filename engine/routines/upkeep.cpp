@@ -1,10 +1,9 @@
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 #include <string>
 
 #include "base/run_log.h"
 
-#include "engine/screen/binding.h"
 #include "engine/engine_config.h"
 #include "engine/upkeep_turn.h"
 
@@ -55,7 +54,6 @@ void forget_what_was_left_open() { left_open() = LeftOpen{}; }
 
 void run_upkeep() {
   const UpkeepTurn turn;
-  refresh_game_size();
   LeftOpen& left = left_open();
   // The routines below record in `left` what they open as they open it; what
   // the earlier passes left is taken now.
@@ -67,7 +65,7 @@ void run_upkeep() {
   const LeftOpen still = close_what_was_left_open(earlier);
   settle(left.purchase_windows, still.purchase_windows, purchase, earlier.purchase_windows, "a purchase window");
   left.skill_panel = still.skill_panel;
-  if (task_chosen(TaskChoice::kUpgradeSkills)) {
+  if (task_ticked(kUpgradeSkillsTick)) {
     const bool panel = upgrade_skills();
     settle(left.skill_panel, still.skill_panel, panel, earlier.skill_panel, "the skill panel");
   }
