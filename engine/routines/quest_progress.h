@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "engine/clock.h"
@@ -28,7 +27,7 @@ class QuestProgress {
   void step_answered(std::string_view button) {
     report_outcome(Outcome::kQuestStep, button);
     step_pending_ = step_pending_ || held_;
-    waiting_since_.reset();
+    waiting_since_ = kNotWaiting;
     misses_ = 0;
   }
   // The marker was looked for this cycle.
@@ -50,19 +49,22 @@ class QuestProgress {
   // for each such wait.
   void waited_for_step(bool seen) {
     if (!seen) {
-      waiting_since_.reset();
+      waiting_since_ = kNotWaiting;
       return;
     }
     const std::int64_t now = screen_now_ms();
-    if (!waiting_since_) waiting_since_ = now;
-    if (!told_ && now - *waiting_since_ >= kStepShowsWithinMs) {
+    if (waiting_since_ == kNotWaiting) waiting_since_ = now;
+    if (!told_ && now - waiting_since_ >= kStepShowsWithinMs) {
       give_up(GiveUp::kStepNeverShown, "the quest's marker shows, yet no step's button came within five minutes");
       told_ = true;
     }
-    if (now - *waiting_since_ < kStepShowsWithinMs) told_ = false;
+    if (now - waiting_since_ < kStepShowsWithinMs) told_ = false;
   }
 
-  std::optional<std::int64_t> waiting_since_;
+  // A plain number, not an optional: GCC 12 warns falsely that an optional
+  // here may be read uninitialised.
+  static constexpr std::int64_t kNotWaiting = -1;
+  std::int64_t waiting_since_ = kNotWaiting;
   bool told_ = false;
   bool held_ = false;  // the marker showed at the last look
   bool step_pending_ = false;
