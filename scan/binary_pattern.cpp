@@ -37,7 +37,7 @@ BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mas
   return p;
 }
 
-BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin) {
+BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin, bool side_ring) {
   BinaryPattern p;
   if (width <= 0 || height <= 0) return p;
   margin = margin > 0 ? kScreenBorder : 0;
@@ -45,15 +45,15 @@ BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* 
   p.height = height;
   p.margin = margin;
   p.two_sided = true;
-  // Parts about as wide as the box is tall, at most kMaxParts.
-  constexpr int kMaxParts = 32;
-  const int parts = std::clamp((width + height / 2) / height, 1, kMaxParts);
+  // Parts about as wide as the box is tall.
+  const int parts = std::clamp((width + height / 2) / height, 1, kMaxTextParts);
   p.part_ink.assign(std::size_t(parts), 0);
   std::vector<PixelOffset> in, off;
   std::vector<std::uint8_t> in_part;
   for (int y = -margin; y < height + margin; ++y)
     for (int x = -margin; x < width + margin; ++x) {
       const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+      if (!side_ring && (x < 0 || x >= width)) continue;
       const std::uint8_t cell = inside ? cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] : 0;
       const PixelOffset at{std::int16_t(x + margin), std::int16_t(y + margin)};
       if (cell == kInkCell) {
@@ -208,17 +208,16 @@ bool BinarySearch::evaluate_two_sided(const std::uint8_t* base, Score* score) co
   const Score present{missed, ink};
   const Score explained{stray, hits + stray};
   *score = explained.counted > 0 && more_similar(present, explained) ? explained : present;
-  if (sim_ <= 0) return true;
-  if (!passes(present, sim_) || !passes(explained, sim_)) return false;
-  if (p_.part_ink.size() < 2) return true;
+  const bool shares_pass = passes(present, sim_) && passes(explained, sim_);
+  if (p_.part_ink.size() < 2 || (sim_ > 0 && !shares_pass)) return sim_ <= 0 || shares_pass;
   const Score part = weakest_part(base);
   if (more_similar(*score, part)) *score = part;
-  return passes(part, sim_);
+  return sim_ <= 0 || passes(part, sim_);
 }
 
 Score BinarySearch::weakest_part(const std::uint8_t* base) const {
   const std::ptrdiff_t stride = s_.ink().stride();
-  std::array<int, 32> missed{};
+  std::array<int, kMaxTextParts> missed{};
   for (std::size_t i = 0; i < p_.ink.size(); ++i) {
     const PixelOffset o = p_.ink[i];
     if (!base[std::ptrdiff_t(o.y) * stride + o.x]) ++missed[p_.ink_part[i]];

@@ -73,10 +73,14 @@ struct BinaryPattern {
 // From a width x height mask (non-zero = ink), rows top to bottom.
 BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin = 0);
 // Two-sided, from width x height cells (kInkCell, kEdgeCell, anything else
-// background), rows top to bottom.
+// background), rows top to bottom. Without `side_ring`, the margin is only
+// above and below the box: a character of a text composed from single
+// characters has its neighbours' strokes close left and right of it.
 constexpr std::uint8_t kInkCell = 1;
+constexpr int kMaxTextParts = 32;
 constexpr std::uint8_t kEdgeCell = 2;
-BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin = 0);
+BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin = 0,
+                                     bool side_ring = true);
 // From an image: ink where the pixel matches the colour text.
 BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour);
 

@@ -10,9 +10,10 @@
 namespace vxmr::scan {
 
 Glyph make_glyph(std::string name, int width, int height, std::vector<std::uint8_t> ink) {
-  Glyph g{std::move(name), width, height, std::move(ink), {}, 1, {}};
+  Glyph g{std::move(name), width, height, std::move(ink), {}, 1, {}, {}};
   // Glyphs are trimmed to their ink: compare the ring around the box too.
   g.pattern = make_binary_pattern(width, height, g.ink.data(), 1);
+  g.in_line = g.pattern;
   return g;
 }
 
@@ -29,11 +30,12 @@ Glyph make_glyph_v2(std::string name, int width, int height, std::vector<std::ui
     any_edge = any_edge || edge[i];
   }
   if (!any_edge) edge.clear();
-  Glyph g{std::move(name), width, height, std::move(ink), std::move(edge), 2, {}};
+  Glyph g{std::move(name), width, height, std::move(ink), std::move(edge), 2, {}, {}};
   std::vector<std::uint8_t> cells(n);
   for (std::size_t i = 0; i < n; ++i) cells[i] = g.ink[i] ? kInkCell : g.edge_at(i) ? kEdgeCell : 0;
   // Trimmed to ink and edge: the ring around the box is compared too.
   g.pattern = make_two_sided_pattern(width, height, cells.data(), 1);
+  g.in_line = make_two_sided_pattern(width, height, cells.data(), 1, false);
   return g;
 }
 

@@ -58,6 +58,9 @@ struct Glyph {
   std::vector<std::uint8_t> edge;  // width * height, 1 = edge (never also ink); empty for version 1
   int version = 1;                 // 1: compared one-sided; 2: two-sided
   BinaryPattern pattern;           // derived from ink (and edge)
+  // As one character of a composed text: version 2 compares the ring above
+  // and below the box only (neighbours may touch it left and right).
+  BinaryPattern in_line;
 
   bool edge_at(std::size_t i) const { return !edge.empty() && edge[i]; }
 };

@@ -137,7 +137,7 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
 
   std::vector<std::uint8_t> cells(std::size_t(w) * std::size_t(h));  // 1 ink, 2 edge
   std::vector<KeptPixel> kept;
-  int other = 0, faint = 0;
+  int other = 0, faint = 0, border_text = 0;
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -157,6 +157,7 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
         cell = 1;  // the background itself is of the colour (refused above when it is most of the border)
       }
       if (!cell) continue;
+      border_text += on_border(x, y);
       cells[std::size_t(y) * std::size_t(w) + std::size_t(x)] = cell;
       kept.push_back({p, b.coverage});
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
@@ -201,9 +202,9 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
                            " pixels)" +
                            (wider > 0 ? ": a wider tolerance catches more, e.g. " + out.wider_colour
                                       : ": the text's colour may be another than the one given"));
-  if (border_ink > 0)
-    out.warnings.push_back("ink reaches the region's border (" + std::to_string(border_ink) +
-                           " pixels): the region may cut the text, or the colour catches more than the text");
+  if (border_text > 0)
+    out.warnings.push_back("the text reaches the region's border (" + std::to_string(border_text) +
+                           " pixels): the region may cut it, or the colour catches more than the text");
   if (double(ink_total) > 0.5 * double(w) * double(h))
     out.warnings.push_back("the colour catches " + percent(double(ink_total) / (double(w) * double(h))) +
                            " of the region: it may match a panel or the background (narrow the tolerance)");

@@ -1,8 +1,8 @@
 // Texts that real fonts draw: entries captured by capture_text from one
 // sample on a plain background, found by find_text at the game's similarity
-// on other backgrounds, and look-alikes never found. Two faces, four sizes,
-// labels in the colours a quest tracker uses; the table of categories is
-// printed.
+// on other backgrounds, and look-alikes never found. Two faces, four sizes
+// anti-aliased and one 1-bit, labels in the colours a quest tracker uses;
+// the table of categories is printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +20,6 @@ namespace {
 using namespace test;
 
 constexpr double kSimilarity = 0.9;  // every search of the game uses it
-constexpr int kSizes[] = {13, 14, 15, 16};
 const FontFace* const kFaces[] = {&kWqyMicroHei, &kArphicUming};
 
 struct Label {
@@ -130,6 +129,7 @@ struct FaceSetup {
   const FontFace* face;
   std::size_t face_index;
   int size;
+  bool crisp;  // 1-bit, as a bitmap font draws
   Dictionary dict;
   std::map<std::string, Coverage> drawn;        // every text this setup draws
   std::map<std::string, std::pair<int, int>> at;  // where an entry's box lies in its coverage
@@ -154,7 +154,7 @@ std::string world_colour_caught(const std::string& colour_text) {
 bool prepare(FaceSetup& s, std::string* why) {
   const char* texts[] = {"日常任务", "广寒宫寻宝", "推荐升级", "青铜矿", "黄铜矿", "任务日常", "推荐", "广寒宫", "主线任务", "前往"};
   for (const char* t : texts) {
-    auto c = render_text(*s.face, s.size, t);
+    auto c = render_text(*s.face, s.size, t, s.crisp);
     if (!c) {
       *why = std::string("cannot render with ") + s.face->file + ": install " + s.face->package +
              " (scripts/setup-machine.sh)";
@@ -185,7 +185,8 @@ bool prepare(FaceSetup& s, std::string* why) {
 }
 
 std::string describe(const FaceSetup& s, const std::string& text, const std::string& where) {
-  return std::string(s.face->name) + " " + std::to_string(s.size) + "px " + text + " " + where;
+  return std::string(s.face->name) + " " + std::to_string(s.size) + "px " + (s.crisp ? "1-bit " : "") + text + " " +
+         where;
 }
 
 // Draws a small tracker: the shown text, a line in the same colour below it,
@@ -246,21 +247,31 @@ const Label& label(const char* text) {
 const Argb kPanels[] = {argb(0x20, 0x20, 0x20), argb(0x1a, 0x2a, 0x4a), argb(0x3c, 0x2a, 0x1a),
                         argb(0x2a, 0x4a, 0x2a), argb(0x5a, 0x5a, 0x5a), argb(0xc8, 0xc0, 0xb0)};
 
-TEST(RealFontText, CategoriesOnTwoFacesAndFourSizes) {
+// Anti-aliased at 13 to 16 pixels, and 1-bit at 12 (the size of many games'
+// bitmap fonts), which must be found as crisp texts always were.
+struct Drawing {
+  int size;
+  bool crisp;
+};
+constexpr Drawing kDrawings[] = {{13, false}, {14, false}, {15, false}, {16, false}, {12, true}};
+
+TEST(RealFontText, CategoriesOnTwoFacesAndFiveDrawings) {
   Tally plain{"plain panels of six colours"}, translucent{"translucent dark panel over a busy scene"},
-      scene{"straight over a busy scene"}, reordered{"look-alike: same characters reordered (任务日常)"},
+      scene{"straight over a busy scene"}, crisp{"1-bit text, 12 px, on all of these"},
+      reordered{"look-alike: same characters reordered (任务日常)"},
       changed{"look-alike: one character changed (青铜矿/黄铜矿)"},
       prefix{"look-alike: only the start of the text (推荐, 广寒宫)"};
   for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
-    for (int size : kSizes) {
-      FaceSetup s{kFaces[fi], fi, size, {}, {}, {}};
+    for (const Drawing& drawing : kDrawings) {
+      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
       std::string why;
       ASSERT_TRUE(prepare(s, &why)) << why;
-      int view = size * 11 + int(fi) * 5;
+      int view = drawing.size * 11 + int(fi) * 5 + (drawing.crisp ? 400 : 0);
       for (const Label& l : kLabels) {
-        for (Argb p : kPanels) search_case(plain, s, l, l.text, Behind::kPlain, p, ++view);
-        for (int k = 0; k < 3; ++k) search_case(translucent, s, l, l.text, Behind::kTranslucentPanel, 0, ++view);
-        for (int k = 0; k < 3; ++k) search_case(scene, s, l, l.text, Behind::kScene, 0, ++view);
+        for (Argb p : kPanels) search_case(s.crisp ? crisp : plain, s, l, l.text, Behind::kPlain, p, ++view);
+        for (int k = 0; k < 3; ++k)
+          search_case(s.crisp ? crisp : translucent, s, l, l.text, Behind::kTranslucentPanel, 0, ++view);
+        for (int k = 0; k < 3; ++k) search_case(s.crisp ? crisp : scene, s, l, l.text, Behind::kScene, 0, ++view);
       }
       // Each look-alike on a panel, on the translucent panel and on the scene.
       auto look_alike = [&](Tally& t, const char* sought, const char* shown) {
@@ -275,15 +286,15 @@ TEST(RealFontText, CategoriesOnTwoFacesAndFourSizes) {
       look_alike(prefix, "广寒宫寻宝", "广寒宫");
     }
   std::cout << "| category | cases | found at the right place | false finds |\n|---|---|---|---|\n";
-  for (const Tally* t : {&plain, &translucent, &scene, &reordered, &changed, &prefix})
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp, &reordered, &changed, &prefix})
     std::cout << "| " << t->category << " | " << t->cases << " | " << t->right_place << " | " << t->false_finds
               << " |\n";
-  for (const Tally* t : {&plain, &translucent, &scene}) {
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp}) {
     std::string list;
     for (const auto& m : t->misses) list += "\n  " + m;
     EXPECT_EQ(t->right_place, t->cases) << t->category << list;
   }
-  for (const Tally* t : {&plain, &translucent, &scene, &reordered, &changed, &prefix}) {
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp, &reordered, &changed, &prefix}) {
     std::string list;
     for (const auto& m : t->misses) list += "\n  " + m;
     EXPECT_EQ(t->false_finds, 0) << t->category << list;
