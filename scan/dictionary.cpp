@@ -233,7 +233,15 @@ std::string format_dictionary(const Dictionary& d) {
           : "\n; vxmr text dictionary: \"entry WIDTH HEIGHT NAME\", then HEIGHT rows, '#' ink, '.' background\n";
   for (const Glyph& g : d.entries()) {
     const std::string_view kind = v2 && g.version < 2 ? kEntryV1 : kEntry;
-    s += "\n" + std::string(kind) + std::to_string(g.width) + " " + std::to_string(g.height) + " " + g.name + "\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a chain of "+".
+    s += '\n';
+    s += kind;
+    s += std::to_string(g.width);
+    s += ' ';
+    s += std::to_string(g.height);
+    s += ' ';
+    s += g.name;
+    s += '\n';
     for (int y = 0; y < g.height; ++y) {
       for (int x = 0; x < g.width; ++x) {
         const std::size_t i = std::size_t(y) * std::size_t(g.width) + std::size_t(x);
