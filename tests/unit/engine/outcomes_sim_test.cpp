@@ -117,6 +117,7 @@ class GiveUpsInWorld : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("vxmr-shots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(folder_);
+    engine::reset_day_counts();  // the counts are the process's: another test may have given up before
     engine::set_give_up_pictures(folder_);
     engine::reset_give_up_pacing();
   }
