@@ -9,13 +9,25 @@
 
 namespace vxmr::scan {
 
-BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin) {
+namespace {
+
+// A pattern of the box's size with its margin decided (none, or the
+// screen's border); empty for an empty box.
+BinaryPattern sized_pattern(int width, int height, int margin) {
   BinaryPattern p;
   if (width <= 0 || height <= 0) return p;
-  margin = margin > 0 ? kScreenBorder : 0;
   p.width = width;
   p.height = height;
-  p.margin = margin;
+  p.margin = margin > 0 ? kScreenBorder : 0;
+  return p;
+}
+
+}  // namespace
+
+BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin) {
+  BinaryPattern p = sized_pattern(width, height, margin);
+  if (p.width == 0) return p;
+  margin = p.margin;
   auto ink = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < width && y < height && mask[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   };
@@ -38,12 +50,9 @@ BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mas
 }
 
 BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin, bool side_ring) {
-  BinaryPattern p;
-  if (width <= 0 || height <= 0) return p;
-  margin = margin > 0 ? kScreenBorder : 0;
-  p.width = width;
-  p.height = height;
-  p.margin = margin;
+  BinaryPattern p = sized_pattern(width, height, margin);
+  if (p.width == 0) return p;
+  margin = p.margin;
   p.two_sided = true;
   // Parts about as wide as the box is tall.
   const int parts = std::clamp((width + height / 2) / height, 1, kMaxTextParts);
