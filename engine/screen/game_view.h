@@ -147,7 +147,7 @@ class GameView {
   // looked for, colour included): run by `search`, remembered, and told to
   // the observer as `describe` gives it.
   template <class Search, class Describe>
-  scan::FindResult locate(const SearchArea& where, const std::string& what, double similarity, Search search,
+  scan::FindResult locate(const SearchArea& where, std::string what, double similarity, Search search,
                           Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
   // region is unchanged, else from `run`.
