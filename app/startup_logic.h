@@ -46,4 +46,18 @@ std::int64_t to_unix_time(const LocalDateTime& t);
 // is a value: it is not stamped.
 std::string first_run_stamp(const SettingsFile& settings, const LocalDateTime& now);
 
+// Which window the start-up takes for the browser once the browser has had
+// its time to come to the front, and what the run log says of it. The window
+// in front is taken, unless it is one of the assistant's own (the player
+// clicked the assistant meanwhile): the assistant must never be docked,
+// watched or hidden as the browser. Then the window of the browser the
+// start-up started is taken, or none (start finds the browser under the
+// game).
+struct BrowserChoice {
+  WindowHandle window = 0;
+  std::string said;  // the run log's line
+};
+BrowserChoice choose_browser(bool browser_started, WindowHandle foreground, bool foreground_is_ours,
+                             WindowHandle started_browser);
+
 }  // namespace vxmr::app

@@ -29,6 +29,8 @@ void start_tasks_from_ui() {
     run_log("start refused: the start-up has not taken the browser yet");
     return;
   }
+  // An edit of the stop key in vxmr.ini takes effect at the next start.
+  register_stop_key(main_window());
   // Where no game was found, the browser known before stays the one to dock.
   if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
   task_running = true;

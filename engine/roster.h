@@ -64,6 +64,7 @@ class RoutineSet {
   void add(Routine r) { bits_.set(roster_index(r)); }
   void set(Routine r, bool in) { bits_.set(roster_index(r), in); }
   bool has(Routine r) const { return bits_.test(roster_index(r)); }
+  bool empty() const { return bits_.none(); }
   bool operator==(const RoutineSet&) const = default;
 
  private:

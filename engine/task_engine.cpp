@@ -1,5 +1,8 @@
 #include "engine/task_engine.h"
 
+#include "base/run_log.h"
+
+#include "engine/outcomes.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/binding.h"
 #include "engine/task_loop.h"
@@ -23,6 +26,7 @@ std::optional<WindowHandle> start_tasks(EngineConfig config) {
   // The routines' rule of what the game refuses, for every click of this start.
   config.click_guard = refused_under_revive_dialog;
   set_current_config(std::move(config));
+  reset_day_counts();
   const auto browser = run_binding_sequence(*current_config());
   RoutineSet ticked;
   for (const RosterRow& row : kRoster) ticked.set(row.id, task_ticked(row.tick));
@@ -30,6 +34,10 @@ std::optional<WindowHandle> start_tasks(EngineConfig config) {
   return browser;
 }
 
-void stop_tasks() { task_threads().stop_all(kStopBound); }
+void stop_tasks() {
+  const bool ran = task_threads().task_loop_handle() != 0;
+  task_threads().stop_all(kStopBound);
+  if (ran) run_log(day_line(day_counts()));
+}
 
 }  // namespace vxmr::engine

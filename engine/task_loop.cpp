@@ -5,6 +5,8 @@
 #include "base/run_log.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
+#include "engine/routines/give_ups.h"
+#include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 
 namespace vxmr::engine {
@@ -20,11 +22,15 @@ void task_loop(TaskThreads& threads) {
   const auto rows = rows_by_rank();
 
   std::optional<Routine> told;  // the last choice the run log was told of
+  int without_cues = 0;           // cycles in a row in which no cue showed while a task is ticked
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     RoutineSet cues, ticked;
     for (const RosterRow* row : rows) cues.set(row->id, screen.find(row->cue).has_value());
     for (const RosterRow* row : rows) ticked.set(row->id, task_ticked(row->tick));
     const auto r = choose_routine(cues, ticked, threads.finished());
+    without_cues = cues.empty() && !ticked.empty() ? without_cues + 1 : 0;
+    if (without_cues == kCyclesWithoutCues)
+      give_up(GiveUp::kNoCues, "none of the treasure banner, the daily marker or the main marker for ten minutes");
     if (r != told) {
       run_log(r ? "turn to " + routine_name(*r) + ", the others paused" : std::string("nothing on screen calls for a routine"));
       told = r;
@@ -40,6 +46,7 @@ void task_loop(TaskThreads& threads) {
     // A visit of the treasure hunt ends with the event off screen; when it
     // shows again, that is a new opening, and the next activation visits it.
     if (!cues.has(Routine::kTreasureHunt)) threads.forget_finished(Routine::kTreasureHunt);
+    if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }
 }

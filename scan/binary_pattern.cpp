@@ -1,5 +1,7 @@
 #include "scan/binary_pattern.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "scan/kernels.h"
@@ -32,6 +34,42 @@ BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mas
     }
   for (std::size_t i : spread_order(in.size())) p.ink.push_back(in[i]);
   for (std::size_t i : spread_order(rim.size())) p.halo.push_back(rim[i]);
+  return p;
+}
+
+BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin, bool side_ring) {
+  BinaryPattern p;
+  if (width <= 0 || height <= 0) return p;
+  margin = margin > 0 ? kScreenBorder : 0;
+  p.width = width;
+  p.height = height;
+  p.margin = margin;
+  p.two_sided = true;
+  // Parts about as wide as the box is tall.
+  const int parts = std::clamp((width + height / 2) / height, 1, kMaxTextParts);
+  p.part_ink.assign(std::size_t(parts), 0);
+  std::vector<PixelOffset> in, off;
+  std::vector<std::uint8_t> in_part;
+  for (int y = -margin; y < height + margin; ++y)
+    for (int x = -margin; x < width + margin; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+      if (!side_ring && (x < 0 || x >= width)) continue;
+      const std::uint8_t cell = inside ? cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] : 0;
+      const PixelOffset at{std::int16_t(x + margin), std::int16_t(y + margin)};
+      if (cell == kInkCell) {
+        const int part = x * parts / width;
+        in.push_back(at);
+        in_part.push_back(std::uint8_t(part));
+        ++p.part_ink[std::size_t(part)];
+      } else if (cell != kEdgeCell) {
+        off.push_back(at);
+      }
+    }
+  for (std::size_t i : spread_order(in.size())) {
+    p.ink.push_back(in[i]);
+    p.ink_part.push_back(in_part[i]);
+  }
+  for (std::size_t i : spread_order(off.size())) p.halo.push_back(off[i]);
   return p;
 }
 
@@ -83,6 +121,10 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
     : p_(pattern), s_(screen), sim_(similarity), beyond_blank_(beyond_blank) {
   if (p_.empty() || !s_.area.fits(p_.width, p_.height)) return;
   grid_ = {s_.area.width - p_.width + 1, s_.area.height - p_.height + 1, s_.ink().stride()};
+  if (p_.two_sided) {
+    prepare_two_sided();
+    return;
+  }
   const int n = p_.base_count();
   // Beyond blank: with h ink hits, r rim hits and x screen ink in the box off
   // the pattern's ink (so x >= r), a position beats blank_score exactly when
@@ -112,6 +154,82 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
   filter_.budget = limit >= 0 ? filter_budget(limit, filter_.steps.size()) : -1;
 }
 
+void BinarySearch::prepare_two_sided() {
+  const double ink = double(p_.ink.size());
+  // At similarity 0 every position passes: nothing to reject early.
+  constexpr double kNoLimit = 1e18;
+  missed_limit_ = sim_ > 0 ? (1.0 - sim_) * ink + kSimilaritySlack : kNoLimit;
+  stray_limit_ = sim_ > 0 ? (1.0 - sim_) / sim_ * ink + kSimilaritySlack : kNoLimit;
+  // The filter counts one of the two kinds of certain failure, each against
+  // its own bound: ink without screen ink on a mostly blank screen, screen
+  // ink off ink and edge on a mostly inked one (there every ink pixel hits).
+  rim_first_ = s_.ink_share > 0.5;
+  filter_.maps = {s_.not_ink().data(), s_.ink().data()};
+  const std::ptrdiff_t stride = s_.ink().stride();
+  origin_ = std::ptrdiff_t(kScreenBorder - p_.margin) * (stride + 1);
+  const std::vector<PixelOffset>& pixels = rim_first_ ? p_.halo : p_.ink;
+  for (const auto& o : pixels) {
+    if (filter_.steps.size() >= kMaxFilterSteps) break;
+    filter_.steps.push_back({std::uint16_t(rim_first_ ? 1 : 0), origin_ + std::ptrdiff_t(o.y) * stride + o.x});
+  }
+  filter_.budget = sim_ > 0 ? filter_budget(rim_first_ ? stray_limit_ : missed_limit_, filter_.steps.size()) : -1;
+}
+
+bool BinarySearch::evaluate_two_sided(const std::uint8_t* base, Score* score) const {
+  const std::ptrdiff_t stride = s_.ink().stride();
+  const int ink = int(p_.ink.size());
+  int hits = 0, missed = 0, stray = 0;
+  double stray_limit = stray_limit_;
+  auto ink_loop = [&] {
+    for (const auto& o : p_.ink) {
+      if (base[std::ptrdiff_t(o.y) * stride + o.x]) ++hits;
+      else if (++missed > missed_limit_) return false;
+    }
+    return true;
+  };
+  auto stray_loop = [&] {
+    for (const auto& o : p_.halo)
+      if (base[std::ptrdiff_t(o.y) * stride + o.x] && ++stray > stray_limit) return false;
+    return true;
+  };
+  bool within;
+  if (rim_first_) {
+    within = stray_loop() && ink_loop();
+  } else {
+    // With the hits known, the screen ink allowed off the ink is known too.
+    within = ink_loop();
+    if (within && sim_ > 0) stray_limit = std::min(stray_limit, (1.0 - sim_) / sim_ * hits + kSimilaritySlack);
+    within = within && stray_loop();
+  }
+  if (!within) {
+    *score = {missed + stray, ink};
+    return false;
+  }
+  const Score present{missed, ink};
+  const Score explained{stray, hits + stray};
+  *score = explained.counted > 0 && more_similar(present, explained) ? explained : present;
+  const bool shares_pass = passes(present, sim_) && passes(explained, sim_);
+  if (p_.part_ink.size() < 2 || (sim_ > 0 && !shares_pass)) return sim_ <= 0 || shares_pass;
+  const Score part = weakest_part(base);
+  if (more_similar(*score, part)) *score = part;
+  return sim_ <= 0 || passes(part, sim_);
+}
+
+Score BinarySearch::weakest_part(const std::uint8_t* base) const {
+  const std::ptrdiff_t stride = s_.ink().stride();
+  std::array<int, kMaxTextParts> missed{};
+  for (std::size_t i = 0; i < p_.ink.size(); ++i) {
+    const PixelOffset o = p_.ink[i];
+    if (!base[std::ptrdiff_t(o.y) * stride + o.x]) ++missed[p_.ink_part[i]];
+  }
+  Score weakest{0, 1};
+  for (std::size_t k = 0; k < p_.part_ink.size(); ++k) {
+    const Score s{missed[k], p_.part_ink[k]};
+    if (s.counted > 0 && more_similar(weakest, s)) weakest = s;
+  }
+  return weakest;
+}
+
 Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const {
   int box = 0;
   const int w = p_.width + 2 * p_.margin, h = p_.height + 2 * p_.margin;
@@ -131,6 +249,7 @@ Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const 
 bool BinarySearch::evaluate(int x, int y, Score* score) const {
   const std::ptrdiff_t stride = s_.ink().stride();
   const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  if (p_.two_sided) return evaluate_two_sided(base, score);
   // Both loops add to the same lower bound of the mismatches (ink without
   // screen ink, rim with screen ink) and give up once it is over the limit.
   int misses = 0, ink_hits = 0, halo_hits = 0;
@@ -167,7 +286,25 @@ std::optional<Match> BinarySearch::first_passing() const {
   return searchable() ? scan::first_passing(grid_, filter_, *this) : std::nullopt;
 }
 
+namespace {
+
+// Two-sided: a blank position scores 0, so there is no plateau to step
+// around; the widening goes down until some position passes.
+std::optional<Match> closest_two_sided(const BinaryPattern& pattern, const BinaryScreen& screen, double floor) {
+  for (double step : near_miss_steps(floor)) {
+    const BinarySearch search(pattern, screen, step);
+    // No filter at this similarity nor at any lower one: one pass scores
+    // every position at or above the floor.
+    if (!search.filtered() && step > floor) return BinarySearch(pattern, screen, floor).best_match();
+    if (auto m = search.best_match()) return m;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Match> closest_binary(const BinaryPattern& pattern, const BinaryScreen& screen, double floor) {
+  if (pattern.two_sided) return closest_two_sided(pattern, screen, floor);
   // Screen ink is sparse: most positions see none and share blank_score, so
   // a step below that score would pass nearly all of them. The plateau is
   // looked at on its own instead, and the widening goes past it only when no

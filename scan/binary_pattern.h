@@ -14,6 +14,23 @@
 // match). Dictionary glyphs are trimmed to their ink and use it, so that "十"
 // is not found inside "王", whose bars lie just above and below the box.
 // Outside the search region the screen counts as blank.
+//
+// Two-sided patterns (text entries of dictionary version 2, which may carry
+// anti-aliased edges) are judged on two shares instead of one, and a position
+// passes only when both reach the similarity:
+//  - present: the pattern's ink that has screen ink under it, of all its ink;
+//  - explained: the screen ink in the box (ring included) that lies on the
+//    pattern's ink, of all the screen ink in the box except what lies on the
+//    pattern's edge cells.
+// Edge cells (pixels the glyph covers only partly, which match the colour on
+// one background and not on another) decide nothing. So a text with half of
+// it missing fails on "present" however much blank panel agrees around it,
+// and a text with strokes of its own where the pattern has none fails on
+// "explained". "Present" must hold in every part of the text too: the box is
+// cut into parts about as wide as it is tall (a character of CJK text each),
+// and each part's ink must be present at the similarity, so that one
+// character changed among several (青铜矿 on 黄铜矿) cannot pass on the
+// strength of the others. The score reported is the weakest of the shares.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +54,17 @@ struct BinaryPattern {
   int width = 0;   // the box; a match position is its top-left corner
   int height = 0;
   int margin = 0;  // width of the ring around the box that is compared too (none, or one pixel)
+  bool two_sided = false;
   // Offsets from the top-left of the box grown by the margin (never negative).
   std::vector<PixelOffset> ink;   // in spread order
-  std::vector<PixelOffset> halo;  // non-ink pixels 8-adjacent to ink, in spread order
+  // In spread order. One-sided: the non-ink pixels 8-adjacent to ink (the
+  // rim). Two-sided: every pixel of the grown box that is neither ink nor
+  // edge (where screen ink is not explained).
+  std::vector<PixelOffset> halo;
+  // Two-sided: the part of the box each ink pixel lies in (parallel to ink),
+  // and how much ink each part holds.
+  std::vector<std::uint8_t> ink_part;
+  std::vector<int> part_ink;
 
   bool empty() const { return ink.empty(); }
   int base_count() const { return int(ink.size() + halo.size()); }
@@ -47,6 +72,15 @@ struct BinaryPattern {
 
 // From a width x height mask (non-zero = ink), rows top to bottom.
 BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mask, int margin = 0);
+// Two-sided, from width x height cells (kInkCell, kEdgeCell, anything else
+// background), rows top to bottom. Without `side_ring`, the margin is only
+// above and below the box: a character of a text composed from single
+// characters has its neighbours' strokes close left and right of it.
+constexpr std::uint8_t kInkCell = 1;
+constexpr int kMaxTextParts = 32;
+constexpr std::uint8_t kEdgeCell = 2;
+BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin = 0,
+                                     bool side_ring = true);
 // From an image: ink where the pixel matches the colour text.
 BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour);
 
@@ -70,8 +104,10 @@ struct BinaryScreen {
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);
 
 // The score at a position without screen ink in or around the box: all of
-// the pattern's ink missed, nothing else counted.
-inline Score blank_score(const BinaryPattern& p) { return {int(p.ink.size()), p.base_count()}; }
+// the pattern's ink missed, nothing else counted (two-sided: nothing present).
+inline Score blank_score(const BinaryPattern& p) {
+  return p.two_sided ? Score{int(p.ink.size()), int(p.ink.size())} : Score{int(p.ink.size()), p.base_count()};
+}
 
 // Scans one pattern over one screen (the shared scan of match_scan.h); match
 // positions are region-local.
@@ -92,6 +128,10 @@ class BinarySearch final : public PositionEvaluator {
 
  private:
   BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity, bool beyond_blank);
+  void prepare_two_sided();
+  bool evaluate_two_sided(const std::uint8_t* base, Score* score) const;
+  // The least present part's share at a position (two-sided, several parts).
+  Score weakest_part(const std::uint8_t* base) const;
   Score score_from(int x, int y, int ink_hits, int halo_hits) const;
   bool searchable() const { return grid_.positions_x > 0 && sim_ == sim_; }
 
@@ -105,6 +145,11 @@ class BinarySearch final : public PositionEvaluator {
   // because the screen ink outside ink and rim adds as much to the count as to
   // the mismatches. Partial mismatch counts above this bound cannot pass.
   double early_limit_ = 0;
+  // Two-sided: the most ink a passing position may miss, and the most screen
+  // ink it may have off ink and edge (with every ink pixel hit; the exact
+  // bound shrinks with the hits).
+  double missed_limit_ = 0;
+  double stray_limit_ = 0;
   std::ptrdiff_t origin_ = 0;
   // Check the rim before the ink when the screen is mostly ink (a wide colour
   // tolerance): there, ink pixels nearly always agree and only the rim tells

@@ -77,6 +77,26 @@ FindResult Scanner::find_image(const ImageView& frame, const Region& region, std
   return find_image(frame, region, files, colour, similarity);
 }
 
+std::uint64_t Scanner::references_version(std::string_view file_list) {
+  std::shared_ptr<const std::filesystem::path> folder;
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    folder = folder_;
+  }
+  for (auto name : split_file_list(file_list)) cache_.get(*folder, name);
+  return cache_.generation();
+}
+
+std::uint64_t Scanner::references_version(std::span<const std::string> files) {
+  std::shared_ptr<const std::filesystem::path> folder;
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    folder = folder_;
+  }
+  for (const std::string& name : files) cache_.get(*folder, name);
+  return cache_.generation();
+}
+
 FindResult Scanner::find_text(const ImageView& frame, const Region& region, std::string_view text,
                               std::string_view colour_text, double similarity) {
   const auto colour = parse_colour_text(colour_text);

@@ -54,6 +54,13 @@ class Scanner {
   FindResult find_text(const ImageView& frame, const Region& region, std::string_view text,
                        std::string_view colour_text, double similarity);
 
+  // The generation of the reference images a search of file_list would use
+  // now, each file looked at as a search would (a file replaced on disk is
+  // noticed within the recheck interval): a remembered answer of that search
+  // stands only while this is unchanged.
+  std::uint64_t references_version(std::string_view file_list);
+  std::uint64_t references_version(std::span<const std::string> files);
+
   TemplateCache& cache() { return cache_; }
 
  private:

@@ -67,14 +67,15 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const BinaryScreen screen = make_binary_screen(frame, area, colour);
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
-  for (const Glyph* g : glyphs) searches.emplace_back(g->pattern, screen, similarity);
+  const bool composed = glyphs.size() > 1;
+  for (const Glyph* g : glyphs) searches.emplace_back(composed ? g->in_line : g->pattern, screen, similarity);
 
   FindResult result;
   searches[0].scan([&](const Match& first) {
     int right = first.x + glyphs[0]->width, top = first.y;
     int prev_y = first.y, prev_h = glyphs[0]->height;
     for (std::size_t k = 1; k < glyphs.size(); ++k) {
-      const BinaryPattern& p = glyphs[k]->pattern;
+      const BinaryPattern& p = glyphs[k]->in_line;
       const int gap = kMaxComposeGap(std::max(prev_h, p.height));
       const auto m = best_in_window(searches[k], p, area, right, right + gap, prev_y - p.height + 1,
                                     prev_y + prev_h - 1);
@@ -98,7 +99,7 @@ TextNearMiss closest_text(const ImageView& frame, const Region& region, const Di
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return out;
   const BinaryScreen screen = make_binary_screen(frame, area, *colour);
-  const auto m = closest_binary(glyphs[0]->pattern, screen);
+  const auto m = closest_binary(glyphs.size() > 1 ? glyphs[0]->in_line : glyphs[0]->pattern, screen);
   if (!m) return out;
   return {true, glyphs[0]->name, area.x + m->x, area.y + m->y, similarity_of(m->score)};
 }

@@ -4,13 +4,15 @@
 //  - the region (clipped as for images) is seen through the colour: ink
 //    where a pixel is within the tolerance of the colour;
 //  - the entry named `text` is compared as a two-colour pattern (see
-//    binary_pattern.h) at the same similarity rule and in the same reading
-//    order, cluster for cluster, as images;
+//    binary_pattern.h: one-sided for version 1 entries, two-sided for version
+//    2) in the same reading order, cluster for cluster, as images;
 //  - a text without an entry of its own, whose characters all have
 //    single-character entries, is found as those characters side by side:
 //    left to right, each box starting 0 to kMaxComposeGap(h) pixels after the
 //    previous one ends and overlapping it vertically, each character passing
-//    the similarity on its own (the best position within that window is taken);
+//    the similarity on its own (the best position within that window is taken;
+//    a version 2 character compares the ring above and below its box, not
+//    left and right, where its neighbours may touch it);
 //  - result index 0 and the top-left corner of the text's box (for a composed
 //    text, the box around all its characters); not found for a malformed
 //    colour text, an unknown text, or an empty region.

@@ -17,7 +17,9 @@ packages=(
   g++-mingw-w64-x86-64-posix       # the Windows build (compiler, windres)
   wine wine64                      # wine, wineboot, wineserver, winepath and the 64-bit loader
   xvfb x11-utils                   # the virtual display and xdpyinfo, which waits for it
-  fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in
+  fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in; the real-font text tests
+  fonts-arphic-uming               # a second CJK face (a Ming face of thin strokes) for the real-font text tests
+  libfreetype-dev                  # FreeType, which draws the real-font text tests' labels (native tests only)
   imagemagick                      # the demo turns its screenshot into a PNG
   libstb-dev                       # header-only PNG writer (vxmr-tool --annotate, the game's strip; both builds), reader for tests
   procps                           # pgrep, for scripts/measure-cpu.sh
@@ -40,6 +42,8 @@ programs=(
 files=(
   /usr/src/googletest/googletest/CMakeLists.txt:googletest
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc:fonts-wqy-microhei
+  /usr/share/fonts/truetype/arphic/uming.ttc:fonts-arphic-uming
+  /usr/include/freetype2/ft2build.h:libfreetype-dev
   /usr/include/spdlog/spdlog.h:libspdlog-dev
   /usr/include/fmt/core.h:libfmt-dev
   /usr/include/stb/stb_image_write.h:libstb-dev

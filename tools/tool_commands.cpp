@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <iomanip>
@@ -16,14 +17,18 @@
 #include "scan/image_search.h"
 #include "scan/png_file.h"
 #include "scan/scanner.h"
+#include "scan/text_capture.h"
 #include "scan/text_search.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_args.h"
 
 namespace vxmr::tool {
 namespace {
 
+using scan::Box;
 using scan::Image;
+using scan::SearchPicture;
+using scan::text_box;
 
 std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
@@ -93,20 +98,12 @@ int dict_add_command(Args a, std::ostream& out, std::ostream& err) {
   const scan::Area area = scan::clip_region(*region, in.width(), in.height());
   if (area.width <= 0) return bad_usage(err, "the region holds no pixel of the image");
 
-  // Binarise, then trim the blank border: entries are stored tight around their ink.
-  int x0 = area.width, y0 = area.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x)
-      if (scan::matches(*colour, in.at(area.x + x, area.y + y))) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-  if (x1 < 0) return bad_usage(err, "no pixel of that colour in the region");
-  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-  if (w > scan::kGlyphMaxWidth || h > scan::kGlyphMaxHeight) return bad_usage(err, "glyph larger than 512 x 128");
-  std::vector<std::uint8_t> ink(std::size_t(w) * std::size_t(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      ink[std::size_t(y * w + x)] = scan::matches(*colour, in.at(area.x + x0 + x, area.y + y0 + y));
+  // Ink, edge and background from this one sample, trimmed to the text.
+  const scan::TextCapture cap = scan::capture_text(in.view(), area, *colour);
+  if (!cap.ok()) return bad_usage(err, cap.error.c_str());
+  if (cap.width > scan::kGlyphMaxWidth || cap.height > scan::kGlyphMaxHeight)
+    return bad_usage(err, "glyph larger than 512 x 128");
+  for (const std::string& w : cap.warnings) err << "warning: " << w << "\n";
 
   scan::Dictionary dict;
   const auto dict_path = path_arg(a[7]);
@@ -120,14 +117,16 @@ int dict_add_command(Args a, std::ostream& out, std::ostream& err) {
     for (const auto& s : load.skipped) err << a[7] << ":" << s.line << ": skipped: " << s.reason << "\n";
     dict = std::move(load.dictionary);
   }
-  scan::Glyph g = scan::make_glyph(name, w, h, std::move(ink));
+  scan::Glyph g = scan::make_glyph_v2(name, cap.width, cap.height, cap.ink, cap.edge);
   const bool replaced = dict.find(name) != nullptr;
   dict.put(std::move(g));
   if (std::string why = scan::save_dictionary_file(dict_path, dict); !why.empty()) {
     err << a[7] << ": " << why << "\n";
     return kExitError;
   }
-  out << (replaced ? "replaced " : "added ") << name << " (" << w << "x" << h << ") in " << a[7] << "\n";
+  out << (replaced ? "replaced " : "added ") << name << " (" << cap.width << "x" << cap.height << ") in " << a[7]
+      << ": kept " << cap.ink_count + cap.edge_count << " of the text's " << cap.text_pixels << " pixels ("
+      << std::lround(cap.kept() * 100) << "%), " << cap.ink_count << " ink and " << cap.edge_count << " edge\n";
   return kExitOk;
 }
 
@@ -223,17 +222,6 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   return r.found() ? kExitOk : kExitNotFound;
 }
 
-// The box a found text covers: its own entry's, or, for a text composed of
-// single characters, as wide as the characters together and as tall as the
-// tallest (the gaps between them are not known here, so it may fall short).
-Box text_box(const scan::Dictionary& d, std::string_view text, int x, int y) {
-  if (const scan::Glyph* g = d.find(text)) return {x, y, g->width, g->height};
-  Box b{x, y, 0, 0};
-  for (std::string_view c : vxmr::utf8_characters(text))
-    if (const scan::Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
-  return b;
-}
-
 int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   constexpr const char* kUsage = "find-text needs FRAME.bmp X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT [--annotate FILE.png]";
   if (a.size() < 8) return bad_usage(err, kUsage);
@@ -290,13 +278,17 @@ int find_text_command(Args a, std::ostream& out, std::ostream& err) {
   return live_window(a) ? find_text_on(a.subspan(1), true, out, err) : find_text_on(a, false, out, err);
 }
 
-// Draws an entry as a screen would show it: white ink on black with a margin.
+// Draws an entry as a screen would show it: white ink on black with a margin,
+// edges grey (outside the colour the entries are searched with here).
 Image render(const scan::Glyph& g, int margin) {
   Image im(g.width + 2 * margin, g.height + 2 * margin);
   im.fill(scan::argb(0, 0, 0));
   for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x)
-      if (g.ink[std::size_t(y * g.width + x)]) im.set(margin + x, margin + y, scan::argb(0xff, 0xff, 0xff));
+    for (int x = 0; x < g.width; ++x) {
+      const std::size_t i = std::size_t(y * g.width + x);
+      if (g.ink[i]) im.set(margin + x, margin + y, scan::argb(0xff, 0xff, 0xff));
+      else if (g.edge_at(i)) im.set(margin + x, margin + y, scan::argb(0x80, 0x80, 0x80));
+    }
   return im;
 }
 
@@ -343,7 +335,9 @@ int check_dict_command(Args a, std::ostream& out, std::ostream& err) {
 constexpr Command kPortable[] = {
     {"crop", "IN.bmp X1 Y1 X2 Y2 OUT.bmp", "cut a region out of a BMP (24-bit result)", crop_command},
     {"dict-add", "IN.bmp X1 Y1 X2 Y2 COLOUR NAME DICT",
-     "add or replace entry NAME: the region seen through COLOUR, trimmed to its ink", dict_add_command},
+     "add or replace entry NAME: the text in the region, one sample on a plain background, as ink (pixels of "
+     "COLOUR), edge (partly covered) and background, trimmed to the text",
+     dict_add_command},
     {"find-image", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 FILES DELTA SIM [--dir DIR] [--annotate FILE.png]",
      "search reference BMPs (FILES joined by '|', relative to DIR); DELTA \"\" or RRGGBB-DDDDDD", find_image_command},
     {"find-text", "(FRAME.bmp | --window HANDLE) X1 Y1 X2 Y2 TEXT COLOUR SIM --dict DICT [--annotate FILE.png]",

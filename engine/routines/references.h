@@ -18,6 +18,8 @@ inline constexpr scan::ColourTarget kPanelColour{0x9b7d44, 0x000000};        // 
 // The pop-up buttons quests raise: use, equip, claim now, confirm change.
 inline constexpr Stems kQuestPopupFiles{"shiyong", "zhuangbei", "xianzailingqu", "querengenggai"};
 inline constexpr Stems kCloseFile{"guanbi"};
+// What the run log calls each pop-up button, in the order of the list.
+inline constexpr std::array<std::string_view, 4> kQuestPopupNames = {"使用", "装备", "现在领取", "确认更改"};
 
 // What the task loop looks for each cycle.
 inline constexpr ImageRef kTreasureCue{{"guanghangongxunbaokaiqi", "tuichubaozang"}};
@@ -32,6 +34,8 @@ inline constexpr ImageRef kDailyPopups{kQuestPopupFiles, scan::ColourTarget{0x00
 inline constexpr ImageRef kQuestLineButtons{
     {"wancheng", "shiyong", "shiyong2", "zhuangbei", "kaiqi", "jixu", "huodezuoji", "shenjiangboss"},
     scan::ColourTarget{0xfffc00, 0x040403}};
+inline constexpr std::array<std::string_view, 8> kQuestLineButtonNames = {"完成", "使用", "使用", "装备",
+                                                                          "开启", "继续", "获得坐骑", "神将boss"};
 
 // The treasure hunt.
 inline constexpr ImageRef kTreasureBanner{{"guanghangongxunbaokaiqi"}};
@@ -52,6 +56,11 @@ inline constexpr std::array<TextRef, 6> kOres = {{
     {"火焰石", "火焰石xp", {0xff4500, 0x000000}, SearchArea::kQuestTracker},  // flame stone
     {"红宝石", "红宝石xp", {0x9933fa, 0x000000}, SearchArea::kQuestTracker},  // ruby
 }};
+// The name of a reference's image that matched, as the run log says it.
+template <std::size_t N>
+std::string_view name_of(const std::array<std::string_view, N>& names, int index) {
+  return index >= 0 && std::size_t(index) < N ? names[std::size_t(index)] : std::string_view();
+}
 
 // Potions.
 inline constexpr ImageRef kPotionPrompt{{"goumaiyaopin"}};

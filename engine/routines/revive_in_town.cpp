@@ -1,6 +1,7 @@
 // Brings the character back after a death: one click on the
 // return-to-town-and-revive button when the game shows it.
 #include "engine/activity.h"
+#include "engine/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/upkeep.h"
@@ -18,7 +19,10 @@ bool refused_under_revive_dialog(const GameScreen& screen, const Found& target) 
 
 void revive_in_town() {
   const GameScreen screen;
-  if (screen.click(screen.find(refs::kRevive))) activity_done("回城复活");
+  if (screen.click(screen.find(refs::kRevive))) {
+    report_outcome(Outcome::kRevived);
+    activity_done("回城复活");
+  }
 }
 
 }  // namespace vxmr::engine

@@ -21,6 +21,14 @@ bool buy_potions();
 void revive_in_town();
 bool upgrade_skills();
 
+// The windows of the upkeep that a pass may leave open. A pass records each
+// as open the moment it opens it, and as closed when it is sure: a stop may
+// end the pass anywhere in between (unwinding past its end), and the next
+// pass, after the next start too, still knows what to close first.
+enum class UpkeepWindow { kPurchase, kSkillPanel };
+void record_open(UpkeepWindow window, bool open);
+// Nothing recorded: a new game (tests).
+void forget_what_was_left_open();
 // The game's rule while the character is dead, for every click (the click
 // guard, engine_config.h): the revive dialog shows and takes no click but
 // the one on its button.

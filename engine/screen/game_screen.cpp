@@ -1,8 +1,10 @@
 #include "engine/screen/game_screen.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/checkpoint.h"
+#include "engine/clock.h"
 #include "engine/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/input.h"
@@ -17,10 +19,17 @@ std::uint64_t pauses_so_far() {
   return g ? g->waits() : 0;
 }
 
+// Trivially destructible members only: thread-locals with destructors are
+// unsafe on one of our toolchains.
+thread_local LastLook t_last_look;
+static_assert(std::is_trivially_destructible_v<LastLook>);
+
 constexpr std::string_view kPlainExtension = ".bmp";
 constexpr std::string_view kXpExtension = "_xp.bmp";
 
 }  // namespace
+
+LastLook last_look() { return t_last_look; }
 
 std::vector<std::string> reference_files(const Stems& stems, bool plain) {
   std::vector<std::string> files;
@@ -38,6 +47,7 @@ GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->c
 
 std::optional<Found> GameScreen::search(const Reference& what, const SearchArea& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
+  t_last_look = {true, what, where, plain_};
   scan::FindResult r;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
     r = game_view().locate_image(where, reference_files(image->files, plain_), image->delta_colour,
@@ -81,6 +91,12 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
       if (found->pauses_ == pauses_so_far()) break;
     }
     found = search(found->what_, found->where_);  // paused since it was found: look again
+  }
+  if (refused) {
+    // The dialog will not go before a revival: looking again at once would
+    // only see it again.
+    ++refused_;
+    pause_ms(kGameFrameMs);
   }
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made

@@ -34,7 +34,10 @@
 //   what the click did (redraw.h). A click waits before it while another
 //   routine's upkeep acts on the game, then looks again (upkeep_turn.h).
 // - Before a click, the click guard may veto it: a click the game refuses
-//   changes nothing, yet the routine would take it for done.
+//   changes nothing, yet the routine would take it for done. A click dropped
+//   so costs a frame of the game, like any step, so a routine that meets a
+//   refusing dialog in a loop never spins; the routine learns of it from
+//   refused_clicks().
 //
 // Every search and click passes the calling worker's checkpoint.
 #pragma once
@@ -131,6 +134,16 @@ struct Found {
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
 
+// What the calling thread looked for last, and where: the picture of a
+// give-up shows it (give_ups.h).
+struct LastLook {
+  bool valid = false;
+  Reference what;
+  SearchArea where = SearchArea::kWholeGame;
+  bool plain = true;
+};
+LastLook last_look();
+
 class GameScreen {
  public:
   // The image set and the click guard of the current configuration.
@@ -159,12 +172,18 @@ class GameScreen {
   // show more while the pointer is over them.
   void rest_pointer_on(const Found& found, int dx = 0, int dy = 0) const;
 
+  // How many clicks this screen has dropped because the revive dialog
+  // showed: a routine that cannot wait for the next upkeep pass compares it
+  // before and after its step, and has the dialog answered.
+  int refused_clicks() const { return refused_; }
+
  private:
   std::optional<Found> search(const Reference& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
 
   bool plain_;
   ClickGuard guard_;
+  mutable int refused_ = 0;  // the screen is the calling routine's own
 };
 
 }  // namespace vxmr::engine

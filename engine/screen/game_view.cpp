@@ -154,13 +154,20 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   return frame;
 }
 
+std::shared_ptr<const scan::Image> GameView::last_frame() {
+  std::lock_guard lock(frame_mu_);
+  if (!frame_) return nullptr;
+  return std::shared_ptr<const scan::Image>(frame_, &frame_->image);
+}
+
 template <class Search>
-scan::FindResult GameView::remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run) {
+scan::FindResult GameView::remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                                      const scan::Area& area, Search run) {
   const std::uint64_t hash = frame.region_hash(area);
   {
     std::lock_guard lock(memo_mu_);
     if (auto it = memo_.find(key); it != memo_.end()) {
-      if (const scan::FindResult* known = it->second.answer(hash)) {
+      if (const scan::FindResult* known = it->second.answer(hash, references)) {
         skipped_.fetch_add(1, std::memory_order_relaxed);
         return *known;
       }
@@ -169,20 +176,20 @@ scan::FindResult GameView::remembered(const std::string& key, Frame& frame, cons
   const scan::FindResult result = run();
   std::lock_guard lock(memo_mu_);
   if (memo_.size() >= kMostMemos && memo_.find(key) == memo_.end()) memo_.clear();
-  memo_[key].add(hash, result);
+  memo_[key].add(hash, references, result);
   return result;
 }
 
-const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash) const {
+const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash, std::uint64_t references) const {
   for (std::size_t i = 0; i < count; ++i)
-    if (seen[i].region_hash == region_hash) return &seen[i].result;
+    if (seen[i].region_hash == region_hash && seen[i].references == references) return &seen[i].result;
   return nullptr;
 }
 
-void GameView::Memo::add(std::uint64_t region_hash, const scan::FindResult& result) {
+void GameView::Memo::add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result) {
   count = std::min(count + 1, kContents);
   std::move_backward(seen.begin(), seen.begin() + std::ptrdiff_t(count - 1), seen.begin() + std::ptrdiff_t(count));
-  seen[0] = {region_hash, result};
+  seen[0] = {region_hash, references, result};
 }
 
 void GameView::forget_frames() {
@@ -195,15 +202,15 @@ void GameView::forget_frames() {
 }
 
 template <class Search, class Describe>
-scan::FindResult GameView::locate(const SearchArea& where, std::string what, double similarity, Search search,
-                                  Describe describe) {
+scan::FindResult GameView::locate(const SearchArea& where, std::string what, std::uint64_t references,
+                                  double similarity, Search search, Describe describe) {
   checkpoint();
   scan::FindResult result;
   const auto frame = current_frame();
   const scan::Region region = region_in(frame.get(), where);
   if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(std::move(what), area, similarity), *frame, area,
+    result = remembered(memo_key(std::move(what), area, similarity), references, *frame, area,
                         [&] { return search(frame->image.view(), region); });
   }
   if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
@@ -218,8 +225,11 @@ scan::FindResult GameView::locate(const SearchArea& where, std::string what, dou
 
 scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
                                         const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
+  // Taken before the search: a file reloaded meanwhile only costs the next
+  // search its memo.
+  const std::uint64_t references = scanner_.references_version(files);
   return locate(
-      where, image_key(files, delta_colour), similarity,
+      where, image_key(files, delta_colour), references, similarity,
       [&](const scan::ImageView& frame, const scan::Region& region) {
         return scanner_.find_image(frame, region, files, delta_colour, similarity);
       },
@@ -234,8 +244,9 @@ scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const
 
 scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text,
                                        const scan::ColourTarget& colour, double similarity) {
+  // The dictionary changes only by load_dictionary, which forgets the memo.
   return locate(
-      where, text_key(text, colour), similarity,
+      where, text_key(text, colour), 0, similarity,
       [&](const scan::ImageView& frame, const scan::Region& region) {
         return scanner_.find_text(frame, region, text, colour, similarity);
       },

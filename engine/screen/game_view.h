@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,7 @@ class SearchObserver {
 
 class GameView {
  public:
+  explicit GameView(std::chrono::milliseconds recheck = scan::TemplateCache::kDefaultRecheck) : scanner_(recheck) {}
   void set_resource_path(std::string_view folder);
   // Loads the dictionary file that text searches use; false when the file
   // was refused (the one loaded before stays).
@@ -96,8 +98,15 @@ class GameView {
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
   // Searches answered from the memo of identical regions so far.
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  // The pixels of the last capture, whatever its age (nothing before the
+  // first): what the last search of any thread looked at. Held, they are not
+  // reused for a later capture.
+  std::shared_ptr<const scan::Image> last_frame();
   // Unbinds and forgets the cached reference images.
   void release();
+  // The search component with the references and the dictionary loaded
+  // (the picture of a give-up measures its near miss with them).
+  scan::Scanner& scanner() { return scanner_; }
 
   // Installs an observer of every search (null: none, the default); returns
   // the previous one. The caller keeps it alive until it is replaced and no
@@ -123,20 +132,23 @@ class GameView {
     std::uint64_t region_hash(const scan::Area& area);
   };
   // What a search remembers: its answers for the last few different
-  // contents of its region, the newest first. A routine that opens and closes
+  // contents of its region, the newest first, each with the version of the
+  // references it was worked out with (a reference file replaced on disk
+  // makes the same pixels a new question). A routine that opens and closes
   // a panel each cycle shows a region two faces in turn; one answer each
   // spares both searches.
   struct Memo {
     static constexpr std::size_t kContents = 4;
     struct Seen {
       std::uint64_t region_hash = 0;
+      std::uint64_t references = 0;
       scan::FindResult result;
     };
     std::array<Seen, kContents> seen{};
     std::size_t count = 0;
 
-    const scan::FindResult* answer(std::uint64_t region_hash) const;
-    void add(std::uint64_t region_hash, const scan::FindResult& result);
+    const scan::FindResult* answer(std::uint64_t region_hash, std::uint64_t references) const;
+    void add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result);
   };
 
   Binding binding() const;
@@ -144,15 +156,17 @@ class GameView {
   // then on); null when nothing is bound or the window cannot be captured.
   std::shared_ptr<Frame> current_frame(bool fresh = false);
   // A search of `where` on the current frame for `what` (a key of what is
-  // looked for, colour included): run by `search`, remembered, and told to
-  // the observer as `describe` gives it.
+  // looked for, colour included) with references of version `references`:
+  // run by `search`, remembered, and told to the observer as `describe`
+  // gives it.
   template <class Search, class Describe>
-  scan::FindResult locate(const SearchArea& where, std::string what, double similarity, Search search,
-                          Describe describe);
+  scan::FindResult locate(const SearchArea& where, std::string what, std::uint64_t references,
+                          double similarity, Search search, Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
-  // region is unchanged, else from `run`.
+  // region and the references (their version) are unchanged, else from `run`.
   template <class Search>
-  scan::FindResult remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run);
+  scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                              const scan::Area& area, Search run);
   void forget_frames();
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search

@@ -8,6 +8,7 @@
 
 #include "base/run_log.h"
 #include "base/wide_win.h"
+#include "engine/outcomes.h"
 #include "engine/screen/platform.h"
 #include "scan/capture_win.h"
 
@@ -48,6 +49,10 @@ class Win32Platform final : public Platform {
   bool capture(WindowHandle w, scan::CaptureMode mode, scan::Image& frame) override {
     scan::CaptureReport report;
     const bool got = scan::capture_window(hwnd(w), mode, frame, &report);
+    // The day's line tells how many frames the screen gave, or none came.
+    count_capture(!got                                                          ? CaptureSource::kNone
+                  : report.fell_back_to_screen || mode == scan::CaptureMode::kScreen ? CaptureSource::kScreen
+                                                                                    : CaptureSource::kWindow);
     tell_capture(!got                          ? report.screen_hides_window ? CaptureState::kHidden : CaptureState::kNone
                  : report.fell_back_to_screen ? CaptureState::kFromScreen
                                               : CaptureState::kFromWindow);

@@ -29,6 +29,7 @@
 #include "engine/roster.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
+#include "engine/routines/upkeep.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/sim_platform.h"
@@ -61,6 +62,7 @@ class SimGame {
     clock_scope_ = std::make_unique<ScopedClock>(clock_.get());
     previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
+    engine::forget_what_was_left_open();  // a new game has nothing open
     engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_view().window(), SimPlatform::kGame);
     sim_->clear_trace();  // the binding's cursor moves are not the routine's

@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "game_frame.h"
+#include "real_font.h"
 #include "scan/image_search.h"
+#include "scan/text_capture.h"
 #include "scan/text_search.h"
 
 #ifdef VXMR_HAVE_OPENCV
@@ -149,6 +151,107 @@ void find_text_present_quarter(benchmark::State& state) {
 }
 BENCHMARK(find_text_present_quarter)->Unit(benchmark::kMicrosecond);
 
+// The same searches with a version 2 entry (compared two-sided).
+void find_text_v2_absent_quarter(benchmark::State& state) {
+  Dictionary d;
+  d.put(word_glyph_v2(77));
+  timed_against_floor(state, [&] {
+    FindResult r = find_text(frame().view(), kRightQuarter, d, "推荐升级", "ff8888-000000", 0.9);
+    if (r.found()) state.SkipWithError("found an absent text");
+    benchmark::DoNotOptimize(r);
+  });
+}
+BENCHMARK(find_text_v2_absent_quarter)->Unit(benchmark::kMicrosecond);
+
+void find_text_v2_present_quarter(benchmark::State& state) {
+  Dictionary d;
+  d.put(word_glyph_v2(77));
+  Image f = frame();
+  const Glyph& g = *d.find("推荐升级");
+  for (int y = -1; y <= g.height; ++y)
+    for (int x = -1; x <= g.width; ++x) f.set(1100 + x, 500 + y, argb(0x30, 0x26, 0x1c));
+  draw_mask(f, g.ink, g.width, g.height, 1100, 500, kMarker);
+  timed_against_floor(state, [&] {
+    FindResult r = find_text(f.view(), kRightQuarter, d, "推荐升级", "ff8888-000000", 0.9);
+    if (r != FindResult{0, 1100, 500}) state.SkipWithError("missed the text");
+    benchmark::DoNotOptimize(r);
+  });
+}
+BENCHMARK(find_text_v2_present_quarter)->Unit(benchmark::kMicrosecond);
+
+// An anti-aliased quest tracker: the right quarter a translucent dark panel
+// over the landscape, lines of labels in several colours drawn by FreeType
+// (WenQuanYi Micro Hei, 14 px); the entry captured from one sample.
+struct AntiAliased {
+  Image frame;
+  Dictionary dict;
+  int x = -1, y = -1;  // where the sought label's entry lies, if drawn
+};
+
+const char* const kTrackerLabels[] = {"日常任务", "主线任务", "青铜矿", "黄铜矿", "广寒宫寻宝", "前往", "任务日常"};
+constexpr const char* kSought = "推荐升级";
+constexpr Argb kLabelYellow = argb(0xf0, 0xe0, 0x60);
+
+const AntiAliased& anti_aliased(bool with_sought) {
+  static AntiAliased cache[2];
+  AntiAliased& a = cache[with_sought];
+  if (!a.frame.empty()) return a;
+  a.frame = frame();
+  for (int y = 0; y < kFrameH; ++y)
+    for (int x = kFrameW / 4 * 3; x < kFrameW; ++x) {
+      const Argb p = a.frame.at(x, y);
+      a.frame.set(x, y, argb(std::uint8_t(red_of(p) * 45 / 100), std::uint8_t(green_of(p) * 45 / 100),
+                             std::uint8_t(blue_of(p) * 45 / 100)));
+    }
+  const Argb colours[] = {kLabelYellow, argb(0xff, 0x98, 0x40), argb(0x70, 0xe8, 0x70), argb(0x80, 0xd0, 0xff),
+                          argb(0xf4, 0xf4, 0xf4)};
+  const auto sought = test::render_text(test::kWqyMicroHei, 14, kSought);
+  if (!sought) return a;
+  // The entry, from a sample on a plain panel.
+  Image sample(sought->width + 8, sought->height + 8);
+  sample.fill(argb(0x20, 0x20, 0x20));
+  test::draw_coverage(sample, *sought, 4, 4, kLabelYellow);
+  const TextCapture cap = capture_text(sample.view(), {0, 0, sample.width(), sample.height()},
+                                       *parse_colour_text("f0e060-202020"));
+  a.dict.put(make_glyph_v2(kSought, cap.width, cap.height, cap.ink, cap.edge));
+  // The sought label, when drawn, in the second column of the last line but one.
+  const int sought_line = 12 + 22 * ((kFrameH - 32) / 22 - 1), sought_col = kFrameW / 4 * 3 + 110;
+  int n = 0;
+  for (int line = 12; line + 20 < kFrameH; line += 22)
+    for (int col = kFrameW / 4 * 3 + 10; col + 90 < kFrameW; col += 100, ++n) {
+      if (with_sought && line == sought_line && col == sought_col) {
+        test::draw_coverage(a.frame, *sought, col, line, kLabelYellow);
+        a.x = col + cap.x - 4, a.y = line + cap.y - 4;
+        continue;
+      }
+      const auto c = test::render_text(test::kWqyMicroHei, 14, kTrackerLabels[n % std::size(kTrackerLabels)]);
+      if (c) test::draw_coverage(a.frame, *c, col, line, colours[n % std::size(colours)]);
+    }
+  return a;
+}
+
+void find_text_anti_aliased_absent_quarter(benchmark::State& state) {
+  const AntiAliased& a = anti_aliased(false);
+  if (a.dict.size() == 0) return state.SkipWithError("no WenQuanYi Micro Hei to draw with");
+  timed_against_floor(state, [&] {
+    FindResult r = find_text(a.frame.view(), kRightQuarter, a.dict, kSought, "f0e060-202020", 0.9);
+    if (r.found()) state.SkipWithError("found an absent text");
+    benchmark::DoNotOptimize(r);
+  });
+}
+BENCHMARK(find_text_anti_aliased_absent_quarter)->Unit(benchmark::kMicrosecond);
+
+void find_text_anti_aliased_present_quarter(benchmark::State& state) {
+  const AntiAliased& a = anti_aliased(true);
+  if (a.dict.size() == 0) return state.SkipWithError("no WenQuanYi Micro Hei to draw with");
+  timed_against_floor(state, [&] {
+    FindResult r = find_text(a.frame.view(), kRightQuarter, a.dict, kSought, "f0e060-202020", 0.9);
+    if (r != FindResult{0, a.x, a.y}) state.SkipWithError("missed the text");
+    benchmark::DoNotOptimize(r);
+  });
+}
+BENCHMARK(find_text_anti_aliased_present_quarter)->Unit(benchmark::kMicrosecond);
+
 // The near miss a failed search reports (vxmr-tool's "closest"), on a frame
 // of the game's own size. Counter x_search: its time over the failed search's
 // on the same inputs.
@@ -226,6 +329,24 @@ void closest_text_full(benchmark::State& state) {
       });
 }
 BENCHMARK(closest_text_full)->Unit(benchmark::kMillisecond);
+
+void closest_text_v2_full(benchmark::State& state) {
+  Dictionary d;
+  d.put(word_glyph_v2(77));
+  near_miss_against_search(
+      state,
+      [&] {
+        FindResult r = find_text(game_sized_frame().view(), kGameFull, d, "推荐升级", "ff8888-000000", 0.9);
+        if (r.found()) state.SkipWithError("found an absent text");
+        benchmark::DoNotOptimize(r);
+      },
+      [&] {
+        TextNearMiss m = closest_text(game_sized_frame().view(), kGameFull, d, "推荐升级", "ff8888-000000");
+        if (!m.valid) state.SkipWithError("no near miss");
+        benchmark::DoNotOptimize(m);
+      });
+}
+BENCHMARK(closest_text_v2_full)->Unit(benchmark::kMillisecond);
 
 #ifdef VXMR_HAVE_OPENCV
 // The same absent search by squared differences over all positions (one

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "scan/dictionary.h"
@@ -105,6 +106,23 @@ inline Glyph word_glyph(unsigned seed) {
       for (int x = 0; x < 11; ++x) ink[std::size_t(y * w + c * 12 + x)] = m[std::size_t(y * 11 + x)];
   }
   return make_glyph("推荐升级", w, h, std::move(ink));
+}
+
+// The same entry as version 2, compared two-sided: its strokes ink, the
+// pixels beside them edge (as anti-aliased text leaves them).
+inline Glyph word_glyph_v2(unsigned seed) {
+  const Glyph g = word_glyph(seed);
+  std::vector<std::uint8_t> edge(g.ink.size());
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      bool beside = false;
+      for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        const int nx = x + dx, ny = y + dy;
+        beside = beside || (nx >= 0 && ny >= 0 && nx < g.width && ny < g.height && g.ink[std::size_t(ny * g.width + nx)]);
+      }
+      edge[std::size_t(y * g.width + x)] = beside && !g.ink[std::size_t(y * g.width + x)];
+    }
+  return make_glyph_v2(g.name, g.width, g.height, g.ink, std::move(edge));
 }
 
 }  // namespace vxmr::scan::bench

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.ok() || !again.skipped.empty() || again.dictionary.size() != load.dictionary.size()) std::abort();
   for (const Glyph& g : load.dictionary.entries()) {
     const Glyph* h = again.dictionary.find(g.name);
-    if (!h || h->ink != g.ink || h->width != g.width || h->height != g.height) std::abort();
+    if (!h || h->ink != g.ink || h->edge != g.edge || h->version != g.version || h->width != g.width ||
+        h->height != g.height)
+      std::abort();
   }
   return 0;
 }

@@ -160,5 +160,50 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   EXPECT_EQ(p.searches_skipped(), 6u) << "a face the region showed before is answered from memory";
 }
 
+// A reference file replaced on disk while the game shows the same pixels:
+// the next search after the cache's recheck (none here) answers for the new
+// file, not from the memo of the old one; and back again.
+TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("vxmr_plugin_replaced_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  auto mark = [](int w, scan::Argb ink) {
+    scan::Image m(w, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < w; ++x) m.set(x, y, (x + y) % 3 ? ink : 0xfff0f0f0u);
+    return m;
+  };
+  const scan::Image shown = mark(10, 0xff20c040u), other = mark(12, 0xffc02040u);
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) window.set(50 + x, 40 + y, shown.at(x, y));
+  FakePlatform fake;
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  HandClock clock;
+  testing::ScopedClock clock_scope(&clock);
+  GameView p(std::chrono::milliseconds(0));  // every search looks at the file
+  p.set_resource_path(dir.string());
+  p.bind(0x42);
+
+  const struct {
+    const scan::Image* file;
+    const char* found;
+  } steps[] = {{&shown, "0|50|40"}, {&other, "-1|-1|-1"}, {&shown, "0|50|40"}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(scan::write_bmp_file(dir / "mark.bmp", step.file->view()), "");
+    for (int again = 0; again < 2; ++again) {
+      clock.now += kGameFrameMs;  // the game's next frame, with the same pixels
+      EXPECT_EQ(find_image(p, 0, 0, 120, 80, "mark.bmp", "", 0.9), step.found) << step.file->width() << " px wide";
+    }
+  }
+  EXPECT_GE(p.searches_skipped(), 3u) << "an unchanged reference over the same pixels still answers from memory";
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vxmr::engine

@@ -52,7 +52,7 @@ TEST(Dictionary, AcceptsBomAndCrlf) {
 }
 
 TEST(Dictionary, RefusesFilesWithoutOurHeader) {
-  for (const char* text : {"", "entry 1 1 x\n#\n", "vxmr-dict 2 utf-8\n", "vxmr-dict 1 gbk\n", "VXMR-DICT 1 UTF-8\n"}) {
+  for (const char* text : {"", "entry 1 1 x\n#\n", "vxmr-dict 3 utf-8\n", "vxmr-dict 2 utf-8x\n", "vxmr-dict 1 gbk\n", "VXMR-DICT 1 UTF-8\n"}) {
     const DictionaryLoad load = parse_dictionary(text);
     EXPECT_FALSE(load.ok()) << text;
     EXPECT_EQ(load.dictionary.size(), 0u);
@@ -95,6 +95,58 @@ TEST(Dictionary, SkipsBadEntriesWithReasons) {
     EXPECT_EQ(load.skipped[0].line, dup || at_end ? 4 : c.line);
     EXPECT_NE(load.dictionary.find("ok"), nullptr);
     EXPECT_EQ(load.dictionary.size(), 1u);
+  }
+}
+
+// Version 2: edge cells, and version 1 entries kept as they were beside new
+// ones. A dictionary of version 1 entries only stays a version 1 file, so an
+// older program still reads it.
+TEST(Dictionary, Version2KeepsEdgesAndVersion1Entries) {
+  const char* v2 =
+      "vxmr-dict 2 utf-8 #=ink +=edge .=background\n"
+      "entry 3 2 日常\n"
+      "+#+\n"
+      ".#.\n"
+      "entry-v1 2 1 旧\n"
+      "##\n";
+  const DictionaryLoad load = parse_dictionary(v2);
+  ASSERT_TRUE(load.ok()) << load.error;
+  EXPECT_TRUE(load.skipped.empty());
+  const Glyph* now = load.dictionary.find("日常");
+  const Glyph* old = load.dictionary.find("旧");
+  ASSERT_TRUE(now && old);
+  EXPECT_EQ(now->version, 2);
+  EXPECT_EQ(now->ink, (std::vector<std::uint8_t>{0, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(now->edge, (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0}));
+  EXPECT_TRUE(now->pattern.two_sided);
+  EXPECT_EQ(old->version, 1);
+  EXPECT_FALSE(old->pattern.two_sided);
+
+  const std::string text = format_dictionary(load.dictionary);
+  EXPECT_EQ(text.substr(0, text.find('\n')), kDictionaryHeader);
+  const DictionaryLoad again = parse_dictionary(text);
+  ASSERT_TRUE(again.ok());
+  ASSERT_TRUE(again.skipped.empty());
+  for (const Glyph& g : load.dictionary.entries()) {
+    const Glyph* h = again.dictionary.find(g.name);
+    ASSERT_NE(h, nullptr) << g.name;
+    EXPECT_EQ(h->ink, g.ink);
+    EXPECT_EQ(h->edge, g.edge);
+    EXPECT_EQ(h->version, g.version);
+  }
+
+  Dictionary only_old;
+  only_old.put(*old);
+  EXPECT_EQ(format_dictionary(only_old).substr(0, 18), "vxmr-dict 1 utf-8\n");
+
+  // '+' is no cell of version 1, nor of a version 1 entry; an edge-only
+  // entry could never be found.
+  for (const char* bad : {"vxmr-dict 1 utf-8\nentry 2 1 a\n#+\n", "vxmr-dict 2 utf-8\nentry-v1 2 1 a\n#+\n",
+                          "vxmr-dict 2 utf-8\nentry 2 1 a\n++\n"}) {
+    const DictionaryLoad l = parse_dictionary(bad);
+    ASSERT_TRUE(l.ok()) << bad;
+    EXPECT_EQ(l.skipped.size(), 1u) << bad;
+    EXPECT_EQ(l.dictionary.size(), 0u) << bad;
   }
 }
 

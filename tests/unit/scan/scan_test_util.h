@@ -131,18 +131,19 @@ inline std::vector<int> oracle_counted(const Image& t) {
   return c;
 }
 
-// The similarity rule over a grid of scores: first passing position in reading
-// order, flood over 8-connected passing positions, best of them (ties: reading order).
-template <class ScoreAt>
-FindResult oracle_first_cluster(int pos_w, int pos_h, double sim, ScoreAt score_at, int ox, int oy, int index) {
+// The clustering over a grid of positions, each judged by judge(x, y) ->
+// (passes, score): first passing position in reading order, flood over
+// 8-connected passing positions, best of them (ties: reading order).
+template <class Judge>
+FindResult oracle_first_cluster_with(int pos_w, int pos_h, Judge judge, int ox, int oy, int index) {
   if (pos_w <= 0 || pos_h <= 0) return {};
   std::vector<Score> s(std::size_t(pos_w * pos_h));
   std::vector<int> pass(std::size_t(pos_w * pos_h));
   for (int y = 0; y < pos_h; ++y)
     for (int x = 0; x < pos_w; ++x) {
-      Score v = score_at(x, y);
+      const auto [passes, v] = judge(x, y);
       s[std::size_t(y * pos_w + x)] = v;
-      pass[std::size_t(y * pos_w + x)] = v.counted > 0 && v.mismatches <= (1.0 - sim) * v.counted + 1e-6;
+      pass[std::size_t(y * pos_w + x)] = passes;
     }
   for (int y0 = 0; y0 < pos_h; ++y0)
     for (int x0 = 0; x0 < pos_w; ++x0) {
@@ -169,6 +170,18 @@ FindResult oracle_first_cluster(int pos_w, int pos_h, double sim, ScoreAt score_
       return {index, ox + bx, oy + by};
     }
   return {};
+}
+
+// The similarity rule over a grid of scores (one share, passing at sim).
+template <class ScoreAt>
+FindResult oracle_first_cluster(int pos_w, int pos_h, double sim, ScoreAt score_at, int ox, int oy, int index) {
+  return oracle_first_cluster_with(
+      pos_w, pos_h,
+      [&](int x, int y) {
+        const Score v = score_at(x, y);
+        return std::make_pair(v.counted > 0 && v.mismatches <= (1.0 - sim) * v.counted + 1e-6, v);
+      },
+      ox, oy, index);
 }
 
 // Every position scored, the best kept (ties: reading order): what a near

@@ -6,9 +6,11 @@
 
 #include "base/file_path.h"
 #include "scan/bmp.h"
+#include "real_font.h"
 #include "scan/dictionary.h"
+#include "scan/text_capture.h"
 #include "scan_test_util.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_commands.h"
 
 // The pictures are read back with the decoder of the same header-only
@@ -22,6 +24,15 @@ namespace vxmr::tool {
 namespace {
 
 using namespace scan::test;
+using scan::Box;
+using scan::kBoxLine;
+using scan::kClosestColour;
+using scan::kFoundColour;
+using scan::kFrameLeft;
+using scan::kFrameTop;
+using scan::kPictureMargin;
+using scan::kRegionColour;
+using scan::panel_left;
 
 struct Outcome {
   int code;
@@ -101,6 +112,51 @@ TEST_F(ToolTest, DictAddThenFindTextAndCheck) {
   EXPECT_NE(strict.out.find("0 ambiguous"), std::string::npos) << strict.out;
   Outcome loose = run({"check-dict", at("dict.txt"), "0.5"});
   EXPECT_NE(loose.out.find("ambiguous: \"十\" matches inside \"土\""), std::string::npos) << loose.out;
+}
+
+// Anti-aliased labels: dict-add keeps the whole text and says so, the
+// dictionary moves to version 2, the label is found on another panel, and
+// check-dict reports an entry that is the start of another.
+TEST_F(ToolTest, DictAddKeepsAntiAliasedTextAndCheckDictComparesIt) {
+  const char* texts[] = {"推荐升级", "推荐", "青铜矿", "黄铜矿"};
+  const scan::Argb yellow = scan::argb(0xf0, 0xe0, 0x60);
+  scan::Image sample(120, 100), shown(120, 40);
+  sample.fill(scan::argb(0x20, 0x20, 0x20));
+  shown.fill(scan::argb(0x1a, 0x2a, 0x4a));
+  std::vector<scan::Area> areas;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const auto c = render_text(kWqyMicroHei, 14, texts[i]);
+    ASSERT_TRUE(c) << "install " << kWqyMicroHei.package;
+    draw_coverage(sample, *c, 10, 4 + 24 * int(i), yellow);
+    areas.push_back({7, 1 + 24 * int(i), c->width + 6, c->height + 6});
+    if (i == 0) draw_coverage(shown, *c, 33, 9, yellow);
+  }
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "sample.bmp", sample.view()), "");
+  ASSERT_EQ(scan::write_bmp_file(tmp_.path / "shown.bmp", shown.view()), "");
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const scan::Area& a = areas[i];
+    Outcome r = run({"dict-add", at("sample.bmp"), std::to_string(a.x), std::to_string(a.y),
+                     std::to_string(a.x + a.width), std::to_string(a.y + a.height), "f0e060-202020", texts[i],
+                     at("dict.txt")});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("of the text's"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" edge"), std::string::npos) << r.out;
+  }
+  std::ifstream f(tmp_.path / "dict.txt");
+  std::string header;
+  std::getline(f, header);
+  EXPECT_EQ(header, scan::kDictionaryHeader);
+
+  const scan::TextCapture cap = scan::capture_text(sample.view(), areas[0], *scan::parse_colour_text("f0e060-202020"));
+  Outcome found = run({"find-text", at("shown.bmp"), "0", "0", "120", "40", "推荐升级", "f0e060-202020", "0.9", "--dict",
+                       at("dict.txt")});
+  EXPECT_EQ(found.first_line(), "0|" + std::to_string(33 + cap.x - 10) + "|" + std::to_string(9 + cap.y - 4));
+
+  Outcome check = run({"check-dict", at("dict.txt")});
+  EXPECT_EQ(check.code, kExitNotFound);
+  EXPECT_NE(check.out.find("ambiguous: \"推荐\" matches inside \"推荐升级\""), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("铜矿\" matches"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("1 ambiguous pairs"), std::string::npos) << check.out;
 }
 
 // A PNG read back as pixels.

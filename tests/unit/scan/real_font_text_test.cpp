@@ -1,0 +1,305 @@
+// Texts that real fonts draw: entries captured by capture_text from one
+// sample on a plain background, found by find_text at the game's similarity
+// on other backgrounds, and look-alikes never found. Two faces, four sizes
+// anti-aliased and one 1-bit, labels in the colours a quest tracker uses;
+// the table of categories is printed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "real_font.h"
+#include "scan/text_capture.h"
+#include "scan/text_search.h"
+
+namespace vxmr::scan {
+namespace {
+
+using namespace test;
+
+constexpr double kSimilarity = 0.9;  // every search of the game uses it
+const FontFace* const kFaces[] = {&kWqyMicroHei, &kArphicUming};
+
+struct Label {
+  const char* text;
+  Argb colour;
+  const char* colour_text;  // as the player gives it
+};
+
+const Label kLabels[] = {
+    {"日常任务", argb(0xf0, 0xe0, 0x60), "f0e060-202020"},
+    {"广寒宫寻宝", argb(0xff, 0x98, 0x40), "ff9840-202020"},
+    {"推荐升级", argb(0x70, 0xe8, 0x70), "70e870-202020"},
+    {"青铜矿", argb(0x80, 0xd0, 0xff), "80d0ff-202020"},
+    {"黄铜矿", argb(0x80, 0xd0, 0xff), "80d0ff-202020"},
+};
+
+// What the player captures from: one plain panel, another for each face so
+// that no entry depends on the dark one.
+Argb sample_background(std::size_t face) { return face == 0 ? argb(0x20, 0x20, 0x20) : argb(0x1a, 0x2a, 0x4a); }
+
+constexpr int kFrameW = 240, kFrameH = 84;
+
+// A busy world: tiles of grass, earth, stone, water and sand with noise, and
+// trees, roofs, people and fences on them. Frames look at it from different
+// places, as a moving world shows it. Its colours stay out of the labels'
+// tolerances (checked below): where the world shows the text's own colour
+// right behind it, no reader tells the text apart, and neither can anything
+// that sees the screen through that colour.
+constexpr int kNoise = 14;
+const Argb kWorldColours[] = {
+    argb(0x4a, 0x7a, 0x32), argb(0x5a, 0x8a, 0x3a), argb(0x7a, 0x5a, 0x3a), argb(0x8a, 0x8a, 0x8a),
+    argb(0x3a, 0x5a, 0x9a), argb(0xa0, 0x88, 0x60), argb(0x2a, 0x4a, 0x22),  // the ground
+    argb(0x2e, 0x6b, 0x2e), argb(0x6b, 0x4a, 0x2b), argb(0xa0, 0x30, 0x20), argb(0x70, 0x70, 0x70),
+    argb(0xb0, 0xb0, 0xa8), argb(0xe0, 0xb0, 0x90), argb(0x30, 0x50, 0xc0), argb(0x70, 0x40, 0x90),
+    argb(0x10, 0x10, 0x18), argb(0xd8, 0xd8, 0xe0), argb(0x90, 0x20, 0x60)};
+
+const Image& world() {
+  static const Image w = [] {
+    constexpr int kW = 900, kH = 600;
+    Image im(kW, kH);
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> noise(-kNoise, kNoise), ground(0, 6), thing(0, int(std::size(kWorldColours)) - 1);
+    auto jitter = [&](Argb c) {
+      auto ch = [&](int v) { return std::uint8_t(std::clamp(v + noise(rng), 0, 255)); };
+      return argb(ch(red_of(c)), ch(green_of(c)), ch(blue_of(c)));
+    };
+    for (int ty = 0; ty < kH; ty += 16)
+      for (int tx = 0; tx < kW; tx += 16) {
+        const Argb c = kWorldColours[ground(rng)];
+        for (int y = ty; y < std::min(ty + 16, kH); ++y)
+          for (int x = tx; x < std::min(tx + 16, kW); ++x) im.set(x, y, jitter(c));
+      }
+    std::uniform_int_distribution<int> px(0, kW - 1), py(0, kH - 1), size(3, 28);
+    for (int s = 0; s < 700; ++s) {  // trees, houses, fences
+      const Argb c = kWorldColours[thing(rng)];
+      const int cx = px(rng), cy = py(rng), r = size(rng), kind = s % 3;
+      for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+          if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+          const bool in = kind == 0   ? (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r
+                          : kind == 1 ? true
+                                      : std::abs(y - cy) <= 1;
+          if (in) im.set(x, y, jitter(c));
+        }
+    }
+    return im;
+  }();
+  return w;
+}
+
+enum class Behind { kPlain, kTranslucentPanel, kScene };
+
+Image background(Behind behind, Argb plain, int view) {
+  Image f(kFrameW, kFrameH);
+  if (behind == Behind::kPlain) {
+    f.fill(plain);
+    return f;
+  }
+  const int ox = (view * 97) % (world().width() - kFrameW), oy = (view * 61) % (world().height() - kFrameH);
+  for (int y = 0; y < kFrameH; ++y)
+    for (int x = 0; x < kFrameW; ++x) {
+      Argb p = world().at(ox + x, oy + y);
+      // The panel: 55 % black over the world.
+      if (behind == Behind::kTranslucentPanel)
+        p = argb(std::uint8_t(red_of(p) * 45 / 100), std::uint8_t(green_of(p) * 45 / 100),
+                 std::uint8_t(blue_of(p) * 45 / 100));
+      f.set(x, y, p);
+    }
+  return f;
+}
+
+struct Tally {
+  explicit Tally(const char* c) : category(c) {}
+  const char* category;
+  int cases = 0;
+  int right_place = 0;
+  int false_finds = 0;
+  std::vector<std::string> misses;  // the first few, for the message
+};
+
+void note(Tally& t, const std::string& what) {
+  if (t.misses.size() < 8) t.misses.push_back(what);
+}
+
+// One face and size: entries from samples, then the cases.
+struct FaceSetup {
+  const FontFace* face;
+  std::size_t face_index;
+  int size;
+  bool crisp;  // 1-bit, as a bitmap font draws
+  Dictionary dict;
+  std::map<std::string, Coverage> drawn;        // every text this setup draws
+  std::map<std::string, std::pair<int, int>> at;  // where an entry's box lies in its coverage
+};
+
+// Whether some pixel of the world, noise included, matches the colour text.
+std::string world_colour_caught(const std::string& colour_text) {
+  const ColourTarget t = *parse_colour_text(colour_text);
+  for (Argb c : kWorldColours) {
+    auto toward = [&](int w, int want) { return std::uint8_t(std::clamp(w + (want > w ? kNoise : -kNoise), 0, 255)); };
+    const Argb nearest = argb(toward(red_of(c), red_of(t.colour)), toward(green_of(c), green_of(t.colour)),
+                              toward(blue_of(c), blue_of(t.colour)));
+    if (matches(t, nearest)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%s catches the world's colour %06x", colour_text.c_str(), unsigned(rgb_of(c)));
+      return buf;
+    }
+  }
+  return {};
+}
+
+bool prepare(FaceSetup& s, std::string* why) {
+  const char* texts[] = {"日常任务", "广寒宫寻宝", "推荐升级", "青铜矿", "黄铜矿", "任务日常", "推荐", "广寒宫", "主线任务", "前往"};
+  for (const char* t : texts) {
+    auto c = render_text(*s.face, s.size, t, s.crisp);
+    if (!c) {
+      *why = std::string("cannot render with ") + s.face->file + ": install " + s.face->package +
+             " (scripts/setup-machine.sh)";
+      return false;
+    }
+    s.drawn[t] = std::move(*c);
+  }
+  for (const Label& l : kLabels) {
+    const Coverage& c = s.drawn[l.text];
+    constexpr int kPad = 4;
+    Image sample(c.width + 2 * kPad, c.height + 2 * kPad);
+    sample.fill(sample_background(s.face_index));
+    draw_coverage(sample, c, kPad, kPad, l.colour);
+    const TextCapture cap =
+        capture_text(sample.view(), {0, 0, sample.width(), sample.height()}, *parse_colour_text(l.colour_text));
+    if (!cap.ok()) {
+      *why = std::string(l.text) + ": " + cap.error;
+      return false;
+    }
+    if (std::string caught = world_colour_caught(l.colour_text); !caught.empty()) {
+      *why = std::string(l.text) + ": " + caught;
+      return false;
+    }
+    s.dict.put(make_glyph_v2(l.text, cap.width, cap.height, cap.ink, cap.edge));
+    s.at[l.text] = {cap.x - kPad, cap.y - kPad};
+  }
+  return true;
+}
+
+std::string describe(const FaceSetup& s, const std::string& text, const std::string& where) {
+  return std::string(s.face->name) + " " + std::to_string(s.size) + "px " + (s.crisp ? "1-bit " : "") + text + " " +
+         where;
+}
+
+// Draws a small tracker: the shown text, a line in the same colour below it,
+// a line in another colour; returns the shown text's coverage origin.
+std::pair<int, int> draw_tracker(Image& f, const FaceSetup& s, const std::string& shown, Argb colour, int view) {
+  const int x = 8 + (view * 13) % 40, y = 4 + (view * 7) % 8;
+  draw_coverage(f, s.drawn.at(shown), x, y, colour);
+  draw_coverage(f, s.drawn.at("主线任务"), x + 6, y + 26, colour);
+  draw_coverage(f, s.drawn.at("前往"), x + 90, y + 26, argb(0xf4, 0xf4, 0xf4));
+  return {x, y};
+}
+
+const char* behind_name(Behind b, Argb plain) {
+  static char buf[32];
+  if (b == Behind::kTranslucentPanel) return "translucent panel";
+  if (b == Behind::kScene) return "scene";
+  std::snprintf(buf, sizeof buf, "panel %06x", unsigned(rgb_of(plain)));
+  return buf;
+}
+
+// Searches `sought` on a tracker showing `shown`: found at the true place
+// (when they are the same text) or not found at all.
+void search_case(Tally& t, const FaceSetup& s, const Label& sought, const std::string& shown, Behind behind, Argb plain,
+                 int view) {
+  Image f = background(behind, plain, view);
+  const auto [x, y] = draw_tracker(f, s, shown, sought.colour, view);
+  const std::string colour = sought.colour_text;
+  const FindResult r = find_text(f.view(), {0, 0, kFrameW, kFrameH}, s.dict, sought.text, colour, kSimilarity);
+  ++t.cases;
+  const std::string where = std::string(behind_name(behind, plain)) + " view " + std::to_string(view);
+  if (shown != sought.text) {
+    if (r.found()) {
+      ++t.false_finds;
+      note(t, describe(s, sought.text, "found on " + shown + ", " + where));
+    }
+    return;
+  }
+  const auto [ox, oy] = s.at.at(sought.text);
+  const int want_x = x + ox, want_y = y + oy;
+  if (r.found() && std::abs(r.x - want_x) <= 1 && std::abs(r.y - want_y) <= 1) {
+    ++t.right_place;
+    return;
+  }
+  if (r.found()) ++t.false_finds;
+  const TextNearMiss m = closest_text(f.view(), {0, 0, kFrameW, kFrameH}, s.dict, sought.text, colour);
+  note(t, describe(s, sought.text,
+                   where + (r.found() ? " found at " + std::to_string(r.x) + "," + std::to_string(r.y) : " missed") +
+                       " (want " + std::to_string(want_x) + "," + std::to_string(want_y) + ", closest " +
+                       std::to_string(m.similarity) + " at " + std::to_string(m.x) + "," + std::to_string(m.y) + ")"));
+}
+
+const Label& label(const char* text) {
+  for (const Label& l : kLabels)
+    if (std::string(l.text) == text) return l;
+  throw std::logic_error(text);
+}
+
+const Argb kPanels[] = {argb(0x20, 0x20, 0x20), argb(0x1a, 0x2a, 0x4a), argb(0x3c, 0x2a, 0x1a),
+                        argb(0x2a, 0x4a, 0x2a), argb(0x5a, 0x5a, 0x5a), argb(0xc8, 0xc0, 0xb0)};
+
+// Anti-aliased at 13 to 16 pixels, and 1-bit at 12 (the size of many games'
+// bitmap fonts), which must be found as crisp texts always were.
+struct Drawing {
+  int size;
+  bool crisp;
+};
+constexpr Drawing kDrawings[] = {{13, false}, {14, false}, {15, false}, {16, false}, {12, true}};
+
+TEST(RealFontText, CategoriesOnTwoFacesAndFiveDrawings) {
+  Tally plain{"plain panels of six colours"}, translucent{"translucent dark panel over a busy scene"},
+      scene{"straight over a busy scene"}, crisp{"1-bit text, 12 px, on all of these"},
+      reordered{"look-alike: same characters reordered (任务日常)"},
+      changed{"look-alike: one character changed (青铜矿/黄铜矿)"},
+      prefix{"look-alike: only the start of the text (推荐, 广寒宫)"};
+  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
+    for (const Drawing& drawing : kDrawings) {
+      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
+      std::string why;
+      ASSERT_TRUE(prepare(s, &why)) << why;
+      int view = drawing.size * 11 + int(fi) * 5 + (drawing.crisp ? 400 : 0);
+      for (const Label& l : kLabels) {
+        for (Argb p : kPanels) search_case(s.crisp ? crisp : plain, s, l, l.text, Behind::kPlain, p, ++view);
+        for (int k = 0; k < 3; ++k)
+          search_case(s.crisp ? crisp : translucent, s, l, l.text, Behind::kTranslucentPanel, 0, ++view);
+        for (int k = 0; k < 3; ++k) search_case(s.crisp ? crisp : scene, s, l, l.text, Behind::kScene, 0, ++view);
+      }
+      // Each look-alike on a panel, on the translucent panel and on the scene.
+      auto look_alike = [&](Tally& t, const char* sought, const char* shown) {
+        for (Argb p : {kPanels[0], kPanels[1], kPanels[5]}) search_case(t, s, label(sought), shown, Behind::kPlain, p, ++view);
+        search_case(t, s, label(sought), shown, Behind::kTranslucentPanel, 0, ++view);
+        search_case(t, s, label(sought), shown, Behind::kScene, 0, ++view);
+      };
+      look_alike(reordered, "日常任务", "任务日常");
+      look_alike(changed, "青铜矿", "黄铜矿");
+      look_alike(changed, "黄铜矿", "青铜矿");
+      look_alike(prefix, "推荐升级", "推荐");
+      look_alike(prefix, "广寒宫寻宝", "广寒宫");
+    }
+  std::cout << "| category | cases | found at the right place | false finds |\n|---|---|---|---|\n";
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp, &reordered, &changed, &prefix})
+    std::cout << "| " << t->category << " | " << t->cases << " | " << t->right_place << " | " << t->false_finds
+              << " |\n";
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp}) {
+    std::string list;
+    for (const auto& m : t->misses) list += "\n  " + m;
+    EXPECT_EQ(t->right_place, t->cases) << t->category << list;
+  }
+  for (const Tally* t : {&plain, &translucent, &scene, &crisp, &reordered, &changed, &prefix}) {
+    std::string list;
+    for (const auto& m : t->misses) list += "\n  " + m;
+    EXPECT_EQ(t->false_finds, 0) << t->category << list;
+  }
+}
+
+}  // namespace
+}  // namespace vxmr::scan
