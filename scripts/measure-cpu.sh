@@ -42,12 +42,25 @@ done
   "$(winepath -w "$out/shot.bmp")" "${options[@]}" >"$out/demo.txt" 2>&1) &
 driver=$!
 
-# utime + stime in clock ticks of the first process named $1 (Wine names a
-# program's process after its file), or nothing. By name, not command line:
-# the shell that started this script may have the name on its command line.
+# The first process named $1 (Wine names a program's process after its
+# file) that runs in this script's Wine prefix, or nothing. By name, not
+# command line: the shell that started this script may have the name on its
+# command line. By prefix: other runs on the machine (tests, another
+# checkout's demo) have processes of the same names.
+pid_of() {
+  local pid
+  for pid in $(pgrep -x "$1"); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+      return 0
+    fi
+  done
+}
+
+# utime + stime in clock ticks of that process, or nothing.
 ticks_of() {
   local pid
-  pid="$(pgrep -x "$1" | head -1)" || return 0
+  pid="$(pid_of "$1")"
   [[ -n "$pid" && -r /proc/$pid/stat ]] || return 0
   # Fields 14 and 15, counted after the command name's closing parenthesis.
   sed 's/^.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'
@@ -60,7 +73,7 @@ done
 [[ -n "$(ticks_of 'vxmr\.exe')" ]] || { echo "measure-cpu: vxmr.exe did not start" >&2; cat "$out/demo.txt" >&2; exit 1; }
 appeared=$(date +%s.%N)
 
-sample() { echo "$(ticks_of 'vxmr\.exe') $(ticks_of 'vexmoor-sim\.exe') $(ticks_of 'wineserver')"; }
+sample() { echo "$(ticks_of 'vxmr\.exe') $(ticks_of 'vexmoor-sim\.exe') $(ticks_of 'wineserver(64)?')"; }
 calc() { awk "BEGIN { v = $1; printf \"%.3f\", (v < 0 ? 0 : v) }"; }
 sleep "$(calc "$appeared + $from - $(date +%s.%N)")"
 read -r a0 g0 w0 <<<"$(sample)"

@@ -44,8 +44,8 @@ std::string text_key(std::string_view text, const scan::ColourTarget& colour) {
 }
 
 // Everything a search's answer depends on besides the pixels of its region.
-std::string memo_key(const std::string& what, const scan::Area& area, double similarity) {
-  std::string key = what;
+std::string memo_key(std::string what, const scan::Area& area, double similarity) {
+  std::string key = std::move(what);
   key.push_back('\0');
   const int numbers[] = {area.x, area.y, area.width, area.height};
   append_bytes(key, numbers);
@@ -202,7 +202,7 @@ void GameView::forget_frames() {
 }
 
 template <class Search, class Describe>
-scan::FindResult GameView::locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+scan::FindResult GameView::locate(const SearchArea& where, std::string what, std::uint64_t references,
                                   double similarity, Search search, Describe describe) {
   checkpoint();
   scan::FindResult result;
@@ -210,7 +210,7 @@ scan::FindResult GameView::locate(const SearchArea& where, const std::string& wh
   const scan::Region region = region_in(frame.get(), where);
   if (frame) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
-    result = remembered(memo_key(what, area, similarity), references, *frame, area,
+    result = remembered(memo_key(std::move(what), area, similarity), references, *frame, area,
                         [&] { return search(frame->image.view(), region); });
   }
   if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {

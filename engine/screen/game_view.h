@@ -79,8 +79,8 @@ class GameView {
   // What the routines ask (game_screen.h): the list's index and the match's
   // top-left corner, or nothing found when nothing matched, nothing is bound
   // or the window could not be captured. The area becomes pixels against
-  // the frame searched.
-  // Image files relative to the resource folder, the first found wins.
+  // the frame searched; image files are relative to the resource folder,
+  // and the first found wins.
   scan::FindResult locate_image(const SearchArea& where, std::span<const std::string> files,
                                 const std::optional<scan::ColourTarget>& delta_colour, double similarity);
   scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
@@ -160,7 +160,7 @@ class GameView {
   // run by `search`, remembered, and told to the observer as `describe`
   // gives it.
   template <class Search, class Describe>
-  scan::FindResult locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+  scan::FindResult locate(const SearchArea& where, std::string what, std::uint64_t references,
                           double similarity, Search search, Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
   // region and the references (their version) are unchanged, else from `run`.

@@ -16,6 +16,7 @@
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
+#include "scan/scanner.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -37,15 +38,8 @@ bool plain(const ImageSet& s) { return s.os_code == 5; }
 // or "renwu_xp.bmp|guanbi_xp.bmp".
 std::string files(std::string_view stems, bool plain_set) {
   std::string out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t bar = stems.find('|', start);
-    out += std::string(stems.substr(start, bar == std::string_view::npos ? bar : bar - start)) +
-           (plain_set ? ".bmp" : "_xp.bmp");
-    if (bar == std::string_view::npos) break;
-    out += '|';
-    start = bar + 1;
-  }
+  for (std::string_view stem : scan::split_file_list(stems))
+    out += (out.empty() ? "" : "|") + std::string(stem) + (plain_set ? ".bmp" : "_xp.bmp");
   return out;
 }
 
