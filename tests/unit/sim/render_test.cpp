@@ -269,6 +269,36 @@ TEST(Render, NoisePercentIsHonoured) {
   }
 }
 
+// The ground scrolls in a moving world and nowhere else, and never moves
+// what is drawn over it; a flat world is one colour round the interface.
+TEST(Render, GroundMovesOnlyInAMovingWorld) {
+  struct Case {
+    const char* settings;
+    bool moves;
+  } cases[] = {{"look plain\n", true}, {"look xp\n", false}, {"look plain\nworld still\n", false},
+               {"look xp\nworld moving\n", true}, {"look plain\nworld flat\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    World w(scenario_of(std::string(c.settings) + "daily at=0 steps=shiyong\n"), nullptr);
+    const scan::Image before = w.frame();
+    const auto els = w.visible_elements();
+    w.advance(kScrollStepMs);
+    const scan::Image& after = w.frame();
+    EXPECT_EQ(before == after, !c.moves);
+    for (const ElementBox& e : els) {
+      if (e.kind != ElementKind::Image) continue;
+      for (int y = e.rect.y; y < e.rect.bottom(); ++y)
+        for (int x = e.rect.x; x < e.rect.right(); ++x) ASSERT_EQ(before.at(x, y), after.at(x, y)) << e.name;
+    }
+  }
+  World flat(scenario_of("look plain\nworld flat\nnoise 30\n"), nullptr);
+  const scan::Image& f = flat.frame();
+  EXPECT_EQ(f.at(f.width() / 2, f.height() / 2), palette(Look::Plain).scene_a) << "middle of the ground";
+  EXPECT_EQ(scroll_offset(0), 0);
+  EXPECT_EQ(scroll_offset(kScrollStepMs * kScrollSpan), kScrollSpan);
+  EXPECT_EQ(scroll_offset(kScrollStepMs * (kScrollSpan + 10)), kScrollSpan - 10) << "and back";
+}
+
 // The frames are the source of the reference images and dictionary entries:
 // a change to any of these hashes means the look changed, and the references
 // must be captured again. Platform differences would show here too.
