@@ -104,32 +104,30 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
 
   // The background: the commonest colour of the border pixels outside the colour.
   std::unordered_map<Argb, int> border_colours;
-  int border = 0, border_ink = 0;
   int ink_total = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const Argb p = pixel(x, y);
       const bool ink = matches(colour, p);
       if (ink) ++ink_total;
-      if (!on_border(x, y)) continue;
-      ++border;
-      if (ink) ++border_ink;
-      else ++border_colours[rgb_of(p)];
+      if (on_border(x, y) && !ink) ++border_colours[rgb_of(p)];
     }
   if (ink_total == 0) {
     out.error = "no pixel of that colour in the region";
     return out;
   }
-  if (border_ink * 2 > border) {
-    out.error = "the colour catches most of the region's border: it matches the background, not only the text "
-                "(narrow the tolerance)";
-    return out;
-  }
-  const Argb bg = std::max_element(border_colours.begin(), border_colours.end(), [](const auto& a, const auto& b) {
-                    return a.second < b.second || (a.second == b.second && a.first > b.first);
-                  })->first;
+  // No border pixel off the colour: nothing says what lies behind the text
+  // (a region cut tight round a crisp glyph), so every pixel of the colour
+  // is ink and none is edge.
+  const bool background_known = !border_colours.empty();
+  const Argb bg = background_known
+                      ? std::max_element(border_colours.begin(), border_colours.end(),
+                                         [](const auto& a, const auto& b) {
+                                           return a.second < b.second || (a.second == b.second && a.first > b.first);
+                                         })->first
+                      : Argb(0);
   out.background = bg;
-  const Argb text = text_colour(image, area, colour, bg);
+  const Argb text = background_known ? text_colour(image, area, colour, bg) : colour.colour;
   const int contrast = channel_gap(text, bg);
   // How far off the way from background to text a blend may lie: rounding
   // and a renderer's gamma bend it a little.
@@ -144,7 +142,9 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
       const Argb p = pixel(x, y);
       std::uint8_t cell = 0;
       Blend b{1, 0};
-      if (channel_gap(p, bg) > kCaptureNoise) {
+      if (!background_known) {
+        cell = matches(colour, p) ? 1 : 0;
+      } else if (channel_gap(p, bg) > kCaptureNoise) {
         b = blend_of(p, bg, text);
         if (b.off > off_limit || b.coverage <= 0 || b.coverage >= 1.25) ++other;
         else if (ink_cell({p, b.coverage}, text, colour))
@@ -154,7 +154,7 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
         else
           ++faint;
       } else if (matches(colour, p)) {
-        cell = 1;  // the background itself is of the colour (refused above when it is most of the border)
+        cell = 1;  // the background itself is of the colour (warned below when it is much of the region)
       }
       if (!cell) continue;
       border_text += on_border(x, y);
@@ -181,7 +181,7 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
     }
   out.text_pixels = out.ink_count + out.edge_count + faint;
 
-  const int wider = out.ink_share() < kTooLittleInk ? tolerance_for(kept, text, colour.colour, bg, kEnoughInk) : -1;
+  const int wider = background_known && out.ink_share() < kTooLittleInk ? tolerance_for(kept, text, colour.colour, bg, kEnoughInk) : -1;
   if (wider > 0) {
     char suggestion[32];
     std::snprintf(suggestion, sizeof suggestion, "%06x-%02x%02x%02x", unsigned(rgb_of(colour.colour)), wider, wider,
@@ -194,7 +194,11 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
     return out;
   }
   // What the player may want to change.
-  if (contrast <= 3 * kCaptureNoise)
+  if (!background_known)
+    out.warnings.push_back("every pixel of the region's border is of the colour, so nothing says what lies behind "
+                           "the text: taken as a crisp text (ink only); a region with a margin of the background "
+                           "round the text lets its edges be told apart");
+  else if (contrast <= 3 * kCaptureNoise)
     out.warnings.push_back("the text hardly stands out from its background: its edges cannot be told apart well");
   if (out.ink_share() < kTooLittleInk)
     out.warnings.push_back("the colour catches only " + percent(out.ink_share()) + " of the text as ink (" +

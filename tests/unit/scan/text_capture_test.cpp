@@ -84,6 +84,8 @@ TEST(TextCapture, SaysWhatTheColourOrTheRegionGotWrong) {
   Image im(text->width + 8, text->height + 8);
   im.fill(argb(0x20, 0x20, 0x20));
   draw_coverage(im, *text, 4, 4, kYellow);
+  Image solid(4, 4);
+  solid.fill(kYellow);
   Image with_other = im;
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) with_other.set(1 + x, 2 + y, argb(0x20, 0xa0, 0xf0));
@@ -100,7 +102,8 @@ TEST(TextCapture, SaysWhatTheColourOrTheRegionGotWrong) {
       {"region cuts the text", &im, {6, 0, im.width() - 6, im.height()}, "f0e060-202020", nullptr,
        "reaches the region's border"},
       {"another colour in the region", &with_other, whole(im), "f0e060-202020", nullptr, "other colours"},
-      {"colour of the background", &im, whole(im), "202020-101010", "matches the background", nullptr},
+      {"colour of the background", &im, whole(im), "202020-101010", nullptr, "of the region"},
+      {"region inside a stroke", &solid, whole(solid), "f0e060-202020", nullptr, "taken as a crisp text"},
       {"no such colour", &im, whole(im), "00ff00-000000", "no pixel of that colour", nullptr},
   };
   for (const Case& c : cases) {
