@@ -9,18 +9,23 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
+#include "app/minimise_watch.h"
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "app/status_glance.h"
 #include "app/window_layout.h"
+#include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/activity.h"
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/clock.h"
+#include "engine/outcomes.h"
 #include "engine/worker.h"
 
 namespace vxmr::app {
@@ -32,8 +37,6 @@ constexpr char kOwnerClass[] = "HideTaskbar";
 // How the program recognises its own owner windows.
 constexpr LONG kOwnerExStyle = 0x180;    // WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE
 constexpr LONG kOwnerStyle = 0x4C00000;  // WS_CAPTION | WS_CLIPSIBLINGS, not visible
-constexpr int kWatcherRounds = 18000;
-constexpr int kWatcherPauseMs = 1000;
 
 HWND browser() { return reinterpret_cast<HWND>(browser_window.load()); }
 
@@ -138,7 +141,8 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
-  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at)));
+  return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at, a.last_outcome,
+                                                       engine::day_in_short(engine::day_counts()))));
 }
 
 NOTIFYICONDATAW tray_data(HWND owner) {
@@ -205,6 +209,36 @@ void refresh_tray_tip(HWND owner) {
   Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 
+namespace {
+std::mutex g_balloon_mu;
+std::string g_balloon_text;  // the newest waiting, guarded by g_balloon_mu
+}  // namespace
+
+void post_give_up_balloon(HWND owner, const std::string& text_utf8) {
+  {
+    std::lock_guard lock(g_balloon_mu);
+    g_balloon_text = text_utf8;
+  }
+  PostMessageW(owner, kBalloonMessage, 0, 0);
+}
+
+void show_waiting_balloon(HWND owner) {
+  std::string text;
+  {
+    std::lock_guard lock(g_balloon_mu);
+    text = std::exchange(g_balloon_text, {});
+  }
+  if (text.empty() || !g_tray_shown) return;
+  NOTIFYICONDATAW nid = tray_data(owner);
+  nid.uFlags = NIF_INFO;
+  nid.dwInfoFlags = NIIF_WARNING;
+  const std::wstring title = widen("助手一小时来反复未能完成");
+  const std::wstring body = widen(text);
+  wcsncpy(nid.szInfoTitle, title.c_str(), std::size(nid.szInfoTitle) - 1);
+  wcsncpy(nid.szInfo, body.c_str(), std::size(nid.szInfo) - 1);
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+}
+
 void remove_tray_icon(HWND owner) {
   NOTIFYICONDATAW nid = tray_data(owner);
   Shell_NotifyIconW(NIM_DELETE, &nid);
@@ -212,6 +246,13 @@ void remove_tray_icon(HWND owner) {
 }
 
 void on_background_button() {
+  // During the start-up the tasks cannot start: hiding now would leave the
+  // player believing they run in the background. The button says so, as the
+  // start button does, until the start-up is done.
+  if (!startup_done()) {
+    run_log("background refused: the start-up has not taken the browser yet");
+    return;
+  }
   if (!tasks_running()) start_tasks_from_ui();
   HWND b = browser();
   call_within(kBrowserCallBound, [b] {
@@ -236,6 +277,8 @@ int tray_action_of(LPARAM mouse_message) {
   }
 }
 
+bool in_background() { return g_tray_shown; }
+
 void on_tray_event(int action) {
   if (action == 0) return;
   HWND b = browser();
@@ -254,10 +297,8 @@ void on_tray_event(int action) {
 
 void start_minimise_watcher() {
   g_watcher = std::make_unique<engine::Worker>([] {
-    for (int round = 1; round <= kWatcherRounds; ++round) {
-      if (IsIconic(browser())) enter_background_watcher_order();
-      engine::pause_ms(kWatcherPauseMs);
-    }
+    watch_for_minimise([] { return IsIconic(browser()) != FALSE; }, enter_background_watcher_order,
+                       [] { engine::pause_ms(kWatcherPauseMs); });
   }, "浏览器监视");
 }
 

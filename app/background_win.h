@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace vxmr::app {
 
 inline constexpr UINT kTrayMessage = WM_APP + 1;
+// A give-up's balloon is waiting to be shown (posted by a routine's thread).
+inline constexpr UINT kBalloonMessage = WM_APP + 3;
 
 // Adds WS_EX_LAYERED to the window's extended styles, then sets the alpha (0
 // makes the window invisible, 255 opaque). These three wait for the window's
@@ -29,14 +33,23 @@ void show_tray_icon(HWND owner);
 void refresh_tray_tip(HWND owner);
 void remove_tray_icon(HWND owner);
 
+// A give-up that keeps coming back, told to a player who looks at the
+// screen: the text waits and the window's thread shows it as the tray
+// icon's balloon (while the icon shows; the run log has it in any case).
+void post_give_up_balloon(HWND owner, const std::string& text_utf8);
+void show_waiting_balloon(HWND owner);
+
 void on_background_button();
 // Tray callbacks (the mouse message in lParam) turned into action codes: 2
 // for the click that restores (left button released), other codes for other
 // clicks; 0 for what is no action (pointer moves).
+inline constexpr int kTrayRestoreAction = 2;
 int tray_action_of(LPARAM mouse_message);
 void on_tray_event(int action);
+// Whether the assistant is in the background (its tray icon shows).
+bool in_background();
 
-// The minimise watcher: 18000 rounds of one second.
+// The minimise watcher: a round a second for as long as the program runs.
 void start_minimise_watcher();
 void stop_minimise_watcher();
 

@@ -1,19 +1,8 @@
 #include "app/engine_setup.h"
 
 #include "app/startup_logic.h"
-#include "engine/binding.h"
 
 namespace vxmr::app {
-
-std::string_view setting_key_of(engine::TaskChoice choice) {
-  switch (choice) {
-    case engine::TaskChoice::kMainQuest: return setting_key::kOneKeyLevel;
-    case engine::TaskChoice::kDailyQuest: return setting_key::kDailyQuest;
-    case engine::TaskChoice::kTreasureHunt: return setting_key::kTreasureHunt;
-    case engine::TaskChoice::kUpgradeSkills: return setting_key::kUpgradeSkills;
-  }
-  return {};
-}
 
 engine::Placement browser_place(const ScreenMetrics& m) {
   const LayoutRect r = browser_dock_rect(m);
@@ -30,9 +19,7 @@ engine::EngineConfig engine_config() {
   config.browser_place = browser_place(m);
   // The file named now: a worker still ending after the next start keeps
   // reading the file of the start it began with.
-  config.choices = [settings = program_settings()](engine::TaskChoice choice) {
-    return setting_is_on(settings.read(setting_key_of(choice)));
-  };
+  config.ticked = [settings = program_settings()](std::string_view key) { return setting_is_on(settings.read(key)); };
   return config;
 }
 

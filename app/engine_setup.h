@@ -1,6 +1,6 @@
 // The engine's configuration for this program: its folder's reference data,
-// the image set of this Windows, the screen it docked to, and the task boxes'
-// keys in the settings file, read afresh at every question.
+// the image set of this Windows, the screen it docked to, and the ticks of
+// the task boxes, read from the settings file afresh at every question.
 #pragma once
 
 #include "app/globals.h"
@@ -8,9 +8,6 @@
 #include "engine/engine_config.h"
 
 namespace vxmr::app {
-
-// The settings key that holds a task's tick.
-std::string_view setting_key_of(engine::TaskChoice choice);
 
 engine::Placement browser_place(const ScreenMetrics& m);
 

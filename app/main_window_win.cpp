@@ -83,8 +83,11 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kTrayMessage:
       on_tray_event(tray_action_of(lp));
       return 0;
+    case kBalloonMessage:
+      show_waiting_balloon(hwnd);
+      return 0;
     case kStartupDoneMessage:
-      on_startup_done();
+      on_startup_done(wp != 0);
       return 0;
     case WM_HOTKEY:
       if (wp == kStopKeyId) on_stop_key();

@@ -1,10 +1,15 @@
 // The run log beside the program, vxmr.log: UTF-8 lines, each with the time
 // and the role of the thread that wrote it. It is rotated at about 1 MiB,
 // keeping one older file (vxmr.1.log), so a day of lines never fills a disk.
+// A rotation never drops lines: where another program holds vxmr.log open so
+// that it cannot be renamed (a log viewer, a virus scanner), its lines are
+// copied to vxmr.1.log instead; where that fails too, the lines go on being
+// appended and the rotation is tried again later.
 // A thread of its own writes the file, so a slow disk never holds up a
 // routine (under a flood the oldest queued lines give way, never the
-// caller), and every line is handed to the system as soon as it is written,
-// so a process that is killed loses nothing it logged.
+// caller), and every line is handed to the system as soon as the writer
+// thread writes it: a process that is killed loses only the lines still
+// queued for that thread (at most a few thousand, usually none).
 #pragma once
 
 #include <cstddef>

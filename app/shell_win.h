@@ -19,8 +19,9 @@ HWND control(ControlId id);
 // Main window events.
 void on_window_created(HWND window);
 // The start-up's slow steps are done (posted by its thread as
-// kStartupDoneMessage): the browser is taken and docked, start is allowed.
-void on_startup_done();
+// kStartupDoneMessage, wParam 1 when the browser was started): the browser
+// is taken and docked, start is allowed.
+void on_startup_done(bool browser_started);
 bool startup_done();
 inline constexpr UINT kStartupDoneMessage = WM_APP + 2;
 void on_window_destroyed(HWND window);
@@ -48,17 +49,26 @@ bool tasks_running();
 // key, from the settings, default Ctrl+Alt+F12) and the tray tip's status,
 // brought up to date every second while the tray icon shows.
 void start_glance(HWND window);
+// Reads the stop key from the settings file again and registers it if it
+// changed (at every start of the tasks, so an edit of vxmr.ini needs no
+// restart); a key that cannot be registered leaves the one before.
+void register_stop_key(HWND window);
 void stop_glance(HWND window);
 void on_stop_key();
 void on_status_timer();
 inline constexpr int kStopKeyId = 1;
 inline constexpr UINT_PTR kStatusTimerId = 1;
 
-// The start page (vendor address or the advert's) in the browser.
-void open_start_page(const std::string& stamp);
+// The start page (vendor address or the advert's) in the browser; whether
+// the browser was started.
+bool open_start_page(const std::string& stamp);
 // Starts the browser program with address as its one argument; false when
 // the program was not found.
 bool open_in_browser(const std::string& address);
+// A shown top-level window of the browser process open_in_browser started
+// last, or null (none started, it has no window yet, or it handed the page
+// to another process).
+HWND started_browser_window();
 
 // Opens a web address with the system's handler for web addresses.
 void open_link(const std::string& address);

@@ -53,6 +53,19 @@ std::int64_t to_unix_time(const LocalDateTime& t) {
   return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second - kOriginOffset;
 }
 
+BrowserChoice choose_browser(bool browser_started, WindowHandle foreground, bool foreground_is_ours,
+                             WindowHandle started_browser) {
+  const std::string start = browser_started ? "" : "the browser did not start; ";
+  if (foreground != 0 && !foreground_is_ours) {
+    return {foreground, start + (browser_started ? "the browser is the window in front"
+                                                 : "the window in front is taken for the browser")};
+  }
+  const std::string front =
+      foreground == 0 ? "no window is in front" : "the window in front is the assistant's own";
+  if (started_browser != 0) return {started_browser, start + front + "; the browser is the one that was started"};
+  return {0, start + front + "; no browser taken until start finds the game"};
+}
+
 std::string first_run_stamp(const SettingsFile& settings, const LocalDateTime& now) {
   std::string stamp = settings.read(setting_key::kInstallTime);
   if (stamp == "0") {

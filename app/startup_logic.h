@@ -1,6 +1,5 @@
 // The computations of start-up that need no window: the Windows version
-// classification, the docking rectangles, the first-run stamp and the order
-// in which task boxes are restored.
+// classification, the docking rectangles and the first-run stamp.
 #pragma once
 
 #include <array>
@@ -47,18 +46,18 @@ std::int64_t to_unix_time(const LocalDateTime& t);
 // is a value: it is not stamped.
 std::string first_run_stamp(const SettingsFile& settings, const LocalDateTime& now);
 
-struct RestoredBox {
-  std::string_view key;
-  ControlId box;
+// Which window the start-up takes for the browser once the browser has had
+// its time to come to the front, and what the run log says of it. The window
+// in front is taken, unless it is one of the assistant's own (the player
+// clicked the assistant meanwhile): the assistant must never be docked,
+// watched or hidden as the browser. Then the window of the browser the
+// start-up started is taken, or none (start finds the browser under the
+// game).
+struct BrowserChoice {
+  WindowHandle window = 0;
+  std::string said;  // the run log's line
 };
-
-// The task boxes that start-up restores, in order. 选择框_主线任务 has no key
-// of its own and always starts unchecked.
-inline constexpr std::array<RestoredBox, 4> kRestoredBoxes = {{
-    {setting_key::kOneKeyLevel, 选择框_一键50级},
-    {setting_key::kDailyQuest, 选择框_日常任务},
-    {setting_key::kTreasureHunt, 选择框_广寒宫寻宝},
-    {setting_key::kUpgradeSkills, 选择框_升级技能},
-}};
+BrowserChoice choose_browser(bool browser_started, WindowHandle foreground, bool foreground_is_ours,
+                             WindowHandle started_browser);
 
 }  // namespace vxmr::app

@@ -15,8 +15,9 @@
 #include "base/file_path.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/binding.h"
-#include "engine/plugin.h"
+#include "engine/routines/give_ups.h"
+#include "engine/screen/binding.h"
+#include "engine/screen/game_view.h"
 #include "engine/task_engine.h"
 
 namespace vxmr::app {
@@ -49,8 +50,8 @@ void dock_main_window(HWND window, const ScreenMetrics& m) {
 
 void restore_task_boxes() {
   const SettingsFile settings = program_settings();
-  for (const RestoredBox& rb : kRestoredBoxes) {
-    if (setting_is_on(settings.read(rb.key))) CheckDlgButton(main_window(), rb.box, BST_CHECKED);
+  for (const TaskBox& b : kTaskBoxes) {
+    if (b.restored && setting_is_on(settings.read(b.tick))) CheckDlgButton(main_window(), b.box, BST_CHECKED);
   }
 }
 
@@ -75,10 +76,11 @@ void on_task_box_clicked(ControlId box) {
   if (refused) MessageBoxW(main_window(), kSettingsRefused, widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// The plug-in is released; the program's folder stays known, since a worker
-// left to end on its own may still read the settings while the process exits.
+// The game view lets go of the game window and the reference images; the
+// program's folder stays known, since a worker left to end on its own may
+// still read the settings while the process exits.
 void exit_cleanup() {
-  engine::plugin().release_plugin();
+  engine::game_view().release();
   run_log("program ends");
   close_run_log();
 }
@@ -120,10 +122,11 @@ void on_window_created(HWND window) {
   // program runs as well, only silent.
   static const RunLogRole role(kWindowRole);
   open_run_log(program_dir() / "vxmr.log");
+  // What the assistant saw when it gave up, beside the log that names it.
+  engine::set_give_up_pictures(program_dir() / "vxmr-shots");
+  engine::set_give_up_notice([window](const std::string& text) { post_give_up_balloon(window, text); });
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
-  // The screen-automation component is part of the program: there is no
-  // plug-in to register.
   // The screen's size and the task bar's height, for the docking below.
   ScreenMetrics m = screen_metrics();
   m.screen_height = GetSystemMetrics(SM_CYSCREEN);
@@ -145,35 +148,43 @@ void on_window_created(HWND window) {
   // to come to the front; then the window thread takes the browser. Until
   // then the start button says so and start is refused.
   SetWindowTextW(control(按钮_开始任务), widen(kStartingCaption).c_str());
+  SetWindowTextW(control(按钮_后台运行), widen(kStartingCaption).c_str());
   run_log("start-up: opening the start page");
   std::thread([window, stamp] {
     const RunLogRole role("启动");
-    open_start_page(stamp);
+    const bool started = open_start_page(stamp);
     std::this_thread::sleep_for(std::chrono::milliseconds(scaled_ms(2000)));
-    PostMessageW(window, kStartupDoneMessage, 0, 0);
+    PostMessageW(window, kStartupDoneMessage, started ? 1 : 0, 0);
   }).detach();
 }
 
 bool startup_done() { return g_startup_done; }
 
-void on_startup_done() {
-  // Whatever window is in front now is taken for the browser, and docked.
-  browser_window = reinterpret_cast<WindowHandle>(GetForegroundWindow());
-  place_browser();
-  // First use of the screen-automation component; the answer is not needed.
-  engine::plugin().window_under_cursor();
+void on_startup_done(bool browser_started) {
+  // The window in front now is taken for the browser, and docked; but never
+  // one of ours (the player may have clicked the assistant meanwhile).
+  HWND front = GetForegroundWindow();
+  DWORD front_process = 0;
+  if (front) GetWindowThreadProcessId(front, &front_process);
+  const BrowserChoice browser =
+      choose_browser(browser_started, reinterpret_cast<WindowHandle>(front), front_process == GetCurrentProcessId(),
+                     reinterpret_cast<WindowHandle>(started_browser_window()));
+  browser_window = browser.window;
+  if (browser.window != 0) place_browser();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
   g_startup_done = true;
   if (!tasks_running()) SetWindowTextW(control(按钮_开始任务), widen(kStartCaption).c_str());
-  run_log("start-up: done; the browser is the window in front");
+  SetWindowTextW(control(按钮_后台运行), widen(kBackgroundCaption).c_str());
+  run_log("start-up: done; " + browser.said);
 }
 
 void on_window_destroyed(HWND) {
-  engine::plugin().unbind_window();
+  engine::game_view().unbind();
   // The workers end at their next safe point; the wait is bounded, so a
-  // worker stuck on a hung game cannot keep the window from closing.
-  engine::task_threads().stop_all(engine::kStopBound);
+  // worker stuck on a hung game cannot keep the window from closing. A run
+  // that was under way ends with the day's line.
+  engine::stop_tasks();
   stop_minimise_watcher();
   stop_glance(main_window());
   remove_tray_icon(main_window());

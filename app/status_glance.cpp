@@ -32,10 +32,27 @@ std::optional<unsigned> key_code(std::string_view name) {
 
 }  // namespace
 
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm) {
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        engine::ActivityOutcome last_outcome, std::string_view day_in_short) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+  // literal put before a temporary string.
   std::string line = running ? "运行中" : "已停止";
-  if (running && !now.empty()) line += "：" + std::string(now);
-  if (!last.empty()) line += " · 上次：" + std::string(last) + " " + std::string(last_done_hh_mm);
+  if (running && !now.empty()) {
+    line += "：";
+    line += now;
+  }
+  if (!last.empty()) {
+    line += " · 上次：";
+    line += last;
+    if (last_outcome == engine::ActivityOutcome::kStopped) line += "（已停止）";
+    if (last_outcome == engine::ActivityOutcome::kUnfinished) line += "（未完成）";
+    line += ' ';
+    line += last_done_hh_mm;
+  }
+  if (!day_in_short.empty()) {
+    line += " · 今日：";
+    line += day_in_short;
+  }
   return line;
 }
 
@@ -49,6 +66,25 @@ std::string tray_tip(std::string_view fixed, std::string_view status) {
     tip += c;
   }
   return tip;
+}
+
+unsigned registration_modifiers(unsigned modifiers, unsigned major, unsigned minor) {
+  constexpr unsigned kNoRepeat = 0x4000;  // MOD_NOREPEAT, known from Windows 7 (6.1)
+  return major > 6 || (major == 6 && minor >= 1) ? modifiers | kNoRepeat : modifiers;
+}
+
+std::string hot_key_refusal(unsigned long error, std::string_view system_text) {
+  constexpr unsigned long kHotKeyAlreadyRegistered = 1409;  // ERROR_HOTKEY_ALREADY_REGISTERED
+  if (error == kHotKeyAlreadyRegistered) return "is taken by another program";
+  std::string text(system_text);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
+  std::string out = "could not be registered: ";
+  out += text.empty() ? std::string("no reason given") : text;
+  out += " (error ";
+  out += std::to_string(error);
+  out += ')';
+  return out;
 }
 
 std::optional<HotKey> parse_hot_key(std::string_view text) {

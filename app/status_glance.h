@@ -6,12 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/activity.h"
+
 namespace vxmr::app {
 
 // "运行中：日常任务 · 上次：购买药品 10:42"; "已停止" while stopped; the
 // activity under way left out when there is none, the last one before the
 // first has ended. last_done_hh_mm: the local time the last activity ended.
-std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm);
+// A last activity that did not reach its end says so: "上次：购买药品（已停止）
+// 10:42" after a stop on its way, "（未完成）" when it gave up. Then the day's
+// counts in short (outcomes.h), from the first outcome on: " · 今日：任务3 矿6".
+std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
+                        engine::ActivityOutcome last_outcome = engine::ActivityOutcome::kDone,
+                        std::string_view day_in_short = {});
 
 // The tray tip (UTF-8): the fixed text of background mode, then the status
 // line on a line of its own, cut at a character's edge to what a tray tip
@@ -33,5 +40,15 @@ inline constexpr std::string_view kDefaultStopKey = "Ctrl+Alt+F12";
 // since a bare key would be taken from every program. Nothing for anything
 // else.
 std::optional<HotKey> parse_hot_key(std::string_view text);
+
+// The modifiers to register the key with on Windows major.minor: with
+// MOD_NOREPEAT (0x4000: a key held down stops once) from 6.1 on; before
+// that the flag is unknown and makes the registration fail.
+unsigned registration_modifiers(unsigned modifiers, unsigned major, unsigned minor);
+
+// What the run log says of a registration that failed with `error` (the
+// system's code; `system_text` its own words for it): a key another program
+// holds is named so, any other reason as the system gives it.
+std::string hot_key_refusal(unsigned long error, std::string_view system_text);
 
 }  // namespace vxmr::app

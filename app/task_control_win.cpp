@@ -12,7 +12,7 @@ namespace vxmr::app {
 namespace {
 
 // Touched only on the user-interface thread.
-int task_running = 0;
+bool task_running = false;
 
 void set_start_caption(std::string_view caption) {
   SetWindowTextW(control(按钮_开始任务), widen(caption).c_str());
@@ -20,7 +20,7 @@ void set_start_caption(std::string_view caption) {
 
 }  // namespace
 
-bool tasks_running() { return task_running != 0; }
+bool tasks_running() { return task_running; }
 
 void start_tasks_from_ui() {
   // Until the start-up has opened the start page and taken the browser,
@@ -29,21 +29,23 @@ void start_tasks_from_ui() {
     run_log("start refused: the start-up has not taken the browser yet");
     return;
   }
+  // An edit of the stop key in vxmr.ini takes effect at the next start.
+  register_stop_key(main_window());
   // Where no game was found, the browser known before stays the one to dock.
   if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
-  task_running = 1;
+  task_running = true;
   set_start_caption(kStopCaption);
 }
 
 void stop_tasks_from_ui() {
   engine::stop_tasks();
   place_browser();
-  task_running = 0;
+  task_running = false;
   set_start_caption(kStartCaption);
 }
 
 void on_start_button() {
-  if (task_running == 0) {
+  if (!task_running) {
     start_tasks_from_ui();
   } else {
     stop_tasks_from_ui();

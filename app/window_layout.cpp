@@ -39,7 +39,7 @@ std::vector<ControlLayout> control_layout(const Deployment& d) {
       {分组框1, "分组框1", K::kGroupBox, {13, 151, 148, 48}, "", {}},
       {选择框_升级技能, "选择框_升级技能", K::kCheckBox, {25, 170, 128, 17}, "是否自动升级技能", {}},
       {按钮_开始任务, "按钮_开始任务", K::kButton, {37, 217, 104, 28}, std::string(kStartCaption), {}},
-      {按钮_后台运行, "按钮_后台运行", K::kButton, {37, 252, 104, 27}, "后台运行", {}},
+      {按钮_后台运行, "按钮_后台运行", K::kButton, {37, 252, 104, 27}, std::string(kBackgroundCaption), {}},
       {超级链接框_新服, "超级链接框_新服", K::kHyperlink, {9, 289, 156, 32}, std::string(kAdSlogan), kAdLinkFont},
       {标签1, "标签1", K::kLabel, {8, 345, 160, 303}, usage_note(), {}},
       {超级链接框1, "超级链接框1", K::kHyperlink, {4, 647, 164, 24}, vendor_site_address(d), kVendorLinkFont},

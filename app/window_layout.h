@@ -14,8 +14,10 @@ namespace vxmr::app {
 inline constexpr std::string_view kWindowTitle = "《Vexmoor》Korrin助手";
 inline constexpr std::string_view kStartCaption = "开始任务";
 inline constexpr std::string_view kStopCaption = "停止任务";
-// Shown on the start button while the start-up still opens the start page
-// and waits for the browser; start is refused until it is done.
+inline constexpr std::string_view kBackgroundCaption = "后台运行";
+// Shown on the start button and the background button while the start-up
+// still opens the start page and waits for the browser; both are refused
+// until it is done (the background button would start the tasks).
 inline constexpr std::string_view kStartingCaption = "正在打开游戏…";
 
 struct LayoutRect {

@@ -11,6 +11,7 @@ namespace {
 struct SinkHolder {
   std::mutex mu;
   std::shared_ptr<const RunLogSink> sink;
+  std::shared_ptr<const RunLogJobSink> job_sink;
 };
 SinkHolder& holder() {
   static auto* h = new SinkHolder;  // never destroyed: workers may log during exit
@@ -36,6 +37,21 @@ void run_log(std::string_view line) {
     sink = holder().sink;
   }
   if (sink) (*sink)(run_log_role(), line);
+}
+
+void set_run_log_job_sink(RunLogJobSink sink) {
+  auto next = sink ? std::make_shared<const RunLogJobSink>(std::move(sink)) : nullptr;
+  std::lock_guard lock(holder().mu);
+  holder().job_sink = std::move(next);
+}
+
+void run_log_job(RunLogJob job) {
+  std::shared_ptr<const RunLogJobSink> sink;
+  {
+    std::lock_guard lock(holder().mu);
+    sink = holder().job_sink;
+  }
+  if (sink) (*sink)(run_log_role(), std::move(job));
 }
 
 RunLogRole::RunLogRole(std::string role) : previous_(t_role), role_(std::move(role)) { t_role = &role_; }

@@ -20,6 +20,16 @@ void set_run_log_sink(RunLogSink sink);
 // One line, attributed to the calling thread's role.
 void run_log(std::string_view line);
 
+// Work that belongs with the log and must not hold up the caller (a picture
+// saved, then the line that names it): the log's writer runs the job in turn
+// with the lines, on its own thread, and writes the line the job returns
+// (none when it returns ""). Without a writer that takes jobs, the job is
+// dropped unrun, as lines go nowhere without a sink.
+using RunLogJob = std::function<std::string()>;
+using RunLogJobSink = std::function<void(std::string_view role, RunLogJob job)>;
+void set_run_log_job_sink(RunLogJobSink sink);
+void run_log_job(RunLogJob job);
+
 // The calling thread's role in the log ("任务循环", "日常任务", ...) for the
 // lifetime of the object; "" where none was given.
 class RunLogRole {

@@ -1,5 +1,6 @@
 #include "engine/activity.h"
 
+#include <exception>
 #include <mutex>
 
 namespace vxmr::engine {
@@ -11,6 +12,7 @@ struct Known {
   std::string upkeep;  // an upkeep activity under way, which comes first
   std::string last;
   std::chrono::system_clock::time_point last_done{};
+  ActivityOutcome last_outcome = ActivityOutcome::kDone;
 };
 Known& known() {
   static auto* k = new Known;  // never destroyed: workers may end during exit
@@ -22,7 +24,7 @@ Known& known() {
 ActivityStatus activity_status() {
   std::lock_guard lock(known().mu);
   const Known& k = known();
-  return {!k.upkeep.empty() ? k.upkeep : k.playing.value_or(""), k.last, k.last_done};
+  return {!k.upkeep.empty() ? k.upkeep : k.playing.value_or(""), k.last, k.last_done, k.last_outcome};
 }
 
 void set_playing_routine(std::optional<std::string> name) {
@@ -30,7 +32,7 @@ void set_playing_routine(std::optional<std::string> name) {
   known().playing = std::move(name);
 }
 
-Activity::Activity(std::string name) : name_(std::move(name)) {
+Activity::Activity(std::string name) : name_(std::move(name)), unwinding_at_start_(std::uncaught_exceptions()) {
   std::lock_guard lock(known().mu);
   known().upkeep = name_;
 }
@@ -40,13 +42,18 @@ Activity::~Activity() {
     std::lock_guard lock(known().mu);
     if (known().upkeep == name_) known().upkeep.clear();
   }
-  activity_done(name_);
+  // A stop unwinds a worker by an exception (RoutineStopped) from its
+  // checkpoint: more exceptions in flight than when the activity began.
+  activity_ended(name_, finished_                                              ? ActivityOutcome::kDone
+                        : std::uncaught_exceptions() > unwinding_at_start_ ? ActivityOutcome::kStopped
+                                                                            : ActivityOutcome::kUnfinished);
 }
 
-void activity_done(const std::string& name) {
+void activity_ended(const std::string& name, ActivityOutcome outcome) {
   std::lock_guard lock(known().mu);
   known().last = name;
   known().last_done = std::chrono::system_clock::now();
+  known().last_outcome = outcome;
 }
 
 }  // namespace vxmr::engine

@@ -10,10 +10,19 @@
 
 namespace vxmr::engine {
 
+// How an activity ended. Only one that reached its end counts as done: a
+// purchase stopped half-way, or a visit given up, is no purchase or visit.
+enum class ActivityOutcome {
+  kDone,
+  kStopped,     // ended by a stop (or the program's end) on the way
+  kUnfinished,  // returned without reaching its end
+};
+
 struct ActivityStatus {
   std::string now;   // "" when nothing is under way
   std::string last;  // "" before the first one ends
-  std::chrono::system_clock::time_point last_done{};
+  std::chrono::system_clock::time_point last_done{};  // when the last one ended
+  ActivityOutcome last_outcome = ActivityOutcome::kDone;
 };
 
 ActivityStatus activity_status();
@@ -21,8 +30,9 @@ ActivityStatus activity_status();
 // The routine the task loop lets play (none: nothing calls for one).
 void set_playing_routine(std::optional<std::string> name);
 
-// An activity of the upkeep, under way for the object's lifetime; it counts
-// as done when the object goes.
+// An activity of the upkeep, under way for the object's lifetime. It counts
+// as done when the object goes only if finished() was said; a stop unwinding
+// through it makes it stopped, a return without finished() unfinished.
 class Activity {
  public:
   explicit Activity(std::string name);
@@ -30,11 +40,16 @@ class Activity {
   Activity(const Activity&) = delete;
   Activity& operator=(const Activity&) = delete;
 
+  void finished() { finished_ = true; }
+
  private:
   std::string name_;
+  int unwinding_at_start_;
+  bool finished_ = false;
 };
 
 // An activity that ended just now (a routine's visit, a one-click step).
-void activity_done(const std::string& name);
+void activity_ended(const std::string& name, ActivityOutcome outcome);
+inline void activity_done(const std::string& name) { activity_ended(name, ActivityOutcome::kDone); }
 
 }  // namespace vxmr::engine

@@ -32,9 +32,9 @@ void set_current_config(EngineConfig config) {
   c.config = std::move(fresh);
 }
 
-bool task_chosen(TaskChoice choice) {
+bool task_ticked(std::string_view key) {
   const auto config = current_config();
-  return config->choices && config->choices(choice);
+  return config->ticked && config->ticked(key);
 }
 
 bool plain_image_set() { return current_config()->plain_image_set; }

@@ -1,6 +1,6 @@
 // What a start gives the engine: where the reference images are, which image
 // set the game draws with, the screen and the browser's place, and the
-// player's task choices. The engine reads nothing else of the program around
+// player's ticks. The engine reads nothing else of the program around
 // it, so a test or another program can start it with a configuration of its
 // own.
 #pragma once
@@ -8,15 +8,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace vxmr::engine {
 
-enum class TaskChoice { kMainQuest, kDailyQuest, kTreasureHunt, kUpgradeSkills };
+class GameScreen;
+struct Found;
+// Asked before every click, on the clicking thread, with what is about to be
+// clicked: true when the game would refuse the click now. It may look at the
+// screen. The routines know the game's rules (routines/upkeep.h); the screen
+// only asks.
+using ClickGuard = bool (*)(const GameScreen& screen, const Found& target);
 
-// Whether the player has ticked a task, asked afresh at every call: a tick
-// made while the tasks run counts from the task loop's or the upkeep's next
-// cycle. May be called from any engine thread.
-using TaskChoices = std::function<bool(TaskChoice)>;
+// Whether the player has ticked the task box whose tick the settings file
+// keeps under `key` (a routine's, roster.h, or the skill check's,
+// routines/upkeep.h), asked afresh at every call: a tick made while the
+// tasks run counts from the task loop's or the upkeep's next cycle. May be
+// called from any engine thread.
+using TaskTicks = std::function<bool(std::string_view key)>;
 
 // A window's outer rectangle on the screen.
 struct Placement {
@@ -29,7 +38,8 @@ struct EngineConfig {
   bool plain_image_set = false;             // the plain references, or their _xp twins
   int screen_width = 0, screen_height = 0;  // the cursor is parked near the bottom-right corner
   Placement browser_place;                  // where the game's browser is docked
-  TaskChoices choices;                      // nothing is ticked without it
+  TaskTicks ticked;                         // nothing is ticked without it
+  ClickGuard click_guard = nullptr;         // set by the start (task_engine.h); none: every click is made
 };
 
 // The configuration of the last start, for every engine thread. A worker
@@ -38,7 +48,11 @@ std::shared_ptr<const EngineConfig> current_config();
 void set_current_config(EngineConfig config);
 
 // Shorthands over current_config().
-bool task_chosen(TaskChoice choice);
+bool task_ticked(std::string_view key);
 bool plain_image_set();
+
+// The plain image set is for Windows 6.1 (code 5); every other code takes
+// the _xp set.
+inline bool uses_plain_set(int os_code) { return os_code == 5; }
 
 }  // namespace vxmr::engine

@@ -3,38 +3,34 @@
 #include <string>
 
 #include "base/run_log.h"
-
-#include "engine/binding.h"
 #include "engine/clock.h"
 #include "engine/engine_config.h"
-#include "engine/game_screen.h"
-#include "engine/routines/references.h"
+#include "engine/routines/give_ups.h"
+#include "engine/outcomes.h"
+#include "engine/screen/game_screen.h"
 
 namespace vxmr::engine {
-std::optional<Routine> choose_routine(const Cues& c, const Options& o, const Finished& f) {
-  if (c.treasure && o.treasure && !f.treasure) return Routine::kTreasureHunt;
-  if (c.daily && o.daily && !f.daily) return Routine::kDailyQuest;
-  if (c.main_quest && o.main_quest && !f.main_quest) return Routine::kMainQuest;
+
+std::optional<Routine> choose_routine(const RoutineSet& cues, const RoutineSet& ticked, const RoutineSet& finished) {
+  for (const RosterRow* row : rows_by_rank())
+    if (cues.has(row->id) && ticked.has(row->id) && !finished.has(row->id)) return row->id;
   return std::nullopt;
 }
 
 void task_loop(TaskThreads& threads) {
-  refresh_game_size();
   const GameScreen screen;
+  const auto rows = rows_by_rank();
 
   std::optional<Routine> told;  // the last choice the run log was told of
+  int without_cues = 0;           // cycles in a row in which no cue showed while a task is ticked
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
-    Cues cues;
-    cues.treasure = screen.find(refs::kTreasureCue).has_value();
-    cues.daily = screen.find(refs::kDailyMarker).has_value();
-    cues.main_quest = screen.find(refs::kMainMarker).has_value();
-    Options options;
-    options.treasure = task_chosen(TaskChoice::kTreasureHunt);
-    options.daily = task_chosen(TaskChoice::kDailyQuest);
-    options.main_quest = task_chosen(TaskChoice::kMainQuest);
-    const Finished finished{threads.finished(Routine::kTreasureHunt), threads.finished(Routine::kDailyQuest),
-                            threads.finished(Routine::kMainQuest)};
-    const auto r = choose_routine(cues, options, finished);
+    RoutineSet cues, ticked;
+    for (const RosterRow* row : rows) cues.set(row->id, screen.find(row->cue).has_value());
+    for (const RosterRow* row : rows) ticked.set(row->id, task_ticked(row->tick));
+    const auto r = choose_routine(cues, ticked, threads.finished());
+    without_cues = cues.empty() && !ticked.empty() ? without_cues + 1 : 0;
+    if (without_cues == kCyclesWithoutCues)
+      give_up(GiveUp::kNoCues, "none of the treasure banner, the daily marker or the main marker for ten minutes");
     if (r != told) {
       run_log(r ? "turn to " + routine_name(*r) + ", the others paused" : std::string("nothing on screen calls for a routine"));
       told = r;
@@ -49,7 +45,8 @@ void task_loop(TaskThreads& threads) {
     }
     // A visit of the treasure hunt ends with the event off screen; when it
     // shows again, that is a new opening, and the next activation visits it.
-    if (!cues.treasure) threads.forget_finished(Routine::kTreasureHunt);
+    if (!cues.has(Routine::kTreasureHunt)) threads.forget_finished(Routine::kTreasureHunt);
+    if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }
 }

@@ -1,6 +1,5 @@
 #include "engine/task_threads.h"
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,60 +8,20 @@
 #include "engine/activity.h"
 
 namespace vxmr::engine {
-namespace {
 
-// Who is paused when a routine is activated, in order.
-std::array<Routine, 2> paused_with(Routine r) {
-  switch (r) {
-    case Routine::kTreasureHunt: return {Routine::kMainQuest, Routine::kDailyQuest};
-    case Routine::kDailyQuest: return {Routine::kMainQuest, Routine::kTreasureHunt};
-    case Routine::kMainQuest: return {Routine::kDailyQuest, Routine::kTreasureHunt};
-  }
-  return {Routine::kMainQuest, Routine::kDailyQuest};
+std::string routine_name(Routine r) { return std::string(roster_row(r).name); }
+
+std::shared_ptr<Worker> TaskThreads::make_worker(Routine r) const {
+  return std::make_shared<Worker>(bodies_.routines[roster_index(r)], routine_name(r));
 }
 
-}  // namespace
-
-std::string routine_name(Routine r) {
-  switch (r) {
-    case Routine::kTreasureHunt: return "广寒宫寻宝";
-    case Routine::kDailyQuest: return "日常任务";
-    case Routine::kMainQuest: return "主线任务";
-  }
-  return {};
-}
-
-std::shared_ptr<Worker>& TaskThreads::slot(Routine r) {
-  switch (r) {
-    case Routine::kTreasureHunt: return treasure_hunt_;
-    case Routine::kDailyQuest: return daily_quest_;
-    case Routine::kMainQuest: return main_quest_;
-  }
-  return main_quest_;
-}
-
-const std::shared_ptr<Worker>& TaskThreads::slot(Routine r) const {
-  return const_cast<TaskThreads*>(this)->slot(r);
-}
-
-const TaskThreads::Body& TaskThreads::body(Routine r) const {
-  switch (r) {
-    case Routine::kTreasureHunt: return bodies_.treasure_hunt;
-    case Routine::kDailyQuest: return bodies_.daily_quest;
-    case Routine::kMainQuest: return bodies_.main_quest;
-  }
-  return bodies_.main_quest;
-}
-
-void TaskThreads::start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on) {
+void TaskThreads::start(const RoutineSet& on) {
   std::lock_guard lock(mu_);
   active_.reset();
   loop_ = std::make_shared<Worker>(bodies_.task_loop, std::string(kTaskLoopName));
   // One right after the other, in this order.
-  const std::pair<Routine, bool> routines[] = {
-      {Routine::kMainQuest, main_quest_on}, {Routine::kDailyQuest, daily_quest_on}, {Routine::kTreasureHunt, treasure_hunt_on}};
-  for (const auto& [r, on] : routines)
-    if (on) slot(r) = std::make_shared<Worker>(body(r), routine_name(r));
+  for (const RosterRow& row : kRoster)
+    if (on.has(row.id)) slot(row.id) = make_worker(row.id);
 }
 
 void TaskThreads::activate(Routine r) {
@@ -72,12 +31,13 @@ void TaskThreads::activate(Routine r) {
   if (Gate* g = current_gate(); g && g->stopped()) return;
   auto& w = slot(r);
   if (!w) {
-    w = std::make_shared<Worker>(body(r), routine_name(r));
+    w = make_worker(r);
   } else {
     w->gate().activate();
   }
-  for (Routine other : paused_with(r)) {
-    if (auto& o = slot(other)) o->gate().pause();
+  for (const RosterRow& other : kRoster) {
+    if (other.id == r) continue;
+    if (auto& o = slot(other.id)) o->gate().pause();
   }
   active_ = r;
   set_playing_routine(routine_name(r));
@@ -87,8 +47,8 @@ void TaskThreads::release_if_active_finished() {
   std::lock_guard lock(mu_);
   if (Gate* g = current_gate(); g && g->stopped()) return;
   if (!active_ || !slot(*active_) || !slot(*active_)->finished()) return;
-  for (Routine r : {Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt}) {
-    if (auto& w = slot(r); w && w->gate().paused()) w->gate().activate();
+  for (auto& w : routines_) {
+    if (w && w->gate().paused()) w->gate().activate();
   }
   active_.reset();
   set_playing_routine(std::nullopt);
@@ -108,7 +68,10 @@ bool TaskThreads::stop_all(std::chrono::milliseconds bound) {
     std::lock_guard lock(mu_);
     active_.reset();
     set_playing_routine(std::nullopt);
-    for (auto* w : {&main_quest_, &daily_quest_, &treasure_hunt_, &loop_}) {
+    std::vector<std::shared_ptr<Worker>*> slots;
+    for (auto& w : routines_) slots.push_back(&w);
+    slots.push_back(&loop_);
+    for (auto* w : slots) {
       if (*w) {
         (*w)->gate().stop();
         ending.push_back(std::move(*w));
@@ -148,6 +111,12 @@ bool TaskThreads::paused(Routine r) const {
 bool TaskThreads::finished(Routine r) const {
   std::lock_guard lock(mu_);
   return slot(r) && slot(r)->finished();
+}
+
+RoutineSet TaskThreads::finished() const {
+  RoutineSet out;
+  for (const RosterRow& row : kRoster) out.set(row.id, finished(row.id));
+  return out;
 }
 
 }  // namespace vxmr::engine

@@ -1,12 +1,14 @@
-// The engine's worker threads and their handles: the task loop and the three
-// routine threads. The start handler starts them, the task loop activates one
-// routine and pauses the others, the stop handler ends them all.
+// The engine's worker threads and their handles: the task loop and one
+// thread per routine of the roster (roster.h). The start handler starts
+// them, the task loop activates one routine and pauses the others, the stop
+// handler ends them all.
 //
 // A handle reads 0 while its routine has no thread since the last start or
 // stop; a routine whose body has returned keeps its handle (and is not
 // created again) until the next stop.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,38 +16,34 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "engine/roster.h"
 #include "engine/worker.h"
 
 namespace vxmr::engine {
 
-enum class Routine { kTreasureHunt, kDailyQuest, kMainQuest };
-
-// The routine's name as the player knows it (its task box), and the task
-// loop's: the roles of their threads in the run log.
+// The routine's name as the player knows it (its task box): the role of its
+// thread in the run log.
 std::string routine_name(Routine r);
-inline constexpr std::string_view kTaskLoopName = "任务循环";
 
 class TaskThreads {
  public:
   using Body = std::function<void()>;
   struct Bodies {
-    Body task_loop, main_quest, daily_quest, treasure_hunt;
+    Body task_loop;
+    std::array<Body, kRoutineCount> routines;  // in the roster's order
   };
 
   explicit TaskThreads(Bodies bodies) : bodies_(std::move(bodies)) {}
   ~TaskThreads() { stop_all(); }
 
-  // The thread part of a start: the task loop, then each enabled routine in
-  // the order main quest, daily quest, treasure hunt, one right after the
-  // other.
-  void start(bool main_quest_on, bool daily_quest_on, bool treasure_hunt_on);
+  // The thread part of a start: the task loop, then each routine of `on` in
+  // the roster's order, one right after the other.
+  void start(const RoutineSet& on);
 
   // Lets routine r run: created when it has no thread yet, else activated;
-  // then every other routine that has a thread is paused, in the fixed order
-  // of its row (treasure hunt: main, daily; daily: main, treasure; main:
-  // daily, treasure). Does nothing once the calling worker is stopping.
+  // then every other routine that has a thread is paused, in the roster's
+  // order. Does nothing once the calling worker is stopping.
   void activate(Routine r);
 
   // When the routine activated last has finished, the pauses made for it
@@ -58,24 +56,27 @@ class TaskThreads {
   // it is the active routine: its end must first release the paused ones.
   void forget_finished(Routine r);
 
-  // Ends the routine threads and the task loop (main, daily, treasure, loop)
-  // and clears their handles. Waits for them at most `bound` in all; true
-  // when every one has ended by then.
+  // Ends the routine threads (in the roster's order) and the task loop, and
+  // clears their handles. Waits for them at most `bound` in all; true when
+  // every one has ended by then.
   bool stop_all(std::chrono::milliseconds bound = kStopBound);
 
   std::uintptr_t handle(Routine r) const;
   std::uintptr_t task_loop_handle() const;
   bool paused(Routine r) const;   // false when it has no thread
   bool finished(Routine r) const; // its body has returned
+  // The routines whose thread has run its body to the end since the start.
+  RoutineSet finished() const;
 
  private:
-  std::shared_ptr<Worker>& slot(Routine r);
-  const std::shared_ptr<Worker>& slot(Routine r) const;
-  const Body& body(Routine r) const;
+  std::shared_ptr<Worker>& slot(Routine r) { return routines_[roster_index(r)]; }
+  const std::shared_ptr<Worker>& slot(Routine r) const { return routines_[roster_index(r)]; }
+  std::shared_ptr<Worker> make_worker(Routine r) const;
 
   Bodies bodies_;
-  mutable std::mutex mu_;  // guards the four slots; held only to look at or swap them
-  std::shared_ptr<Worker> loop_, main_quest_, daily_quest_, treasure_hunt_;
+  mutable std::mutex mu_;  // guards the slots; held only to look at or swap them
+  std::shared_ptr<Worker> loop_;
+  std::array<std::shared_ptr<Worker>, kRoutineCount> routines_;  // in the roster's order
   std::optional<Routine> active_;  // activated last since the start
 };
 

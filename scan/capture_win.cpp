@@ -424,6 +424,11 @@ void assume_screen_hides_transparent_windows(std::optional<bool> hides) {
   transparency_assumed() = hides ? int(*hides) : -1;
 }
 
+namespace {
+
+// Only the part of the window's outer rectangle inside `area` (window
+// coordinates; clipped to the rectangle, possibly empty): frame (0, 0) is
+// window point `origin`.
 bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
                          CaptureReport* report) {
   if (report) *report = {};
@@ -471,6 +476,8 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
   }
   return false;
 }
+
+}  // namespace
 
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
   POINT origin{};

@@ -22,12 +22,11 @@
 #include <chrono>
 #include <optional>
 
+#include "scan/capture_mode.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
 namespace vxmr::scan {
-
-enum class CaptureMode { kBackground, kWindowDc, kScreen };
 
 // How long a capture may wait for the window's own thread (drawing into our
 // bitmap needs it). A game that has not answered by then is hung or gone; the
@@ -53,12 +52,5 @@ void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 
 // True and the frame filled when the window could be captured.
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
-
-// Only the part of the window's outer rectangle inside `area` (window
-// coordinates; clipped to the rectangle, possibly empty): frame (0, 0) is
-// window point `origin`. Copies cost in proportion to their pixels, so a
-// search of a quarter of the window captures a quarter.
-bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
-                         CaptureReport* report = nullptr);
 
 }  // namespace vxmr::scan

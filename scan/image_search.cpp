@@ -319,16 +319,21 @@ std::shared_ptr<const PreparedImage> prepare_image(Image image) {
 }
 
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                      std::string_view delta_colour, double similarity, int /*direction*/) {
+                      std::string_view delta_colour, double similarity) {
+  if (delta_colour.empty()) return find_image(frame, region, templates, std::nullopt, similarity);
+  const auto colour = parse_colour_text(delta_colour);
+  if (!colour) return {};
+  return find_image(frame, region, templates, colour, similarity);
+}
+
+FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                      const std::optional<ColourTarget>& colour, double similarity) {
   if (frame.empty() || std::isnan(similarity)) return {};
   similarity = clamp_similarity(similarity);
   const Area area = clip_region(region, frame.width, frame.height);
   if (area.width <= 0) return {};
 
-  if (delta_colour.empty()) return find_colour_templates(frame, area, templates, similarity);
-
-  const auto colour = parse_colour_text(delta_colour);
-  if (!colour) return {};
+  if (!colour) return find_colour_templates(frame, area, templates, similarity);
   std::optional<BinaryScreen> screen;  // built once, only if some template fits
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;

@@ -1,24 +1,23 @@
 // Image search: where on the frame does one of a list of reference images appear.
 //
-// find_image(frame, region, templates, delta colour, similarity, direction):
+// find_image(frame, region, templates, delta colour, similarity):
 //  - region: clipped to the frame (see Region); a region that is empty after
 //    clipping or smaller than a reference image finds nothing for that image.
 //  - templates: tried in list order; the first that is found is reported with
 //    its list index. A null entry (a missing or unreadable file) is never found.
-//  - delta colour "": only the caption and a one-pixel rim around it count
+//  - no delta colour (""): only the caption and a one-pixel rim around it count
 //    (background = the corners' shared colour and the dominant face colour;
 //    see colour_template.h); a counted pixel agrees when every channel is
 //    within kPixelTolerance (16) of the reference pixel.
-//  - delta colour "RRGGBB-DDDDDD": reference and frame are both seen through
-//    the colour (pixels within D of C are "ink") and compared as two-colour
-//    patterns (see binary_pattern.h): the coloured caption decides, the
-//    background does not. A reference image with no pixel of that colour, or
-//    a malformed colour text, finds nothing.
+//  - a delta colour (as text "RRGGBB-DDDDDD"): reference and frame are both
+//    seen through the colour (pixels within D of C are "ink") and compared as
+//    two-colour patterns (see binary_pattern.h): the coloured caption
+//    decides, the background does not. A reference image with no pixel of
+//    that colour, or a malformed colour text, finds nothing.
 //  - similarity: the share of counted pixels that must agree (0.9 in the game);
 //    above 1 is taken as 1, NaN finds nothing.
-//  - direction: 0, reading order; the only order the program uses, and what
-//    any other value means too. Several matches: the first in reading order,
-//    at the best position of its cluster (see match_scan.h).
+//  - order: several matches give the first in reading order, at the best
+//    position of its cluster (see match_scan.h).
 //  - result: the reference image's top-left corner in frame coordinates.
 //
 // Speed: a filter rejects most positions after a few byte additions per 32
@@ -29,11 +28,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "scan/colour_template.h"
+#include "scan/colour_text.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
@@ -59,7 +60,10 @@ std::string reference_size_refusal(int width, int height);
 std::shared_ptr<const PreparedImage> prepare_image(Image image);
 
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                      std::string_view delta_colour, double similarity, int direction = 0);
+                      const std::optional<ColourTarget>& delta_colour, double similarity);
+// The same with the delta colour as text ("" for none), as the tool takes it.
+FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
+                      std::string_view delta_colour, double similarity);
 
 // How close the best position came, for reports when nothing was found.
 struct NearMiss {

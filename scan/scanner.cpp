@@ -30,58 +30,78 @@ std::filesystem::path Scanner::resource_path() const {
   return *folder_;
 }
 
-DictionaryLoad Scanner::load_dictionary(int slot, std::string_view file) {
+DictionaryLoad Scanner::load_dictionary(std::string_view file) {
   DictionaryLoad load = load_dictionary_file(utf8_path(file));
-  if (slot < 0 || slot >= kDictionarySlots) {
-    load.error = "dictionary slot out of range";
-    return load;
-  }
   if (!load.ok()) return load;
   auto d = std::make_shared<const Dictionary>(load.dictionary);
   std::lock_guard<std::mutex> lk(mu_);
-  dictionaries_[std::size_t(slot)] = std::move(d);
+  dictionary_ = std::move(d);
   return load;
 }
 
-void Scanner::use_dictionary(int slot) {
-  if (slot < 0 || slot >= kDictionarySlots) return;
+std::shared_ptr<const Dictionary> Scanner::dictionary() const {
   std::lock_guard<std::mutex> lk(mu_);
-  current_slot_ = slot;
+  return dictionary_;
 }
 
-std::shared_ptr<const Dictionary> Scanner::dictionary(int slot) const {
-  if (slot < 0 || slot >= kDictionarySlots) return nullptr;
-  std::lock_guard<std::mutex> lk(mu_);
-  return dictionaries_[std::size_t(slot)];
-}
-
-FindResult Scanner::find_image(const ImageView& frame, const Region& region, std::string_view file_list,
-                               std::string_view delta_colour, double similarity, int direction) {
+FindResult Scanner::find_image(const ImageView& frame, const Region& region, std::span<const std::string> files,
+                               const std::optional<ColourTarget>& delta_colour, double similarity) {
   std::shared_ptr<const std::filesystem::path> folder;
   {
     std::lock_guard<std::mutex> lk(mu_);
     folder = folder_;
   }
-  const auto names = split_file_list(file_list);
   std::vector<std::shared_ptr<const PreparedImage>> held;  // keeps the images alive for the search
   std::vector<const PreparedImage*> list;
-  held.reserve(names.size());
-  for (auto name : names) {
+  held.reserve(files.size());
+  for (const std::string& name : files) {
     held.push_back(cache_.get(*folder, name));
     list.push_back(held.back().get());
   }
-  return scan::find_image(frame, region, list, delta_colour, similarity, direction);
+  return scan::find_image(frame, region, list, delta_colour, similarity);
+}
+
+FindResult Scanner::find_text(const ImageView& frame, const Region& region, std::string_view text,
+                              const ColourTarget& colour, double similarity) {
+  const std::shared_ptr<const Dictionary> dict = dictionary();
+  if (!dict) return {};
+  return scan::find_text(frame, region, *dict, text, colour, similarity);
+}
+
+FindResult Scanner::find_image(const ImageView& frame, const Region& region, std::string_view file_list,
+                               std::string_view delta_colour, double similarity) {
+  std::optional<ColourTarget> colour;
+  if (!delta_colour.empty() && !(colour = parse_colour_text(delta_colour))) return {};
+  std::vector<std::string> files;
+  for (std::string_view name : split_file_list(file_list)) files.emplace_back(name);
+  return find_image(frame, region, files, colour, similarity);
+}
+
+std::uint64_t Scanner::references_version(std::string_view file_list) {
+  std::shared_ptr<const std::filesystem::path> folder;
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    folder = folder_;
+  }
+  for (auto name : split_file_list(file_list)) cache_.get(*folder, name);
+  return cache_.generation();
+}
+
+std::uint64_t Scanner::references_version(std::span<const std::string> files) {
+  std::shared_ptr<const std::filesystem::path> folder;
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    folder = folder_;
+  }
+  for (const std::string& name : files) cache_.get(*folder, name);
+  return cache_.generation();
 }
 
 FindResult Scanner::find_text(const ImageView& frame, const Region& region, std::string_view text,
                               std::string_view colour_text, double similarity) {
-  std::shared_ptr<const Dictionary> dict;
-  {
-    std::lock_guard<std::mutex> lk(mu_);
-    dict = dictionaries_[std::size_t(current_slot_)];
-  }
-  if (!dict) return {};
-  return scan::find_text(frame, region, *dict, text, colour_text, similarity);
+  const auto colour = parse_colour_text(colour_text);
+  if (!colour) return {};
+  return find_text(frame, region, text, *colour, similarity);
 }
 
 }  // namespace vxmr::scan

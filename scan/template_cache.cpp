@@ -97,6 +97,7 @@ std::shared_ptr<const PreparedImage> TemplateCache::get(const std::filesystem::p
   std::shared_ptr<const PreparedImage> image = e.image;
   std::lock_guard lk(mu_);
   table_[file] = std::move(e);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   return image;
 }
 
@@ -113,6 +114,7 @@ void TemplateCache::clear() {
   std::lock_guard<std::mutex> lk(mu_);
   table_.clear();
   outside_.clear();
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace vxmr::scan

@@ -51,6 +51,11 @@ class TemplateCache {
   // Decodes from disk so far (for tests and the tool's timing report).
   std::uint64_t loads() const { return loads_.load(std::memory_order_relaxed); }
 
+  // Changes whenever what get() answers for some file may have changed (a
+  // file loaded, reloaded, found missing or gone; the cache cleared): an
+  // answer worked out from the images is good only with the same generation.
+  std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
  private:
   using Clock = std::chrono::steady_clock;
   struct Entry {
@@ -72,6 +77,7 @@ class TemplateCache {
   std::unordered_map<std::filesystem::path, Entry, PathHash> table_;
   std::set<std::string> outside_;  // names refused for leading out of the folder
   std::atomic<std::uint64_t> loads_{0};
+  std::atomic<std::uint64_t> generation_{0};
 };
 
 }  // namespace vxmr::scan

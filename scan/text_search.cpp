@@ -50,16 +50,21 @@ std::optional<Match> best_in_window(const BinarySearch& search, const BinaryPatt
 
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
                      std::string_view colour_text, double similarity) {
-  if (frame.empty() || std::isnan(similarity)) return {};
-  similarity = std::min(similarity, 1.0);
   const auto colour = parse_colour_text(colour_text);
   if (!colour) return {};
+  return find_text(frame, region, dictionary, text, *colour, similarity);
+}
+
+FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
+                     const ColourTarget& colour, double similarity) {
+  if (frame.empty() || std::isnan(similarity)) return {};
+  similarity = std::min(similarity, 1.0);
   const auto glyphs = glyphs_for(dictionary, text);
   if (glyphs.empty()) return {};
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
-  const BinaryScreen screen = make_binary_screen(frame, area, *colour);
+  const BinaryScreen screen = make_binary_screen(frame, area, colour);
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
   const bool composed = glyphs.size() > 1;

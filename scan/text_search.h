@@ -1,7 +1,7 @@
 // Text search: where on the frame is a dictionary text drawn in a colour.
 //
-// find_text(frame, region, dictionary, text, colour text, similarity):
-//  - the region (clipped as for images) is seen through the colour text: ink
+// find_text(frame, region, dictionary, text, colour, similarity):
+//  - the region (clipped as for images) is seen through the colour: ink
 //    where a pixel is within the tolerance of the colour;
 //  - the entry named `text` is compared as a two-colour pattern (see
 //    binary_pattern.h: one-sided for version 1 entries, two-sided for version
@@ -20,6 +20,7 @@
 
 #include <string_view>
 
+#include "scan/colour_text.h"
 #include "scan/dictionary.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
@@ -31,6 +32,9 @@ namespace vxmr::scan {
 // than the font's advance, and narrow glyphs leave wide gaps.
 inline int kMaxComposeGap(int taller_height) { return taller_height / 2 > 2 ? taller_height / 2 : 2; }
 
+FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
+                     const ColourTarget& colour, double similarity);
+// The same with the colour as text "RRGGBB-DDDDDD", as the tool takes it.
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
                      std::string_view colour_text, double similarity);
 

@@ -8,6 +8,12 @@
 #   sim     the practice game, on scan and base
 #   tools   vxmr-tool, on engine, scan and base
 #   app     the program, on all of them
+# Inside engine/ the same holds in four steps, bottom up:
+#   core     safe points, clock, workers, upkeep turn, activity, configuration
+#   screen/  how the engine sees and clicks the game, on core
+#   routines/ what the assistant plays (and the game's rules), on screen/
+#   top      the roster, the task threads, the task loop and the start
+#            (roster.* and task_*), on all of them
 # Prints every include that breaks this and exits 1; tests/ may include
 # anything.
 set -euo pipefail
@@ -38,5 +44,25 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -rnE --include='*.h' --include='*.cpp' --include='*.inc' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^/"]+/' "$folder" || true)
 done
+
+# The steps inside engine/.
+engine_step() {  # engine_step FILE-OR-INCLUDE-PATH
+  case "$1" in
+    engine/screen/*) echo 1 ;;
+    engine/routines/*) echo 2 ;;
+    engine/roster.* | engine/task_*) echo 3 ;;
+    engine/*) echo 0 ;;
+  esac
+}
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  target=$(sed -E 's/^[^"]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/' <<<"$rest")
+  if (($(engine_step "$target") > $(engine_step "$file"))); then
+    echo "$file:$line: engine/ must not include upwards: $target"
+    status=1
+  fi
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"engine/' engine || true)
 if ((status == 0)); then echo "include layers: every include points down"; fi
 exit "$status"

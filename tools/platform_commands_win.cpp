@@ -10,7 +10,7 @@
 
 #include "base/file_path.h"
 #include "base/wide_win.h"
-#include "engine/input.h"
+#include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "scan/capture_win.h"
 #include "tools/tool_commands.h"

@@ -19,13 +19,16 @@
 #include "scan/scanner.h"
 #include "scan/text_capture.h"
 #include "scan/text_search.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_args.h"
 
 namespace vxmr::tool {
 namespace {
 
+using scan::Box;
 using scan::Image;
+using scan::SearchPicture;
+using scan::text_box;
 
 std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
@@ -191,9 +194,9 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
     if (!held.back()) err << "warning: " << name << " is missing or not a readable BMP (never found)\n";
     list.push_back(held.back().get());
   }
-  const scan::FindResult r = scan::find_image(frame.view(), *region, list, a[6], *sim, 0);
+  const scan::FindResult r = scan::find_image(frame.view(), *region, list, delta, *sim);
   out << scan::format_find_result(r) << "\n";
-  const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, a[6], *sim, 0); });
+  const double ms = time_per_search([&] { scan::find_image(frame.view(), *region, list, delta, *sim); });
   out << "time: " << std::fixed << std::setprecision(3) << ms << " ms per search\n";
   SearchPicture picture;
   picture.region = scan::clip_region(*region, frame.width(), frame.height());
@@ -217,17 +220,6 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   }
   if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
-}
-
-// The box a found text covers: its own entry's, or, for a text composed of
-// single characters, as wide as the characters together and as tall as the
-// tallest (the gaps between them are not known here, so it may fall short).
-Box text_box(const scan::Dictionary& d, std::string_view text, int x, int y) {
-  if (const scan::Glyph* g = d.find(text)) return {x, y, g->width, g->height};
-  Box b{x, y, 0, 0};
-  for (std::string_view c : vxmr::utf8_characters(text))
-    if (const scan::Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
-  return b;
 }
 
 int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {

@@ -3,9 +3,11 @@
 // on closing while the screen still shows a close button after the third.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/routines/give_ups.h"
+#include "engine/outcomes.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
@@ -32,16 +34,21 @@ bool close_further_windows() {
 bool buy_potions() {
   const GameScreen screen;
   if (!screen.find(refs::kPotionPrompt)) return true;
-  const Activity buying("购买药品");
-  screen.click(screen.find(refs::kConfirmOpen));
+  Activity buying("购买药品");
+  // From the confirm on, the shop's windows are open until the closes below.
+  const bool confirmed = screen.click(screen.find(refs::kConfirmOpen)).has_value();
+  if (confirmed) record_open(UpkeepWindow::kPurchase, true);
   pause_ms(1000);
-  screen.click(screen.find(refs::kBuy));
+  const bool bought = screen.click(screen.find(refs::kBuy)).has_value();
+  if (bought) buying.finished();
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  if (!screen.click(screen.find(refs::kClose))) return true;
-  return close_further_windows();
+  const bool closed = !screen.click(screen.find(refs::kClose)) || close_further_windows();
+  if (confirmed && bought && closed) report_outcome(Outcome::kPotionsBought);
+  if (!closed) give_up(GiveUp::kCloseUnconfirmed, "a close button still shows after the purchase's windows were closed");
+  return closed;
 }
 
 }  // namespace vxmr::engine

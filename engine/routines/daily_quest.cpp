@@ -2,21 +2,25 @@
 // (use, equip, claim now, confirm change), and the daily entry beside its
 // marker in the quest tracker.
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/routines/quest_progress.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 
 void daily_quest() {
+  QuestProgress progress;
   for (int cycle = 1; cycle <= kQuestCycles; ++cycle) {
-    refresh_game_size();
     const GameScreen screen;
     run_upkeep();
     screen.click(screen.find(refs::kQuestButton));
-    screen.click(screen.find(refs::kDailyPopups), 5, 5);
-    screen.click(screen.find(refs::kDailyMarker), 50, 20);
+    const auto popup = screen.find(refs::kDailyPopups);
+    if (screen.click(popup, 5, 5)) progress.step_answered(refs::name_of(refs::kQuestPopupNames, popup->index));
+    const auto marker = screen.find(refs::kDailyMarker);
+    progress.marker_seen(marker.has_value());
+    screen.click(marker, 50, 20);
     pause_ms(500);
   }
 }

@@ -3,8 +3,6 @@
 // game needs time.
 #pragma once
 
-#include "engine/binding.h"
-
 namespace vxmr::engine {
 
 inline constexpr int kQuestCycles = 10000;

@@ -1,13 +1,16 @@
 // One visit of the treasure-hunt event: open it from its banner, join, gather
 // ore by its coloured names in the right quarter until the completion text
 // shows there, leave the treasure area and close the banner.
+#include "base/run_log.h"
+
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
-#include "engine/input.h"
+#include "engine/routines/give_ups.h"
+#include "engine/outcomes.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
@@ -21,6 +24,41 @@ constexpr int kOreClickPauseMs = 5000;
 // ever while the task loop keeps this routine the active one.
 constexpr int kIdleFramesBeforeGivingUp = 120000 / kGameFrameMs;
 
+// The character can die at any step of a visit, and the game then refuses
+// every click but the revive button's until it is pressed. The visit's one
+// upkeep pass lies behind it, and the task loop keeps the visit's turn while
+// the event shows, so no other routine would revive in time: a step whose
+// click was refused has the dialog answered here, as the upkeep answers it,
+// and is made again.
+class Revival {
+ public:
+  explicit Revival(const GameScreen& screen) : screen_(screen), refused_(screen.refused_clicks()) {}
+
+  // Whether a click was refused since the last call; the upkeep has run then.
+  bool answered() {
+    if (screen_.refused_clicks() == refused_) return false;
+    run_log("treasure hunt: a click was refused under the revive dialog; reviving, then the visit goes on");
+    run_upkeep();
+    refused_ = screen_.refused_clicks();
+    return true;
+  }
+
+ private:
+  const GameScreen& screen_;
+  int refused_;
+};
+
+// How often one step is made in all while the dialog keeps refusing it: a
+// revival that does not take is left to the visit's own bounds.
+constexpr int kStepTriesAroundDeaths = 3;
+
+template <class Step>
+auto with_revival(Revival& revival, Step step) {
+  auto result = step();
+  for (int tries = 1; tries < kStepTriesAroundDeaths && revival.answered(); ++tries) result = step();
+  return result;
+}
+
 // From the banner into the treasure area: the large join button (looked for
 // only while the banner says the event is open), the real pointer rested on
 // the event's icon, which shows the small join button, and that button.
@@ -30,7 +68,7 @@ bool join_event(const GameScreen& screen) {
   if (screen.find(refs::kTreasureBanner)) screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
   if (const auto icon = screen.find(refs::kTreasureIcon)) {
-    move_cursor_to(game_window, icon->at.x + 5, icon->at.y + 5);
+    screen.rest_pointer_on(*icon, 5, 5);
   }
   pause_ms(2000);
   const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
@@ -40,40 +78,48 @@ bool join_event(const GameScreen& screen) {
 
 // Clicks one ore after another by its name in the list, each five times with
 // the digs between, and the pop-ups they raise, until the completion text
-// shows (or nothing of the area has shown for too long).
-void gather_ore(const GameScreen& screen) {
+// shows (or nothing of the area has shown for too long). Whether it showed.
+bool gather_ore(const GameScreen& screen, Revival& revival) {
   int ore_cursor = 0;
   int idle_frames = 0;
-  auto done = screen.find(refs::kCompletion, full_region());
+  auto done = screen.find(refs::kCompletion, SearchArea::kWholeGame);
   while (!done && idle_frames < kIdleFramesBeforeGivingUp) {
     ore_cursor = next_ore(ore_cursor);
     auto ore = screen.find(refs::kOres[size_t(ore_cursor - 1)]);
-    const bool ore_seen = ore.has_value();
     // A pause of this routine between the clicks sends it back to look for
     // the ore before the next one (click_again); gone, it is clicked no more.
-    for (int i = 0; ore && i < kOreClicks && screen.click_again(ore, 5, 5); ++i) pause_ms(kOreClickPauseMs);
+    int digs = 0;
+    while (ore && digs < kOreClicks && screen.click_again(ore, 5, 5)) {
+      ++digs;
+      pause_ms(kOreClickPauseMs);
+    }
+    if (digs == kOreClicks) report_outcome(Outcome::kOreGathered, refs::kOres[size_t(ore_cursor - 1)].plain_text);
     const bool popup = screen.click(screen.find(refs::kTreasurePopups), 5, 5).has_value();
+    revival.answered();  // the ore left half dug is met again when the cursor comes round
     done = screen.find(refs::kCompletion);
-    if (!ore_seen && !popup && !done) {
-      // Nothing on screen changed hands: searching again before the game
-      // draws its next frame would only see the same pixels.
+    if (digs == 0 && !popup && !done) {
+      // No click landed: searching again before the game draws its next
+      // frame would only see the same pixels. Refused clicks count here
+      // too, so a dialog that no revival answers ends the visit in time.
       pause_ms(kGameFrameMs);
       ++idle_frames;
     } else {
       idle_frames = 0;
     }
   }
+  return done.has_value();
 }
 
 // Out of the treasure area, then the banner closed by the button in the
 // band right of it.
-void leave_event(const GameScreen& screen) {
-  screen.click(screen.find(refs::kLeaveTreasure), 5, 5);
+void leave_event(const GameScreen& screen, Revival& revival) {
+  with_revival(revival, [&] { return screen.click(screen.find(refs::kLeaveTreasure), 5, 5); });
   pause_ms(2000);
-  if (const auto banner = screen.click(screen.find(refs::kTreasureBanner))) {
-    const scan::Region band{banner->x, banner->y - 20, game_width, banner->y + 40};
-    screen.click(screen.find(refs::kBannerClose, band));
-  }
+  with_revival(revival, [&]() -> std::optional<Point> {
+    const auto banner = screen.click(screen.find(refs::kTreasureBanner));
+    if (!banner) return std::nullopt;
+    return screen.click(screen.find(refs::kBannerClose, SearchArea::right_of(banner->x, banner->y - 20, banner->y + 40)));
+  });
 }
 
 }  // namespace
@@ -84,17 +130,24 @@ int next_ore(int cursor) {
 }
 
 void treasure_hunt() {
-  refresh_game_size();
   const GameScreen screen;
-  run_upkeep();  // once per visit
+  run_upkeep();  // once per visit, and again only after a death
+  Revival revival(screen);
   // No way in (the event is not open yet, or is over): nothing to gather or
   // leave. The visit ends here instead of waiting out the idle bound and then
   // closing a banner it never used; the task loop starts a new one when the
   // event shows again.
-  if (!join_event(screen)) return;
-  gather_ore(screen);
-  leave_event(screen);
-  activity_done("广寒宫寻宝");
+  if (!with_revival(revival, [&] { return join_event(screen); })) {
+    give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show", refs::kJoin);
+    return;
+  }
+  report_outcome(Outcome::kHuntJoined);
+  const bool complete = gather_ore(screen, revival);
+  if (!complete) give_up(GiveUp::kLeftIncomplete, "no ore and no completion text in the treasure area for two minutes");
+  leave_event(screen, revival);
+  report_outcome(complete ? Outcome::kHuntCompleted : Outcome::kHuntLeftEarly);
+  // A visit given up (nothing of the area showed for too long) is not one done.
+  activity_ended("广寒宫寻宝", complete ? ActivityOutcome::kDone : ActivityOutcome::kUnfinished);
 }
 
 }  // namespace vxmr::engine

@@ -3,9 +3,11 @@
 // down, and close the panel when the hint is gone.
 #include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/game_screen.h"
+#include "engine/routines/give_ups.h"
+#include "engine/outcomes.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::engine {
 namespace {
@@ -45,8 +47,7 @@ Heading heading_once_drawn(const GameScreen& screen, bool shown) {
 
 // The button that closes the panel, in the band right of its heading.
 std::optional<Found> band_close(const GameScreen& screen, const Found& heading) {
-  const scan::Region band{heading.at.x, heading.at.y - 20, game_width, heading.at.y + 30};
-  return screen.find(refs::kClose, band);
+  return screen.find(refs::kClose, SearchArea::right_of(heading.at.x, heading.at.y - 20, heading.at.y + 30));
 }
 
 // Closes the panel whose heading shows, and confirms it went; whether it did.
@@ -59,6 +60,7 @@ bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
     screen.click(band_close(screen, *heading), 10, 5);
     heading = heading_once_drawn(screen, false).found;
   }
+  if (heading) give_up(GiveUp::kCloseUnconfirmed, "the skill panel's heading still shows after its close");
   return !heading;
 }
 
@@ -72,6 +74,8 @@ bool close_skill_panel() {
 bool upgrade_skills() {
   const GameScreen screen;
   const bool opened = screen.click(screen.find(refs::kBecomeStronger)).has_value();
+  // Open until a close is confirmed (or the pass says it stays).
+  if (opened) record_open(UpkeepWindow::kSkillPanel, true);
   auto hint = screen.find(refs::kUpgradeHint);
 
   if (!hint) {
@@ -82,22 +86,27 @@ bool upgrade_skills() {
     if (!hint) return close_panel(screen, heading.found);
   }
 
-  const Activity upgrading("升级技能");
+  Activity upgrading("升级技能");
   for (int pass = 0; pass < kMaxHintPasses && hint; ++pass) {
     screen.click(hint, 10, 5);
-    scan::Region below = full_region();
+    SearchArea below = SearchArea::kWholeGame;
     for (int clicks = 0; clicks < kUpgradeClicksPerPass; ++clicks) {
       const auto button = screen.click(screen.find(refs::kUpgrade, below));
       if (!button) break;
-      below = {0, button->y + 10, game_width, game_height};
+      report_outcome(Outcome::kSkillUpgraded);
+      below = SearchArea::below(button->y + 10);
     }
     hint = screen.find(refs::kUpgradeHint);
     if (!hint) {
+      upgrading.finished();  // every upgrade spent
       screen.click(screen.find(refs::kClose));
-      return close_panel(screen, heading_once_drawn(screen, false).found);
+      const bool closed = close_panel(screen, heading_once_drawn(screen, false).found);
+      if (closed) report_outcome(Outcome::kSkillPanelClosed);
+      return closed;
     }
   }
   // The hint outlasted the passes: the panel stays for the next check.
+  give_up(GiveUp::kHintStillShowing, "the recommended-upgrade hint still shows after every pass");
   return false;
 }
 

@@ -35,6 +35,16 @@ bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
   return s.wait_for(pred, std::max(left, 0ms)).has_value();
 }
 
+// After the assistant has closed: its run log tells each outcome as often as
+// the game's log has it happen, and ends with the day's line.
+void expect_outcomes_told(const Session& s) {
+  for (const OutcomeRow& r : outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
+    EXPECT_EQ(r.told, r.happened) << "\"" << r.outcome << "\" in the run log against " << r.game_words
+                                  << " in the game's";
+  }
+  EXPECT_TRUE(has_day_line(s.dir() / L"vxmr.log")) << "no day line at the stop";
+}
+
 class Activities : public ::testing::TestWithParam<ImageSet> {
  protected:
   static std::wstring name(const wchar_t* activity) { return activity + vxmr::widen(GetParam().name); }
@@ -91,7 +101,11 @@ TEST_P(Activities, UpkeepBuysPotionsRevivesAndUpgradesSkills) {
   EXPECT_EQ(s.count(event_named("skill_upgraded")), 5u);
   EXPECT_TRUE(seen(s, event_named("window_closed", "window", "skill_panel"), until)) << "the skill panel stayed open";
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  // A quest is told finished once its marker has left the tracker on two
+  // looks after its last step: give the routine those looks.
+  std::this_thread::sleep_for(2s);
   EXPECT_EQ(s.close_assistant(15s), 0u);
+  expect_outcomes_told(s);
 }
 
 // The treasure hunt ticked only when its event opens, while the daily quest
@@ -115,6 +129,33 @@ TEST_P(Activities, TreasureHuntTickedWhileRunningIsVisitedToItsEnd) {
   const double took_s = std::chrono::duration<double>(Clock::now() - ticked).count();
   std::printf("[%s] treasure visit: %.1f s from the tick to the banner closed\n", GetParam().name, took_s);
   EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+  // A quest is told finished once its marker has left the tracker on two
+  // looks after its last step: give the routine those looks.
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+  expect_outcomes_told(s);
+}
+
+// The character dies again and again while the treasure hunt is visited
+// (every 20 s of game time, so at every step of the visit: while joining,
+// between the digs, while leaving). The visit has each death answered, joins,
+// gathers, leaves and closes the banner; then the daily quest plays on.
+TEST(ActivitiesAroundDeaths, ATreasureVisitMeetingDeathsIsRevivedAndFinished) {
+  Session s(L"treasure-deaths");
+  ASSERT_TRUE(start_playing(s, kPlainSet,
+                            "treasure at=0 ores=2\n"
+                            "death at=5s every=20s until=150s\n"
+                            "daily at=0 steps=shiyong\n",
+                            {{"日常任务", "1"}, {"广寒宫寻宝", "1"}}));
+  const auto until = Clock::now() + 150s;
+  EXPECT_TRUE(seen(s, event_named("treasure_joined"), until)) << "the treasure area was not entered";
+  EXPECT_TRUE(seen(s, event_named("treasure_done"), until)) << "the visit was not finished";
+  EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest did not go on";
+  const size_t died = s.count("died"), revived = s.count("revived");
+  std::printf("deaths during the visit and the quest: %zu, revivals %zu\n", died, revived);
+  EXPECT_GE(died, 2u);
+  EXPECT_GE(revived + 1, died) << "a death was left unanswered";
+  EXPECT_EQ(s.count("skipped"), 0u) << "a death fell due while the last one was unanswered";
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 

@@ -279,4 +279,37 @@ bool save_screenshot(const fs::path& bmp) {
   return scan::write_bmp_file(bmp, image.view()).empty();
 }
 
+std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_log,
+                                              const std::vector<LogEvent>& events) {
+  std::vector<OutcomeRow> rows = {
+      {"quest step answered", event_named("quest_step"), "quest_step"},
+      {"quest finished", event_named("quest_done"), "quest_done"},
+      {"treasure hunt joined", event_named("treasure_joined"), "treasure_joined"},
+      {"ore gathered", event_named("ore_gathered"), "ore_gathered"},
+      {"treasure area left complete", event_named("treasure_left", "complete", "true"), "treasure_left complete"},
+      {"potions bought", event_named("potions_bought"), "potions_bought"},
+      {"character revived", event_named("revived"), "revived"},
+      {"skill upgraded", event_named("skill_upgraded"), "skill_upgraded"},
+  };
+  std::ifstream in(run_log, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find("outcome: ");
+    if (at == std::string::npos) continue;
+    std::string words = line.substr(at + 9);
+    if (const auto detail = words.find(" ("); detail != std::string::npos) words.resize(detail);
+    while (!words.empty() && (words.back() == '\r' || words.back() == ' ')) words.pop_back();
+    for (auto& r : rows) r.told += words == r.outcome;
+  }
+  for (auto& r : rows)
+    for (const auto& e : events) r.happened += r.game_event(e);
+  return rows;
+}
+
+bool has_day_line(const std::filesystem::path& run_log) {
+  std::ifstream in(run_log, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("] day: ") != std::string::npos || line.find(" day: quests ") != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace vxmr::e2e

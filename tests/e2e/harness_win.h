@@ -109,6 +109,20 @@ class Session {
   HWND assistant_ = nullptr, game_frame_ = nullptr;
 };
 
+// What the assistant's run log says it did, beside what the game's log says
+// happened: one row per kind of outcome.
+struct OutcomeRow {
+  const char* outcome;      // the run log's words ("outcome: <outcome> ...")
+  EventMatch game_event;    // what answers it in the game's log
+  const char* game_words;   // that event, for a report
+  std::size_t told = 0, happened = 0;
+};
+// The run log of a session (vxmr.log in its folder) read back: each kind's
+// lines counted against the game's events.
+std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_log, const std::vector<LogEvent>& events);
+// Whether the run log holds a line of the day's counts ("day: ...").
+bool has_day_line(const std::filesystem::path& run_log);
+
 // The screen, as a BMP file (for the demo's screenshot).
 bool save_screenshot(const std::filesystem::path& bmp);
 

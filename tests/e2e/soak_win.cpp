@@ -62,7 +62,8 @@ Day read_day(const std::vector<LogEvent>& events, std::int64_t unseen_ms = 0) {
   for (const LogEvent& e : events) {
     d.last_t = std::max(d.last_t, e.t);
     std::string key = e.name;
-    if (e.name == "quest_offered" || e.name == "quest_done") key += ":" + e.field("quest");
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on ":" + text here.
+    if (e.name == "quest_offered" || e.name == "quest_done") (key += ':') += e.field("quest");
     ++d.counts[key];
     if (e.name == "died") d.died_at = e.t;
     if (e.name == "click" && e.field("blocked") == "true") {
@@ -74,7 +75,8 @@ Day read_day(const std::vector<LogEvent>& events, std::int64_t unseen_ms = 0) {
     }
     if (e.name == "skills_available") d.skill_points_left = e.number("count", d.skill_points_left);
     if (e.name == "skill_upgraded") d.skill_points_left = e.number("left", d.skill_points_left);
-    const std::string window = e.field("window") + (e.field("button").empty() ? "" : ":" + e.field("button"));
+    std::string window = e.field("window");
+    if (!e.field("button").empty()) (window += ':') += e.field("button");
     if (e.name == "window_opened") d.open_windows.emplace(window, e.t);
     if (e.name == "window_closed") d.open_windows.erase(window);
   }
@@ -176,6 +178,13 @@ int wmain(int argc, wchar_t** argv) {
   ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && left_count == 0;
   const DWORD code = s.close_assistant(15s);
   std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
+  // What the assistant's own log says it did, against the game's log.
+  std::printf("soak: outcomes in the assistant's run log against the game's log\n");
+  for (const vxmr::e2e::OutcomeRow& r : vxmr::e2e::outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
+    std::printf("  %-28s %8zu   %-24s %8zu%s\n", r.outcome, r.told, r.game_words, r.happened,
+                r.told == r.happened ? "" : "   <- differs");
+  }
+  std::printf("  day line at the stop: %s\n", vxmr::e2e::has_day_line(s.dir() / L"vxmr.log") ? "yes" : "no");
   std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
   return ok && code == 0 ? 0 : 1;
 }

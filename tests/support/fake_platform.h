@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 namespace vxmr::testing {
 
@@ -23,8 +23,11 @@ class FakePlatform : public engine::Platform {
  public:
   static constexpr WindowHandle kDesktop = 0x10010;
 
+  struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
   struct Window {
-    engine::WindowRect rect;
+    Rect rect;
     WindowHandle root_owner = 0;
     int client_x = 0, client_y = 0;  // screen position of the client origin
   };
@@ -40,8 +43,8 @@ class FakePlatform : public engine::Platform {
   // What window_under_cursor answers for a cursor position.
   std::function<WindowHandle(int x, int y)> window_at = [](int, int) { return WindowHandle(0); };
   // Draws the frame of a capture; false to fail it.
-  std::function<bool(WindowHandle, engine::DisplayMode, scan::Image&)> draw = [](WindowHandle, engine::DisplayMode,
-                                                                                 scan::Image&) { return false; };
+  std::function<bool(WindowHandle, scan::CaptureMode, scan::Image&)> draw = [](WindowHandle, scan::CaptureMode,
+                                                                               scan::Image&) { return false; };
 
   WindowHandle window_under_cursor() override {
     std::lock_guard lock(mu_);
@@ -52,20 +55,13 @@ class FakePlatform : public engine::Platform {
     auto it = windows_.find(w);
     return it == windows_.end() ? 0 : (it->second.root_owner ? it->second.root_owner : w);
   }
-  bool window_rect(WindowHandle w, engine::WindowRect& r) override {
-    std::lock_guard lock(mu_);
-    auto it = windows_.find(w);
-    if (it == windows_.end()) return false;
-    r = it->second.rect;
-    return true;
-  }
   void move_window(WindowHandle w, int x, int y, int width, int height, bool) override {
     std::lock_guard lock(mu_);
     moves.push_back({w, x, y, width, height});
     auto it = windows_.find(w);
     if (it != windows_.end()) it->second.rect = {x, y, x + width, y + height};
   }
-  bool capture(WindowHandle w, engine::DisplayMode mode, scan::Image& frame) override {
+  bool capture(WindowHandle w, scan::CaptureMode mode, scan::Image& frame) override {
     {
       std::lock_guard lock(mu_);
       ++captures;

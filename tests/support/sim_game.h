@@ -4,11 +4,11 @@
 //   game.run([] { engine::treasure_hunt(); });
 //   game.trace() ...                         // searches, clicks, cursor, pauses
 //
-// It installs a SimPlatform over the world, a VirtualClock and the plugin's
+// It installs a SimPlatform over the world, a VirtualClock and the game view's
 // search observer; configures the engine with the shipped reference data,
 // the image set of the version code and task choices of its own (nothing
 // ticked until set_choice), and runs the real binding sequence, so the
-// plugin searches the world's frames with the shipped BMPs and dictionary.
+// game view searches the world's frames with the shipped BMPs and dictionary.
 // Everything is put back when it goes.
 //
 // The scenario's look is chosen from the code (5: plain, otherwise xp) unless
@@ -23,10 +23,13 @@
 #include <mutex>
 #include <string>
 
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 #include "engine/checkpoint.h"
 #include "engine/engine_config.h"
-#include "engine/plugin.h"
+#include "engine/roster.h"
+#include "engine/routines/upkeep.h"
+#include "engine/screen/game_view.h"
+#include "engine/routines/upkeep.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/sim_platform.h"
@@ -51,27 +54,25 @@ class SimGame {
     engine::EngineConfig config;
     config.resource_dir = std::filesystem::absolute(source_dir);
     config.plain_image_set = engine::uses_plain_set(os_code);
-    config.choices = [choices = choices_](engine::TaskChoice c) { return choices->get(c); };
+    config.ticked = [choices = choices_](std::string_view tick) { return choices->get(tick); };
+    config.click_guard = engine::refused_under_revive_dialog;
     engine::set_current_config(std::move(config));
 
     platform_scope_ = std::make_unique<ScopedPlatform>(sim_.get());
     clock_scope_ = std::make_unique<ScopedClock>(clock_.get());
-    previous_observer_ = engine::plugin().set_search_observer(sim_.get());
+    previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
+    engine::forget_what_was_left_open();  // a new game has nothing open
     engine::run_binding_sequence(*engine::current_config());
-    EXPECT_EQ(engine::game_window.load(), SimPlatform::kGame);
-    engine::refresh_game_size();
+    EXPECT_EQ(engine::game_view().window(), SimPlatform::kGame);
     sim_->clear_trace();  // the binding's cursor moves are not the routine's
   }
 
   ~SimGame() {
-    engine::plugin().set_search_observer(previous_observer_);
-    engine::plugin().unbind_window();
+    engine::game_view().set_search_observer(previous_observer_);
+    engine::game_view().unbind();
     clock_scope_.reset();
     platform_scope_.reset();
-    engine::game_window = 0;
-    engine::game_width = 0;
-    engine::game_height = 0;
     engine::set_current_config(*previous_config_);
   }
 
@@ -81,8 +82,10 @@ class SimGame {
   SimPlatform& sim() { return *sim_; }
   VirtualClock& clock() { return *clock_; }
   std::vector<Step> trace() { return sim_->trace(); }
-  // The player ticks or unticks a task; the engine sees it at its next question.
-  void set_choice(engine::TaskChoice choice, bool on) { choices_->set(choice, on); }
+  // The player ticks or unticks a task box (by its settings key, or the
+  // routine's); the engine sees it at its next question.
+  void set_choice(std::string_view tick, bool on) { choices_->set(tick, on); }
+  void set_choice(engine::Routine routine, bool on) { set_choice(engine::roster_row(routine).tick, on); }
 
   // Runs a routine on this thread; true when the clock (budget, stop_when)
   // ended it rather than the routine returning.
@@ -109,18 +112,18 @@ class SimGame {
   // Asked from the engine's threads while the test sets them.
   class Choices {
    public:
-    bool get(engine::TaskChoice c) {
+    bool get(std::string_view tick) {
       std::lock_guard lock(mu_);
-      return on_[c];
+      return on_[std::string(tick)];
     }
-    void set(engine::TaskChoice c, bool on) {
+    void set(std::string_view tick, bool on) {
       std::lock_guard lock(mu_);
-      on_[c] = on;
+      on_[std::string(tick)] = on;
     }
 
    private:
     std::mutex mu_;
-    std::map<engine::TaskChoice, bool> on_;
+    std::map<std::string, bool> on_;
   };
 
   std::shared_ptr<const engine::EngineConfig> previous_config_;

@@ -8,7 +8,7 @@
 //   set_cursor_pos the world's hover (hover_leave outside the game area)
 //
 // It also keeps the trace of a run: every search (as a SearchObserver of the
-// plugin), every click with what the world says it hit, every cursor move and
+// game view), every click with what the world says it hit, every cursor move and
 // every pause (written by VirtualClock), each stamped with the world time.
 //
 // One mutex guards the world, its event log and the trace, so a routine may
@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/binding.h"
-#include "engine/input.h"
-#include "engine/platform.h"
-#include "engine/plugin.h"
+#include "engine/screen/input.h"
+#include "engine/screen/platform.h"
+#include "engine/screen/game_view.h"
 #include "sim/event_log.h"
+#include "tests/support/find_result_text.h"
 #include "sim/scenario.h"
 #include "sim/world.h"
 
@@ -107,7 +107,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
       const Step& s = trace_[i];
       const bool clicked_next = i + 1 < trace_.size() && trace_[i + 1].kind == Step::Kind::kClick;
       const bool guard = s.kind == Step::Kind::kSearch && s.search.names.rfind("huichengfuhuo", 0) == 0 &&
-                         !engine::found_point(s.search.result) && clicked_next;
+                         !found_point(s.search.result) && clicked_next;
       if (!guard) out.push_back(s);
     }
     return out;
@@ -172,13 +172,8 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     return inside(cursor_x_, cursor_y_) ? kGame : kDesktop;
   }
   WindowHandle root_owner(WindowHandle w) override { return w == kGame ? kBrowser : w; }
-  bool window_rect(WindowHandle w, engine::WindowRect& r) override {
-    if (w != kGame) return false;
-    r = {0, 0, world_.width(), world_.height()};  // fixed for the world's life
-    return true;
-  }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle w, engine::DisplayMode, scan::Image& frame) override {
+  bool capture(WindowHandle w, scan::CaptureMode, scan::Image& frame) override {
     if (w != kGame) return false;
     std::lock_guard l(mu_);
     ++captures_;

@@ -72,6 +72,60 @@ TEST_F(RunLogFile, LinesCarryTimeAndRoleAndRotateWithOneOlderFileKept) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
 }
 
+TEST_F(RunLogFile, AJobRunsOnTheWritersThreadInTurnWithTheLines) {
+  const fs::path file = dir_ / "vxmr.log";
+  ASSERT_TRUE(open_run_log(file));
+  const auto caller = std::this_thread::get_id();
+  std::thread::id ran_on;
+  {
+    RunLogRole named("寻宝");
+    run_log("before");
+    run_log_job([&] {
+      ran_on = std::this_thread::get_id();
+      return std::string("the job's line");
+    });
+    run_log_job([] { return std::string(); });  // nothing to say
+    run_log("after");
+  }
+  close_run_log();
+  run_log_job([] { return std::string("after the close: never run"); });
+
+  EXPECT_NE(ran_on, std::thread::id());
+  EXPECT_NE(ran_on, caller);
+  const auto lines = lines_of(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("[寻宝] before"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("[寻宝] the job's line"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("[寻宝] after"), std::string::npos) << lines[2];
+}
+
+// A rotation that can neither rename the file nor copy it to the older
+// file's place (here that name is taken by a folder that cannot be removed;
+// on Windows another program holding the file does it) keeps every line:
+// they go on being appended past the bound. Once the way is free again, the
+// file is rotated.
+TEST_F(RunLogFile, ARotationThatCannotMoveTheFileKeepsEveryLine) {
+  constexpr std::size_t kBound = 4 * 1024;
+  constexpr int kLines = 400;  // several times the bound
+  const fs::path file = dir_ / "vxmr.log", older = dir_ / "vxmr.1.log";
+  fs::create_directories(older / "in the way");
+  ASSERT_TRUE(open_run_log(file, kBound));
+  for (int i = 0; i < kLines; ++i) run_log("line " + std::to_string(i));
+  close_run_log();
+
+  const auto lines = lines_of(file);
+  ASSERT_EQ(lines.size(), std::size_t(kLines)) << "lines were dropped at a rotation";
+  for (int i = 0; i < kLines; ++i) EXPECT_NE(lines[std::size_t(i)].find(" line " + std::to_string(i)), std::string::npos);
+
+  fs::remove_all(older);
+  ASSERT_TRUE(open_run_log(file, kBound));
+  run_log("after the way was freed");
+  close_run_log();
+  ASSERT_TRUE(fs::is_regular_file(older)) << "rotated once it could";
+  EXPECT_EQ(lines_of(older).size(), std::size_t(kLines));
+  EXPECT_LE(fs::file_size(file), kBound);
+}
+
 TEST_F(RunLogFile, AFolderThatCannotHoldTheFileIsRefused) {
   std::ofstream(dir_ / "a-file") << "not a folder";
   EXPECT_FALSE(open_run_log(dir_ / "a-file" / "vxmr.log"));

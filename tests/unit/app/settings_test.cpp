@@ -9,6 +9,8 @@
 
 #include "app/engine_setup.h"
 #include "app/globals.h"
+#include "engine/roster.h"
+#include "engine/routines/upkeep.h"
 
 namespace vxmr::app {
 namespace {
@@ -184,20 +186,22 @@ TEST_F(SettingsTest, TheEngineIsConfiguredFromTheProgramAndReadsTicksAfresh) {
   EXPECT_EQ(config.screen_height, 1024);
   EXPECT_EQ(config.browser_place, (engine::Placement{-20, 0, 1120, 984}));
 
-  using engine::TaskChoice;
+  // Each task's tick, as the roster and the upkeep name it, is its key of
+  // the settings file.
+  using engine::Routine;
   const struct {
-    TaskChoice choice;
+    std::string_view tick;
     std::string_view key;
-  } tasks[] = {{TaskChoice::kMainQuest, setting_key::kOneKeyLevel},
-               {TaskChoice::kDailyQuest, setting_key::kDailyQuest},
-               {TaskChoice::kTreasureHunt, setting_key::kTreasureHunt},
-               {TaskChoice::kUpgradeSkills, setting_key::kUpgradeSkills}};
+  } tasks[] = {{engine::roster_row(Routine::kMainQuest).tick, setting_key::kOneKeyLevel},
+               {engine::roster_row(Routine::kDailyQuest).tick, setting_key::kDailyQuest},
+               {engine::roster_row(Routine::kTreasureHunt).tick, setting_key::kTreasureHunt},
+               {engine::kUpgradeSkillsTick, setting_key::kUpgradeSkills}};
   for (const auto& t : tasks) {
     SCOPED_TRACE(std::string(t.key));
-    EXPECT_FALSE(config.choices(t.choice));
+    EXPECT_FALSE(config.ticked(t.tick));
     for (const char* value : {"1", "2", "0"}) {
       ASSERT_TRUE(write_setting(t.key, value));
-      EXPECT_EQ(config.choices(t.choice), std::string_view(value) == "1") << value;
+      EXPECT_EQ(config.ticked(t.tick), std::string_view(value) == "1") << value;
     }
   }
   os_version_code = 6;

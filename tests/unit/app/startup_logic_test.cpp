@@ -87,6 +87,39 @@ TEST_F(FirstRunStamp, EmptyValueIsNotStampedAndUnwritableFileStaysZero) {
   EXPECT_EQ(first_run_stamp(nowhere, {2026, 1, 1, 0, 0, 0}), "0");
 }
 
+// The browser taken at the end of the start-up: never a window of the
+// assistant itself (the player clicked it meanwhile), and a browser that
+// did not start is said so.
+TEST(StartupLogic, TheBrowserIsNeverAWindowOfTheAssistant) {
+  constexpr WindowHandle kFront = 0x100, kStarted = 0x200;
+  struct Case {
+    const char* what;
+    bool started;
+    WindowHandle front;
+    bool front_is_ours;
+    WindowHandle started_window;
+    WindowHandle want;
+    const char* said;
+  } cases[] = {
+      {"the browser in front", true, kFront, false, kStarted, kFront, "the browser is the window in front"},
+      {"the assistant in front", true, kFront, true, kStarted, kStarted,
+       "the window in front is the assistant's own; the browser is the one that was started"},
+      {"the assistant in front, the started browser without a window", true, kFront, true, 0, 0,
+       "the window in front is the assistant's own; no browser taken until start finds the game"},
+      {"nothing in front", true, 0, false, 0, 0, "no window is in front; no browser taken until start finds the game"},
+      {"no browser started, another window in front", false, kFront, false, 0, kFront,
+       "the browser did not start; the window in front is taken for the browser"},
+      {"no browser started, the assistant in front", false, kFront, true, 0, 0,
+       "the browser did not start; the window in front is the assistant's own; no browser taken until start finds "
+       "the game"},
+  };
+  for (const Case& c : cases) {
+    const BrowserChoice got = choose_browser(c.started, c.front, c.front_is_ours, c.started_window);
+    EXPECT_EQ(got.window, c.want) << c.what;
+    EXPECT_EQ(got.said, c.said) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vxmr::app
 

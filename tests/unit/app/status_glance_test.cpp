@@ -7,17 +7,27 @@ namespace vxmr::app {
 namespace {
 
 TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
+  using engine::ActivityOutcome;
   struct Case {
     bool running;
-    const char *now, *last, *at, *want;
+    const char *now, *last, *at;
+    ActivityOutcome outcome;
+    const char* want;
+    const char* day = "";
   } cases[] = {
-      {true, "日常任务", "购买药品", "10:42", "运行中：日常任务 · 上次：购买药品 10:42"},
-      {true, "", "购买药品", "10:42", "运行中 · 上次：购买药品 10:42"},
-      {true, "日常任务", "", "", "运行中：日常任务"},
-      {false, "日常任务", "回城复活", "09:05", "已停止 · 上次：回城复活 09:05"},
-      {false, "", "", "", "已停止"},
+      {true, "日常任务", "购买药品", "10:42", ActivityOutcome::kDone, "运行中：日常任务 · 上次：购买药品 10:42"},
+      {true, "", "购买药品", "10:42", ActivityOutcome::kDone, "运行中 · 上次：购买药品 10:42"},
+      {true, "日常任务", "", "", ActivityOutcome::kDone, "运行中：日常任务"},
+      {false, "日常任务", "回城复活", "09:05", ActivityOutcome::kDone, "已停止 · 上次：回城复活 09:05"},
+      {false, "", "", "", ActivityOutcome::kDone, "已停止"},
+      // Only an activity that reached its end counts as done.
+      {false, "", "购买药品", "10:42", ActivityOutcome::kStopped, "已停止 · 上次：购买药品（已停止） 10:42"},
+      {true, "", "广寒宫寻宝", "11:03", ActivityOutcome::kUnfinished, "运行中 · 上次：广寒宫寻宝（未完成） 11:03"},
+      // The day's counts in short, once there are any.
+      {true, "广寒宫寻宝", "回城复活", "11:20", ActivityOutcome::kDone,
+       "运行中：广寒宫寻宝 · 上次：回城复活 11:20 · 今日：任务3 矿6 复活1", "任务3 矿6 复活1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at), c.want);
+  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at, c.outcome, c.day), c.want);
 }
 
 TEST(StatusGlance, TrayTipKeepsItsFixedTextAndIsCutAtACharacterEdge) {
@@ -53,6 +63,27 @@ TEST(StatusGlance, StopKeySettingParsesModifiersAndOneKey) {
   };
   for (const Case& c : cases) EXPECT_EQ(parse_hot_key(c.text), c.want) << c.text;
   EXPECT_TRUE(parse_hot_key(kDefaultStopKey));
+}
+
+// MOD_NOREPEAT is known from Windows 7 (6.1) on; the xp image set still
+// serves older Windows, where the flag makes the registration fail.
+TEST(StatusGlance, TheStopKeyIsRegisteredWithoutNoRepeatBeforeWindows7) {
+  constexpr unsigned kCtrlAlt = 3, kNoRepeat = 0x4000;
+  struct Case {
+    unsigned major, minor, want;
+  } cases[] = {
+      {5, 1, kCtrlAlt}, {5, 2, kCtrlAlt}, {6, 0, kCtrlAlt},
+      {6, 1, kCtrlAlt | kNoRepeat}, {6, 2, kCtrlAlt | kNoRepeat}, {10, 0, kCtrlAlt | kNoRepeat},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(registration_modifiers(kCtrlAlt, c.major, c.minor), c.want) << c.major << "." << c.minor;
+}
+
+TEST(StatusGlance, AFailedStopKeyNamesItsRealReason) {
+  EXPECT_EQ(hot_key_refusal(1409, "Hot key is already registered.\r\n"), "is taken by another program");
+  EXPECT_EQ(hot_key_refusal(87, "The parameter is incorrect.\r\n"),
+            "could not be registered: The parameter is incorrect (error 87)");
+  EXPECT_EQ(hot_key_refusal(5, ""), "could not be registered: no reason given (error 5)");
 }
 
 }  // namespace

@@ -1,14 +1,34 @@
-#include "engine/binding.h"
+#include "engine/screen/binding.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/plugin.h"
+#include <array>
+
+#include "engine/screen/game_screen.h"
+#include "engine/screen/game_view.h"
+#include "engine/screen/input.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/find_result_text.h"
+#include "tests/support/text_searches.h"
 
 namespace vxmr::engine {
 namespace {
 
 using testing::FakePlatform;
+using testing::found_point;
+
+// The regions of the searches made while it is installed.
+class Regions : public SearchObserver {
+ public:
+  explicit Regions(GameView& view) : view_(view), previous_(view.set_search_observer(this)) {}
+  ~Regions() override { view_.set_search_observer(previous_); }
+  void searched(const SearchCall& call) override { seen.push_back({call.x1, call.y1, call.x2, call.y2}); }
+  std::vector<std::array<int, 4>> seen;
+
+ private:
+  GameView& view_;
+  SearchObserver* previous_;
+};
 
 // A 1280 x 1024 screen with a 40-pixel task bar, the browser docked left of
 // the assistant.
@@ -29,10 +49,11 @@ TEST(Regions, QuestTrackerIsTheRightQuarter) {
 }
 
 TEST(ImageSet, XpNamesGoBeforeTheExtensionOfEveryEntry) {
-  EXPECT_EQ(in_image_set("renwu.bmp", true), "renwu.bmp");
-  EXPECT_EQ(in_image_set("renwu.bmp", false), "renwu_xp.bmp");
-  EXPECT_EQ(in_image_set("shiyong.bmp|zhuangbei.bmp|xianzailingqu.bmp|querengenggai.bmp", false),
-            "shiyong_xp.bmp|zhuangbei_xp.bmp|xianzailingqu_xp.bmp|querengenggai_xp.bmp");
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(reference_files({"renwu"}, true), Files{"renwu.bmp"});
+  EXPECT_EQ(reference_files({"renwu"}, false), Files{"renwu_xp.bmp"});
+  EXPECT_EQ(reference_files({"shiyong", "zhuangbei", "xianzailingqu", "querengenggai"}, false),
+            (Files{"shiyong_xp.bmp", "zhuangbei_xp.bmp", "xianzailingqu_xp.bmp", "querengenggai_xp.bmp"}));
   EXPECT_TRUE(uses_plain_set(5));
   for (int code : {-1, 1, 2, 3, 4, 6}) EXPECT_FALSE(uses_plain_set(code)) << code;
 }
@@ -62,25 +83,31 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   fake.add_window(kBrowser, {{0, 0, 800, 600}});
   fake.add_window(kGame, {{8, 60, 1009, 710}, kBrowser});
   fake.window_at = [&](int x, int y) { return x == 500 && y == 500 ? kGame : WindowHandle(0); };
+  // Frames of the window's outer size while it is there.
+  bool gone = false;
+  fake.draw = [&](WindowHandle w, scan::CaptureMode, scan::Image& f) {
+    if (w != kGame || gone) return false;
+    f = scan::Image(1001, 650);
+    return true;
+  };
   const auto browser = run_binding_sequence(docked_config());
 
-  EXPECT_EQ(game_window.load(), kGame);
   EXPECT_EQ(browser, kBrowser);
   EXPECT_EQ(fake.moves, (std::vector<FakePlatform::Move>{{kBrowser, -20, 0, 1120, 984}}));
   EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
-  EXPECT_EQ(plugin().bound_window(), kGame);
+  EXPECT_EQ(game_view().window(), kGame);
 
-  refresh_game_size();
-  EXPECT_EQ(game_width.load(), 1001);
-  EXPECT_EQ(game_height.load(), 650);
-  EXPECT_EQ(quest_tracker_region().x1, 750);
-
-  // A window that is gone measures 0 x 0: every search region is empty.
-  fake.remove_window(kGame);
-  refresh_game_size();
-  EXPECT_EQ(game_width.load(), 0);
-  EXPECT_EQ(game_height.load(), 0);
-  plugin().release_plugin();
+  // The game's size is its frame's: 1001 x 650, the quest tracker from 750.
+  Regions regions(game_view());
+  const GameScreen screen(true);
+  screen.find(ImageRef{{"x"}});
+  screen.find(ImageRef{{"x"}, std::nullopt, SearchArea::kQuestTracker});
+  // A window that is gone gives no frame: every search region is empty.
+  gone = true;
+  post_click(kGame, 1, 1);  // a frame from before a click is not shared after it
+  screen.find(ImageRef{{"x"}});
+  EXPECT_EQ(regions.seen, (std::vector<std::array<int, 4>>{{0, 0, 1001, 650}, {750, 0, 1001, 650}, {0, 0, 0, 0}}));
+  game_view().release();
 }
 
 // Nothing, or the desktop, under the game point: nothing is bound and no
@@ -92,12 +119,11 @@ TEST(BindingSequence, BindsNothingWhereThereIsNoGame) {
     testing::ScopedPlatform scope(&fake);
     fake.window_at = [&](int, int) { return under; };
     EXPECT_EQ(run_binding_sequence(docked_config()), std::nullopt) << "no browser found";
-    EXPECT_EQ(game_window.load(), 0u);
-    EXPECT_EQ(plugin().bound_window(), 0u);
+    EXPECT_EQ(game_view().window(), 0u);
     EXPECT_TRUE(fake.moves.empty());
     EXPECT_EQ(fake.cursor_moves, (std::vector<std::pair<int, int>>{{500, 500}, {1230, 924}}));
-    EXPECT_EQ(plugin().find_image(0, 0, 100, 100, "x.bmp", "", 0.9, 0), "-1|-1|-1");
-    plugin().release_plugin();
+    EXPECT_EQ(testing::find_image(game_view(), 0, 0, 100, 100, "x.bmp", "", 0.9), "-1|-1|-1");
+    game_view().release();
   }
 }
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "base/clock_scale.h"
-#include "engine/game_screen.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/routines.h"
 #include "engine/task_threads.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "engine/upkeep_turn.h"
 #include "sim_trace.h"
 
@@ -71,7 +71,7 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
     std::thread routine([&] {
       engine::GateScope scope(&gate);
       const engine::GameScreen screen;
-      const auto at = screen.find(engine::ImageRef{"huichengfuhuo.bmp"});
+      const auto at = screen.find(engine::ImageRef{{"huichengfuhuo"}});
       searched = true;
       while (!go) std::this_thread::sleep_for(1ms);
       screen.click(at);
@@ -105,7 +105,7 @@ TEST(RoutineThreadsInWorld, APausedRoutineLooksAgainBeforeItClicks) {
 // and close every window.
 TEST(RoutineThreadsInWorld, AnUpkeepUnderWayFinishesBeforeAPauseOrAnotherUpkeep) {
   SimGame game("potions at=0 windows=2\nskills at=0 upgrades=1\n", 5, VXMR_SOURCE_DIR);
-  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  game.set_choice(engine::kUpgradeSkillsTick, true);
   engine::Gate paused_gate, other_gate;
   paused_gate.pause();
   std::thread paused_one([&] {
@@ -169,7 +169,7 @@ TEST(RoutineThreadsInWorld, StopCutsAFiveSecondOreSleepShort) {
   SimGame game("treasure at=0 ores=3\n", 5, VXMR_SOURCE_DIR);
   game.clock().real_from = [](sim::Ms ms) { return ms == 5000; };
   engine::TaskThreads threads({idle, idle, idle, [] { engine::treasure_hunt(); }});
-  threads.start(false, false, true);
+  threads.start({engine::Routine::kTreasureHunt});
 
   ASSERT_TRUE(wait_until([&] { return pauses_of(game, 5000) == 1; }));
   const auto sleep_began = SteadyClock::now();
@@ -197,7 +197,7 @@ TEST(RoutineThreadsInWorld, StopWhilePausedEndsTheRoutineWhereItStood) {
   SimGame game("daily at=0 steps=shiyong,zhuangbei\n", 5, VXMR_SOURCE_DIR);
   DailyQuestThread daily;
   engine::TaskThreads threads({idle, idle, daily.body(), idle});
-  threads.start(false, true, false);
+  threads.start({engine::Routine::kDailyQuest});
   ASSERT_TRUE(wait_until([&] { return pauses_of(game, 500) >= 1; }));
 
   const std::size_t at_pause = game.trace().size();
@@ -227,7 +227,7 @@ TEST(RoutineThreadsInWorld, PausedRoutineGoesOnWhereItWas) {
   SimGame game("travel 500\ndaily at=0 steps=shiyong,zhuangbei,xianzailingqu\n", 5, VXMR_SOURCE_DIR);
   DailyQuestThread daily;
   engine::TaskThreads threads({idle, idle, daily.body(), idle});
-  threads.start(false, true, false);
+  threads.start({engine::Routine::kDailyQuest});
   ASSERT_TRUE(wait_until([&] { return pauses_of(game, 500) >= 2; }));
 
   threads.activate(Routine::kMainQuest);

@@ -1,19 +1,21 @@
 // The routines against the practice game's world, in process: the real
-// plugin searches the world's frames with the shipped reference data, clicks
+// game view searches the world's frames with the shipped reference data, clicks
 // go back into the world, and the pauses move the world's clock. Each test
 // plays a flow to its end in both image sets and checks the steps that
 // matter: what is searched where, where it is clicked, and how long it waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/run_log.h"
+#include "engine/activity.h"
 #include "engine/clock.h"
-#include "engine/redraw.h"
-#include "engine/game_screen.h"
+#include "engine/screen/redraw.h"
+#include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"
-#include "engine/upkeep.h"
+#include "engine/routines/upkeep.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {
@@ -64,7 +66,6 @@ void expect_search(const engine::SearchCall& s, const std::string& region, const
   EXPECT_EQ(region_of(s), region);
   EXPECT_EQ(s.colour, colour);
   EXPECT_EQ(s.similarity, 0.9);
-  EXPECT_EQ(s.direction, 0);
 }
 
 // The steps of one upkeep with nothing to do and skills off.
@@ -320,6 +321,84 @@ TEST(TreasureHuntInWorld, WithoutTheEventTheVisitEndsBeforeGathering) {
   }
 }
 
+// Stops the routine on this thread at its next checkpoint (as a stop by the
+// player does) once `when` says so of a search. Installed as the plugin's
+// search observer in front of the world's; the routine runs behind the
+// object's gate for as long as it lives.
+class StopOnSearch final : public engine::SearchObserver {
+ public:
+  explicit StopOnSearch(std::function<bool(const engine::SearchCall&)> when)
+      : when_(std::move(when)), gate_scope_(&gate_) {
+    previous_ = engine::game_view().set_search_observer(this);
+  }
+  ~StopOnSearch() override { engine::game_view().set_search_observer(previous_); }
+  StopOnSearch(const StopOnSearch&) = delete;
+  StopOnSearch& operator=(const StopOnSearch&) = delete;
+
+  bool stopped() const { return gate_.stopped(); }
+
+  void searched(const engine::SearchCall& call) override {
+    if (previous_) previous_->searched(call);
+    if (when_(call)) gate_.stop();
+  }
+
+ private:
+  std::function<bool(const engine::SearchCall&)> when_;
+  engine::Gate gate_;
+  engine::GateScope gate_scope_;
+  engine::SearchObserver* previous_ = nullptr;
+};
+
+// Ends a routine that searches on and on while the world's clock stands
+// still: it would spin for ever where nothing but a pause or a click moves
+// the game on. Far more searches at one time than any step makes (an upkeep
+// pass and the look before a click come to a dozen).
+struct SpinGuard {
+  explicit SpinGuard(SimGame& game)
+      : stop([&game, last = sim::Ms(-1), at_once = 0](const engine::SearchCall&) mutable {
+          const sim::Ms now = game.sim().now();
+          at_once = now == last ? at_once + 1 : 1;
+          last = now;
+          return at_once > 500;
+        }) {}
+  bool tripped() const { return stop.stopped(); }
+  StopOnSearch stop;
+};
+
+// The character dies inside a visit: the game refuses every click but the
+// revive button's, the visit's one upkeep pass lies behind it, and the task
+// loop keeps the visit's turn while the event shows, so no other routine
+// revives. The visit answers the dialog as the upkeep does and goes on:
+// joined, gathered, left and the banner closed, paced all the while. A death
+// two seconds after the large join (the small join then meets the dialog)
+// and one between the digs.
+TEST(TreasureHuntInWorld, ADeathInsideTheVisitIsAnsweredAndTheVisitGoesOn) {
+  const struct {
+    const char* what;
+    const char* death;
+  } cases[] = {{"dead while joining", "death at=2s\n"}, {"dead while digging", "death at=10s\n"}};
+  for (const ImageSet& set : kSets)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(set.label) + ", " + c.what);
+      const bool p = plain(set);
+      SimGame game(std::string("treasure at=0 ores=2\n") + c.death, set.os_code, VXMR_SOURCE_DIR);
+      SpinGuard guard(game);
+      game.clock().set_budget(kFuse);
+      EXPECT_FALSE(game.run(engine::treasure_hunt)) << "the visit returns by itself";
+      EXPECT_FALSE(guard.tripped()) << "searched without a pause while the clicks were refused";
+      for (const char* e : {"died", "revived", "treasure_joined", "treasure_complete", "treasure_done"})
+        EXPECT_EQ(count(game.sim(), e), 1) << e;
+      EXPECT_TRUE(open_windows(game.sim()).empty()) << "banner, join panel and pop-ups closed";
+      // The revival is the upkeep's own: the button looked for, then clicked.
+      const auto trace = game.trace();
+      bool revived_by_upkeep = false;
+      for (std::size_t i = 1; i < trace.size(); ++i)
+        revived_by_upkeep |= trace[i].label() == "click huichengfuhuo" &&
+                             trace[i - 1].label() == "find " + files("huichengfuhuo", p);
+      EXPECT_TRUE(revived_by_upkeep);
+    }
+}
+
 // The world keeps its banner low; here a copy of the banner's title strip
 // (title and close button) is painted at the very top of every frame, so the
 // routine's last banner search finds it 5 px below the top edge. The close
@@ -399,6 +478,24 @@ TEST(BuyPotionsInWorld, BuysAndClosesEveryWindowOnePerSecond) {
         expect_search(s.search, s.search.names == files("goumai", p) ? kRightQuarter : kFull, "");
       expect_clicks_follow_finds(trace, {{files("querendakai", p)}, {files("goumai", p)}, {files("guanbi", p)}});
     }
+}
+
+// What the tray tip tells of the last activity: a purchase stopped half-way
+// (the shop open, nothing bought) was stopped, not done; one played to its
+// end was done.
+TEST(BuyPotionsInWorld, APurchaseStoppedHalfWayIsNotCountedDone) {
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped with the shop open" : "played to its end");
+    SimGame game("potions at=0 windows=3\n", 5, VXMR_SOURCE_DIR);
+    {
+      StopOnSearch stop([&](const engine::SearchCall& call) { return stopped && call.names == "goumai.bmp"; });
+      EXPECT_EQ(game.run([] { engine::buy_potions(); }), stopped);
+    }
+    const engine::ActivityStatus a = engine::activity_status();
+    EXPECT_EQ(a.last, "购买药品");
+    EXPECT_EQ(a.last_outcome, stopped ? engine::ActivityOutcome::kStopped : engine::ActivityOutcome::kDone);
+    EXPECT_EQ(count(game.sim(), "potions_bought"), stopped ? 0 : 1);
+  }
 }
 
 // A prompt that nothing answers: the call still takes its three seconds (the
@@ -502,7 +599,7 @@ TEST(UpkeepInWorld, RunsItsRoutinesInOrderAndReadsTheSkillSettingEachTime) {
 
   game.sim().clear_trace();
   for (bool on : {false, true}) {
-    game.set_choice(engine::TaskChoice::kUpgradeSkills, on);
+    game.set_choice(engine::kUpgradeSkillsTick, on);
     engine::run_upkeep();
   }
   const auto trace = game.trace();
@@ -527,7 +624,7 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
       SCOPED_TRACE(std::string(set.label) + ", drawn " + std::to_string(lag) + " ms late");
       SimGame game("placement random\nseed 17\nnoise 30\npotions at=2500 windows=3\nskills at=2500 upgrades=2\n",
                    set.os_code, VXMR_SOURCE_DIR);
-      game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+      game.set_choice(engine::kUpgradeSkillsTick, true);
       game.sim().set_redraw_lag(lag);
       for (int cycle = 0; cycle < 8; ++cycle) {
         engine::run_upkeep();
@@ -545,9 +642,12 @@ TEST(UpkeepInWorld, LeavesNoWindowOpenOnAScreenThatDrawsLate) {
 TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   const int upgrades = engine::kMaxHintPasses * 5;
   SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
-  game.set_choice(engine::TaskChoice::kUpgradeSkills, true);
+  game.set_choice(engine::kUpgradeSkillsTick, true);
   std::vector<std::string> lines;
-  set_run_log_sink([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
+  // The upkeep's own lines (the outcome of each upgrade is told as well).
+  set_run_log_sink([&](std::string_view, std::string_view line) {
+    if (line.starts_with("upkeep:")) lines.emplace_back(line);
+  });
 
   engine::run_upkeep();
   EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{"skill_panel"});
@@ -560,6 +660,36 @@ TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("closed the skill panel"), std::string::npos) << lines[1];
   set_run_log_sink(nullptr);
+}
+
+// A stop can come anywhere in an upkeep pass (the stop key makes it an
+// ordinary thing): here with the purchase's shop and bag open, and with the
+// skill panel open. The pass has recorded what it opened as it went, so the
+// next start's first pass closes it, also when the player has unticked the
+// skills meanwhile.
+TEST(UpkeepInWorld, AStopInThePassLeavesItsWindowsToTheNextPass) {
+  const struct {
+    const char* what;
+    const char* scenario;
+    const char* stop_after;  // the search after which the stop comes
+  } cases[] = {
+      {"shop and bag open", "potions at=0 windows=3\n", "goumai.bmp"},
+      {"skill panel open", "skills at=0 upgrades=1\n", "推荐升级"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimGame game(c.scenario, 5, VXMR_SOURCE_DIR);
+    game.set_choice(engine::kUpgradeSkillsTick, true);
+    {
+      StopOnSearch stop([&](const engine::SearchCall& call) { return call.names == c.stop_after; });
+      EXPECT_TRUE(game.run(engine::run_upkeep)) << "stopped in the middle of the pass";
+    }
+    ASSERT_FALSE(open_windows(game.sim()).empty()) << "the stop came with a window open";
+
+    game.set_choice(engine::kUpgradeSkillsTick, false);
+    EXPECT_FALSE(game.run(engine::run_upkeep));
+    EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{}) << "the next pass closed what was open";
+  }
 }
 
 // ---- skills ---------------------------------------------------------------

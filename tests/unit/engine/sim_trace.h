@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/binding.h"
 #include "sim/event_log.h"
+#include "tests/support/find_result_text.h"
 #include "tests/support/sim_game.h"
 
 namespace vxmr::testing {
@@ -38,7 +38,7 @@ inline std::vector<std::string> labels(const std::vector<Step>& trace) {
   return out;
 }
 
-inline std::optional<engine::Point> found_at(const engine::SearchCall& c) { return engine::found_point(c.result); }
+inline std::optional<engine::Point> found_at(const engine::SearchCall& c) { return found_point(c.result); }
 
 inline int count(SimPlatform& sim, std::string_view event) {
   auto l = sim.lock();

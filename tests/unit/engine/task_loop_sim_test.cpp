@@ -17,44 +17,53 @@ namespace {
 
 using engine::Routine;
 
+// Routines by flag, in the order treasure hunt, daily quest, main quest.
+engine::RoutineSet set(bool treasure, bool daily, bool main_quest) {
+  engine::RoutineSet s;
+  s.set(Routine::kTreasureHunt, treasure);
+  s.set(Routine::kDailyQuest, daily);
+  s.set(Routine::kMainQuest, main_quest);
+  return s;
+}
+
 TEST(ChooseRoutine, FirstCueWithItsOptionOnWins) {
   constexpr auto T = Routine::kTreasureHunt, D = Routine::kDailyQuest, M = Routine::kMainQuest;
   struct Case {
     const char* what;
-    engine::Cues cues;        // treasure, daily, main
-    engine::Options options;  // treasure, daily, main
+    engine::RoutineSet cues;    // set(treasure, daily, main)
+    engine::RoutineSet ticked;  // likewise
     std::optional<Routine> chosen;
   } cases[] = {
-      {"everything on screen and on", {true, true, true}, {true, true, true}, T},
-      {"treasure off: the daily quest", {true, true, true}, {false, true, true}, D},
-      {"treasure and daily off: the main quest", {true, true, true}, {false, false, true}, M},
-      {"daily before main", {false, true, true}, {true, true, true}, D},
-      {"treasure cue alone", {true, false, false}, {true, false, false}, T},
-      {"main cue alone", {false, false, true}, {false, false, true}, M},
-      {"treasure cue, its option off, nothing else shown", {true, false, false}, {false, true, true}, std::nullopt},
-      {"main cue, only the others on", {false, false, true}, {true, true, false}, std::nullopt},
-      {"daily cue, only main on", {false, true, false}, {false, false, true}, std::nullopt},
-      {"nothing on screen", {false, false, false}, {true, true, true}, std::nullopt},
-      {"everything on screen, nothing on", {true, true, true}, {false, false, false}, std::nullopt},
+      {"everything on screen and on", set(true, true, true), set(true, true, true), T},
+      {"treasure off: the daily quest", set(true, true, true), set(false, true, true), D},
+      {"treasure and daily off: the main quest", set(true, true, true), set(false, false, true), M},
+      {"daily before main", set(false, true, true), set(true, true, true), D},
+      {"treasure cue alone", set(true, false, false), set(true, false, false), T},
+      {"main cue alone", set(false, false, true), set(false, false, true), M},
+      {"treasure cue, its option off, nothing else shown", set(true, false, false), set(false, true, true), std::nullopt},
+      {"main cue, only the others on", set(false, false, true), set(true, true, false), std::nullopt},
+      {"daily cue, only main on", set(false, true, false), set(false, false, true), std::nullopt},
+      {"nothing on screen", set(false, false, false), set(true, true, true), std::nullopt},
+      {"everything on screen, nothing on", set(true, true, true), set(false, false, false), std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(c.cues, c.options), c.chosen) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(c.cues, c.ticked), c.chosen) << c.what;
 }
 
 TEST(ChooseRoutine, AFinishedRoutineGivesTheNextCueItsTurn) {
   constexpr auto D = Routine::kDailyQuest, M = Routine::kMainQuest;
-  const engine::Cues all{true, true, true};
-  const engine::Options on{true, true, true};
+  const engine::RoutineSet all = set(true, true, true);
+  const engine::RoutineSet on = set(true, true, true);
   struct Case {
     const char* what;
-    engine::Finished finished;  // treasure, daily, main
+    engine::RoutineSet finished;  // set(treasure, daily, main)
     std::optional<Routine> chosen;
   } cases[] = {
-      {"treasure visit over, banner still shown", {true, false, false}, D},
-      {"treasure and daily over", {true, true, false}, M},
-      {"all over", {true, true, true}, std::nullopt},
+      {"treasure visit over, banner still shown", set(true, false, false), D},
+      {"treasure and daily over", set(true, true, false), M},
+      {"all over", set(true, true, true), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::choose_routine(all, on, c.finished), c.chosen) << c.what;
-  EXPECT_EQ(engine::choose_routine({true, false, false}, on, {true, false, false}), std::nullopt)
+  EXPECT_EQ(engine::choose_routine(set(true, false, false), on, set(true, false, false)), std::nullopt)
       << "only the finished routine's cue: nothing changes";
 }
 
@@ -109,7 +118,7 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
       for (const sim::ElementBox& e : l.world.visible_elements())
         if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
     }
-    game.set_choice(engine::TaskChoice::kMainQuest, true);
+    game.set_choice(Routine::kMainQuest, true);
 
     IdleRoutines idle;
     engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), idle.body(2)});
@@ -117,8 +126,8 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     game.clock().on_pause = [&](sim::Ms) {
       cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
                         state_of(threads, Routine::kDailyQuest), state_of(threads, Routine::kTreasureHunt)});
-      if (cycles.size() == 1) game.set_choice(engine::TaskChoice::kDailyQuest, true);
-      if (cycles.size() == 3) game.set_choice(engine::TaskChoice::kTreasureHunt, true);
+      if (cycles.size() == 1) game.set_choice(Routine::kDailyQuest, true);
+      if (cycles.size() == 3) game.set_choice(Routine::kTreasureHunt, true);
     };
     EXPECT_TRUE(game.run_for(4 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
 
@@ -165,13 +174,13 @@ TEST(TaskLoopInWorld, AVisitOverWithItsBannerStillShownLetsTheQuestsPlay) {
     for (const sim::ElementBox& e : l.world.visible_elements())
       if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
   }
-  game.set_choice(engine::TaskChoice::kTreasureHunt, true);
-  game.set_choice(engine::TaskChoice::kDailyQuest, true);
+  game.set_choice(Routine::kTreasureHunt, true);
+  game.set_choice(Routine::kDailyQuest, true);
 
   IdleRoutines idle;
   std::atomic<int> visits{0};
   engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), [&] { visits.fetch_add(1); }});
-  threads.start(false, true, true);
+  threads.start({engine::Routine::kDailyQuest, engine::Routine::kTreasureHunt});
   std::vector<Cycle> cycles;
   game.clock().on_pause = [&](sim::Ms) {
     cycles.push_back({game.sim().now(), state_of(threads, Routine::kMainQuest),
@@ -199,13 +208,13 @@ TEST(TaskLoopInWorld, QuestsPausedForAVisitThatIsOverPlayAgain) {
   for (bool visit_over : {false, true}) {
     SCOPED_TRACE(visit_over ? "visit over" : "visit still running");
     SimGame game("daily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
-    game.set_choice(engine::TaskChoice::kTreasureHunt, true);
-    game.set_choice(engine::TaskChoice::kDailyQuest, true);
-    game.set_choice(engine::TaskChoice::kMainQuest, true);
+    game.set_choice(Routine::kTreasureHunt, true);
+    game.set_choice(Routine::kDailyQuest, true);
+    game.set_choice(Routine::kMainQuest, true);
 
     IdleRoutines idle;
     engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit_over ? engine::TaskThreads::Body([] {}) : idle.body(2)});
-    threads.start(true, true, true);
+    threads.start({engine::Routine::kMainQuest, engine::Routine::kDailyQuest, engine::Routine::kTreasureHunt});
     threads.activate(Routine::kTreasureHunt);  // as the loop did while the banner showed
     while (visit_over && !threads.finished(Routine::kTreasureHunt)) std::this_thread::yield();
     std::vector<Cycle> cycles;
@@ -229,7 +238,7 @@ TEST(TaskLoopInWorld, QuestsPausedForAVisitThatIsOverPlayAgain) {
 // starts a new one.
 TEST(TaskLoopInWorld, EveryOpeningOfTheEventIsVisited) {
   SimGame game("treasure at=0\ntreasure at=60s\n", 5, VXMR_SOURCE_DIR);
-  game.set_choice(engine::TaskChoice::kTreasureHunt, true);
+  game.set_choice(Routine::kTreasureHunt, true);
   std::atomic<int> visits{0};
   auto visit = [&] {
     visits.fetch_add(1);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/clock.h"
-#include "engine/input.h"
+#include "engine/screen/input.h"
 #include "engine/worker.h"
 #include "tests/support/fake_platform.h"
 
@@ -58,7 +58,7 @@ struct Fixture {
 
 TEST(TaskThreads, StartCreatesOnlyTheEnabledRoutines) {
   Fixture f;
-  f.threads.start(false, true, false);
+  f.threads.start({Routine::kDailyQuest});
   EXPECT_NE(f.threads.task_loop_handle(), 0u);
   EXPECT_EQ(f.threads.handle(Routine::kMainQuest), 0u);
   EXPECT_NE(f.threads.handle(Routine::kDailyQuest), 0u);
@@ -74,7 +74,7 @@ TEST(TaskThreads, StartCreatesOnlyTheEnabledRoutines) {
 
 TEST(TaskThreads, ActivationRunsOneAndPausesTheOthers) {
   Fixture f;
-  f.threads.start(true, true, false);
+  f.threads.start({Routine::kMainQuest, Routine::kDailyQuest});
   ASSERT_TRUE(moving(f.main_quest));
   ASSERT_TRUE(moving(f.daily));
 
@@ -107,7 +107,7 @@ TEST(TaskThreads, ActivationRunsOneAndPausesTheOthers) {
 TEST(TaskThreads, AFinishedRoutineIsNotCreatedAgainUntilTheNextStart) {
   std::atomic<int> runs{0};
   TaskThreads threads{{[] { pause_ms(100000); }, [] {}, [&] { runs.fetch_add(1); }, [] {}}};
-  threads.start(false, true, false);
+  threads.start({Routine::kDailyQuest});
   const auto h = threads.handle(Routine::kDailyQuest);
   ASSERT_TRUE([&] {
     for (int i = 0; i < 200 && !threads.finished(Routine::kDailyQuest); ++i) std::this_thread::sleep_for(5ms);
@@ -119,7 +119,7 @@ TEST(TaskThreads, AFinishedRoutineIsNotCreatedAgainUntilTheNextStart) {
   EXPECT_EQ(threads.handle(Routine::kDailyQuest), h);
 
   threads.stop_all();
-  threads.start(false, true, false);
+  threads.start({Routine::kDailyQuest});
   for (int i = 0; i < 200 && runs.load() < 2; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(runs.load(), 2);
   threads.stop_all();
@@ -134,7 +134,7 @@ TEST(TaskThreads, PausesForARoutineThatIsOverAreReleased) {
   TaskThreads threads{{loop.body(), main_quest.body(), daily.body(), [&] {
                          while (!visit_over.load()) pause_ms(2);
                        }}};
-  threads.start(true, true, false);
+  threads.start({Routine::kMainQuest, Routine::kDailyQuest});
   threads.release_if_active_finished();  // nothing activated yet: nothing to do
   EXPECT_TRUE(moving(daily));
 
@@ -166,7 +166,7 @@ TEST(TaskThreads, StopWakesALongSleepAtOnce) {
                          asleep = true;
                          pause_ms(5000);  // an ore click's pause
                        }}};
-  threads.start(false, false, true);
+  threads.start({Routine::kTreasureHunt});
   while (!asleep) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(20ms);
   const auto t0 = Clock::now();
@@ -187,7 +187,7 @@ TEST(TaskThreads, OneStopHasOneDeadlineForEveryStuckWorker) {
   const auto t0 = Clock::now();
   {
     TaskThreads threads{{body, body, body, body}};
-    threads.start(true, true, true);
+    threads.start({Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt});
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(threads.stop_all(200ms));
   }
@@ -249,7 +249,7 @@ TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
                        },
                        [] {}, [] { pause_ms(100000); }}};
   self = &threads;
-  threads.start(true, false, false);
+  threads.start({Routine::kMainQuest});
   for (int i = 0; i < 200 && !threads.paused(Routine::kMainQuest); ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(threads.paused(Routine::kMainQuest));
   std::this_thread::sleep_for(20ms);

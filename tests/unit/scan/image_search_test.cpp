@@ -21,7 +21,7 @@ FindResult search(const ImageView& frame, const Region& r, const std::vector<con
     held.push_back(t ? prepare_image(*t) : nullptr);
     list.push_back(held.back().get());
   }
-  return find_image(frame, r, list, delta, sim, 0);
+  return find_image(frame, r, list, delta, sim);
 }
 
 FindResult oracle_delta(const Image& frame, const Region& r, const std::vector<const Image*>& ts, Argb c, int tol,

@@ -37,7 +37,7 @@ TEST(ScannerThreads, ConcurrentSearchesAgree) {
 
   Scanner scanner(0ms);  // every search stats: the most contention on the table
   scanner.set_resource_path(utf8_of(tmp.path));
-  ASSERT_TRUE(scanner.load_dictionary(0, utf8_of(tmp.path / "text_lib.txt")).ok());
+  ASSERT_TRUE(scanner.load_dictionary(utf8_of(tmp.path / "text_lib.txt")).ok());
 
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
@@ -63,7 +63,7 @@ TEST(ScannerThreads, ConcurrentSearchesAgree) {
       write_bmp_file(part, (i % 2 ? other : icon).view());
       std::error_code ec;
       std::filesystem::rename(part, tmp.path / "flip.bmp", ec);
-      scanner.load_dictionary(0, utf8_of(tmp.path / "text_lib.txt"));
+      scanner.load_dictionary(utf8_of(tmp.path / "text_lib.txt"));
       std::this_thread::sleep_for(1ms);
     }
   });

@@ -146,7 +146,7 @@ TEST(Scanner, SearchesByNamesRelativeToResourceFolder) {
       {"", "-1|-1|-1"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(format_find_result(s.find_image(frame.view(), {0, 0, 50, 30}, c.files, "", 0.9, 0)), c.want) << c.files;
+    EXPECT_EQ(format_find_result(s.find_image(frame.view(), {0, 0, 50, 30}, c.files, "", 0.9)), c.want) << c.files;
 
   // The dictionary slot: nothing before it is loaded; a refused file keeps the old one.
   Image text = frame;
@@ -156,9 +156,9 @@ TEST(Scanner, SearchesByNamesRelativeToResourceFolder) {
     std::ofstream(tmp.path / "text_lib.txt") << "vxmr-dict 1 utf-8\nentry 1 1 点\n#\n";
     std::ofstream(tmp.path / "bad.txt") << "not a dictionary\n";
   }
-  EXPECT_TRUE(s.load_dictionary(0, utf8_of(tmp.path / "text_lib.txt")).ok());
+  EXPECT_TRUE(s.load_dictionary(utf8_of(tmp.path / "text_lib.txt")).ok());
   EXPECT_EQ(format_find_result(s.find_text(text.view(), {0, 0, 50, 30}, "点", "ff8888-000000", 0.9)), "0|5|5");
-  EXPECT_FALSE(s.load_dictionary(0, utf8_of(tmp.path / "bad.txt")).ok());
+  EXPECT_FALSE(s.load_dictionary(utf8_of(tmp.path / "bad.txt")).ok());
   EXPECT_TRUE(s.find_text(text.view(), {0, 0, 50, 30}, "点", "ff8888-000000", 0.9).found());
 }
 

@@ -149,7 +149,7 @@ void check_stages(const std::string& settings, const References& refs, Look look
             const auto it = refs.images.find(reference_name(n, ElementKind::Image, look));
             list.push_back(it == refs.images.end() ? nullptr : it->second.get());
           }
-          got = scan::find_image(f.view(), sr, list, search.colour, 0.9, 0);
+          got = scan::find_image(f.view(), sr, list, search.colour, 0.9);
         }
         // Anti-aliased text: its box is where its coverage starts to count,
         // which a capture may put a pixel further in or out.

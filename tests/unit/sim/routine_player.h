@@ -135,6 +135,9 @@ class RoutinePlayer {
     auto done = find("二十二十", full());
     int iterations = 0;
     for (; !done && iterations < max_iterations; ++iterations) {
+      // A death inside the visit: the assistant's visit answers the revive
+      // dialog when it refuses a click; here it is answered at each turn.
+      revive_in_town();
       cursor = (cursor + 1) % 6;
       if (cursor == 0) cursor = 6;
       if (const auto ore = find(kOres[cursor - 1], right_quarter()))

@@ -10,7 +10,7 @@
 #include "scan/dictionary.h"
 #include "scan/text_capture.h"
 #include "scan_test_util.h"
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
 #include "tools/tool_commands.h"
 
 // The pictures are read back with the decoder of the same header-only
@@ -24,6 +24,15 @@ namespace vxmr::tool {
 namespace {
 
 using namespace scan::test;
+using scan::Box;
+using scan::kBoxLine;
+using scan::kClosestColour;
+using scan::kFoundColour;
+using scan::kFrameLeft;
+using scan::kFrameTop;
+using scan::kPictureMargin;
+using scan::kRegionColour;
+using scan::panel_left;
 
 struct Outcome {
   int code;

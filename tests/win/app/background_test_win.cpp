@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/window_layout.h"
+#include "base/text_codec.h"
 #include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 #include "tests/win/support/win_test_support.h"
@@ -107,10 +108,10 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
-// Presses Ctrl+Alt+F12 as a keyboard would: the system hands it to whoever
-// registered it, whichever window is in front.
-void press_stop_key() {
-  const WORD keys[] = {VK_CONTROL, VK_MENU, VK_F12};
+// Presses Ctrl+Alt+F12 (or another F key) as a keyboard would: the system
+// hands it to whoever registered it, whichever window is in front.
+void press_stop_key(WORD f_key = VK_F12) {
+  const WORD keys[] = {VK_CONTROL, VK_MENU, f_key};
   INPUT in[6] = {};
   for (int i = 0; i < 3; ++i) {
     in[i].type = in[5 - i].type = INPUT_KEYBOARD;
@@ -121,7 +122,9 @@ void press_stop_key() {
 }
 
 // The stop key stops the tasks while another program's window is in front
-// and the assistant is hidden in the tray, and the run log says so.
+// and the assistant is hidden in the tray, and the run log says so. It also
+// brings the game and the assistant back, as the tray's click does: a game
+// left transparent would be out of the player's sight.
 TEST(Background, TheStopKeyStopsTheTasksFromAnywhere) {
   Session s(L"stop-key");
   SessionOptions o;
@@ -144,7 +147,41 @@ TEST(Background, TheStopKeyStopsTheTasksFromAnywhere) {
       << "the tasks did not stop";
   EXPECT_TRUE(wintest::wait_until(
       [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key pressed") != std::string::npos; }, 5s));
+  EXPECT_TRUE(wintest::wait_until([&] { return IsWindowVisible(s.assistant()) != 0; }, 5s)) << "the assistant stayed hidden";
+  EXPECT_EQ(alpha_of(s.game_frame()).alpha, 255) << "the game stayed transparent";
+  EXPECT_TRUE(wintest::wait_until([&] { return !taskbar_button_hidden(s.game_frame()); }, 5s))
+      << "the game's task-bar button stayed hidden";
   DestroyWindow(spy);
+  EXPECT_EQ(s.close_assistant(15s), 0u);
+}
+
+// The stop key is read again at every start of the tasks: an edit of
+// vxmr.ini while the program runs takes effect without a restart.
+TEST(Background, AStopKeyEditedInTheSettingsFileTakesEffectAtTheNextStart) {
+  Session s(L"stop-key-edit");
+  SessionOptions o;
+  o.scenario = "look plain\ndaily at=0 steps=shiyong,zhuangbei\n";
+  o.ini = {{"日常任务", "1"}};
+  ASSERT_TRUE(s.start(o));
+  s.click(按钮_开始任务);
+  s.click(按钮_开始任务);
+  ASSERT_EQ(s.caption(按钮_开始任务), widen(kStartCaption));
+  // The player edits the file (code page 936, one section): the key goes
+  // below the section's other keys.
+  const auto ini = s.dir() / L"vxmr.ini";
+  std::string text = wintest::read_file(ini);
+  ASSERT_NE(text.find("[option]"), std::string::npos);
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+  wintest::write_file(ini, text + utf8_to_cp936("停止热键").value() + "=Ctrl+Alt+F11\r\n");
+
+  s.click(按钮_开始任务);
+  ASSERT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
+  EXPECT_TRUE(wintest::wait_until(
+      [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key: Ctrl+Alt+F11") != std::string::npos; },
+      5s));
+  press_stop_key(VK_F11);
+  EXPECT_TRUE(wintest::wait_until([&] { return s.caption(按钮_开始任务) == widen(kStartCaption); }, 5s))
+      << "the edited key did not stop the tasks";
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 

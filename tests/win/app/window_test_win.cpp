@@ -320,6 +320,84 @@ TEST_F(AssistantWindow, OpensAtOnceWhileTheVendorServerNeverAnswers) {
   EXPECT_EQ(wintest::window_text(button), widen(kStopCaption));
 }
 
+// The player clicks the assistant while the start-up gives the browser its
+// time (here no browser starts at all), so the assistant is in front when the
+// start-up takes the browser. It never takes a window of its own: the
+// assistant stays docked where it was, and the run log says what was taken
+// and that the browser did not start.
+TEST_F(AssistantWindow, TheStartUpNeverTakesTheAssistantForTheBrowser) {
+  // Clock scale 4: the browser's two seconds become eight, time for the click.
+  ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"",
+                           {L"VXMR_CLOCK_SCALE=4", L"VXMR_VENDOR_HOST=127.0.0.1:9", L"VXMR_BROWSER=no-such-browser.exe"}));
+  const std::wstring title = widen(kWindowTitle);
+  ASSERT_TRUE(wintest::wait_until(
+      [&] {
+        main_ = wintest::find_top_window(child_.pid(), title);
+        return main_ && IsWindowVisible(main_);
+      },
+      20s));
+  HWND button = GetDlgItem(main_, 按钮_开始任务);
+  ASSERT_EQ(wintest::window_text(button), widen(kStartingCaption)) << "the start-up is still under way";
+  const RECT docked = wintest::window_rect(main_);
+  // The player ticks a task box: a real click, which brings the assistant
+  // to the front.
+  const RECT box = wintest::window_rect(GetDlgItem(main_, 选择框_日常任务));
+  SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, in, sizeof(INPUT));
+  ASSERT_TRUE(wintest::wait_until([&] { return checked(选择框_日常任务); }, 5s)) << "the click did not arrive";
+  ASSERT_TRUE(wintest::wait_until([&] { return GetForegroundWindow() == main_; }, 5s)) << "the assistant is not in front";
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_text(button) == widen(kStartCaption); }, 30s))
+      << "the start-up did not finish";
+  EXPECT_EQ(rect_text(wintest::window_rect(main_)), rect_text(docked)) << "the assistant was docked as the browser";
+  std::string log;
+  EXPECT_TRUE(wintest::wait_until(
+      [&] {
+        log = wintest::read_file(dir_ / L"vxmr.log");
+        return log.find("start-up: done") != std::string::npos;
+      },
+      5s));
+  EXPECT_NE(log.find("the browser did not start"), std::string::npos) << log;
+  EXPECT_NE(log.find("the window in front is the assistant's own"), std::string::npos) << log;
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(child_.wait_exit(10s), 0u);
+}
+
+// 后台运行 during the start-up would start nothing (start is refused then)
+// and hide the assistant all the same: it is refused like start, with the
+// same caption, and works once the start-up is done.
+TEST_F(AssistantWindow, TheBackgroundButtonWaitsForTheStartUpLikeStart) {
+  // Clock scale 4: the browser's two seconds become eight.
+  ASSERT_TRUE(child_.start(dir_ / L"vxmr.exe", L"",
+                           {L"VXMR_CLOCK_SCALE=4", L"VXMR_VENDOR_HOST=127.0.0.1:9", L"VXMR_BROWSER=no-such-browser.exe"}));
+  const std::wstring title = widen(kWindowTitle);
+  ASSERT_TRUE(wintest::wait_until(
+      [&] {
+        main_ = wintest::find_top_window(child_.pid(), title);
+        return main_ && IsWindowVisible(main_);
+      },
+      20s));
+  HWND start = GetDlgItem(main_, 按钮_开始任务), background = GetDlgItem(main_, 按钮_后台运行);
+  ASSERT_EQ(wintest::window_text(start), widen(kStartingCaption)) << "the start-up is still under way";
+  EXPECT_EQ(wintest::window_text(background), widen(kStartingCaption));
+  click(按钮_后台运行);
+  EXPECT_TRUE(IsWindowVisible(main_)) << "hidden while nothing was started";
+  EXPECT_EQ(wintest::window_text(start), widen(kStartingCaption));
+
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::window_text(start) == widen(kStartCaption); }, 30s));
+  EXPECT_EQ(wintest::window_text(background), widen(kBackgroundCaption));
+  EXPECT_TRUE(IsWindowVisible(main_));
+  EXPECT_NE(wintest::read_file(dir_ / L"vxmr.log").find("background refused"), std::string::npos);
+  click(按钮_后台运行);
+  EXPECT_EQ(wintest::window_text(start), widen(kStopCaption)) << "the tasks start with the background button";
+  EXPECT_FALSE(IsWindowVisible(main_));
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(child_.wait_exit(10s), 0u);
+}
+
 // A browser that stops answering never holds the assistant: stop, start
 // and the tray each come back within their bounds, and the window answers.
 TEST_F(AssistantWindow, AHungBrowserNeverHoldsTheWindow) {

@@ -11,9 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/input.h"
-#include "engine/plugin.h"
+#include "engine/screen/input.h"
+#include "engine/screen/game_view.h"
 #include "scan/capture_win.h"
+#include "tests/support/text_searches.h"
 #include "tests/win/support/win_test_support.h"
 
 namespace {
@@ -151,28 +152,19 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
     EXPECT_EQ(frame.at(p.x, p.y), rgb(p.want)) << "at " << p.x << "," << p.y;
   }
 
-  // Through the plugin's binding: a screen copy sees the same pixels.
+  // Through the game view's binding: a screen copy sees the same pixels.
   vxmr::scan::Image screen_frame;
   ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kScreen, screen_frame));
   EXPECT_EQ(screen_frame.at(5, 7), rgb(kSpot));
 
-  // Part of the window, in every mode: the same pixels as that part of the
-  // whole, with the part's origin; nothing when the part lies outside.
+  // Every mode gives a frame of the window's outer size.
   using vxmr::scan::CaptureMode;
-  using vxmr::scan::Region;
   for (CaptureMode mode : {CaptureMode::kBackground, CaptureMode::kWindowDc, CaptureMode::kScreen}) {
-    vxmr::scan::Image whole;
-    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, whole));
-    for (const Region& area : {Region{90, 100, 150, 200}, Region{-10, -10, 20, 20}, Region{300, 0, 400, 10}}) {
-      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " area " << area.x1 << "," << area.y1);
-      const vxmr::scan::Area part = vxmr::scan::clip_region(area, whole.width(), whole.height());
-      vxmr::scan::Image frame_part;
-      POINT origin{-1, -1};
-      ASSERT_TRUE(vxmr::scan::capture_window_area(t.window, mode, area, frame_part, origin));
-      EXPECT_EQ(origin.x, part.x);
-      EXPECT_EQ(origin.y, part.y);
-      EXPECT_TRUE(frame_part == vxmr::scan::copy_area(whole.view(), part));
-    }
+    SCOPED_TRACE(::testing::Message() << "mode " << int(mode));
+    vxmr::scan::Image frame_in_mode;
+    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, frame_in_mode));
+    EXPECT_EQ(frame_in_mode.width(), kTargetW);
+    EXPECT_EQ(frame_in_mode.height(), kTargetH);
   }
   PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
@@ -191,16 +183,16 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
 
-  // The plugin reports nothing found for it.
-  auto& plugin = vxmr::engine::plugin();
-  plugin.bind_window(reinterpret_cast<vxmr::WindowHandle>(hung.window), "dx2", "windows", "windows", 0);
-  EXPECT_EQ(plugin.find_image(0, 0, 200, 120, "x.bmp", "", 0.9, 0), "-1|-1|-1");
+  // The game view reports nothing found for it.
+  auto& view = vxmr::engine::game_view();
+  view.bind(reinterpret_cast<vxmr::WindowHandle>(hung.window));
+  EXPECT_EQ(vxmr::testing::find_image(view, 0, 0, 200, 120, "x.bmp", "", 0.9), "-1|-1|-1");
 
   TerminateProcess(hung.child.process(), 0);
   hung.child.wait_exit(5s);
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
-  EXPECT_EQ(plugin.find_text(0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
-  plugin.unbind_window();
+  EXPECT_EQ(vxmr::testing::find_text(view, 0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  view.unbind();
 }
 
 // Where the window cannot draw itself into our bitmap (Wine, for a window

@@ -1,9 +1,9 @@
-#include "engine/redraw.h"
+#include "engine/screen/redraw.h"
 
 #include <algorithm>
 
 #include "engine/clock.h"
-#include "engine/plugin.h"
+#include "engine/screen/game_view.h"
 
 namespace vxmr::engine {
 namespace {
@@ -36,7 +36,7 @@ void settle_redraw() {
     const std::int64_t now = screen_now_ms();
     if (now >= deadline) return;  // the search that follows looks at a new frame anyway
     if (now < next_look) screen_wait_ms(std::min(next_look, deadline) - now);
-    const auto frame = plugin().fresh_frame_signature();
+    const auto frame = game_view().fresh_frame_signature();
     if (!frame || *frame != owed.before) return;  // drawn, or the window is gone
     next_look = screen_now_ms() + kRedrawPollMs;
   }

@@ -2,7 +2,15 @@
 // and, when the player asked for it, skill upgrades.
 #pragma once
 
+#include <string_view>
+
+#include "engine/screen/game_screen.h"
+
 namespace vxmr::engine {
+
+// The settings key of the skill check's task box: upkeep passes upgrade
+// skills while it is ticked.
+inline constexpr std::string_view kUpgradeSkillsTick = "升级技能";
 
 void run_upkeep();
 
@@ -12,6 +20,19 @@ void run_upkeep();
 bool buy_potions();
 void revive_in_town();
 bool upgrade_skills();
+
+// The windows of the upkeep that a pass may leave open. A pass records each
+// as open the moment it opens it, and as closed when it is sure: a stop may
+// end the pass anywhere in between (unwinding past its end), and the next
+// pass, after the next start too, still knows what to close first.
+enum class UpkeepWindow { kPurchase, kSkillPanel };
+void record_open(UpkeepWindow window, bool open);
+// Nothing recorded: a new game (tests).
+void forget_what_was_left_open();
+// The game's rule while the character is dead, for every click (the click
+// guard, engine_config.h): the revive dialog shows and takes no click but
+// the one on its button.
+bool refused_under_revive_dialog(const GameScreen& screen, const Found& target);
 
 // What an upkeep pass closes first when the last one left it open: further
 // windows while a close button shows (as after a purchase), and the skill

@@ -1,4 +1,6 @@
-#include "tools/search_picture.h"
+#include "scan/search_picture.h"
+
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,11 +9,9 @@
 #include <utility>
 #include <vector>
 
-namespace vxmr::tool {
+namespace vxmr::scan {
 namespace {
 
-using scan::Argb;
-using scan::argb;
 
 constexpr Argb kBackground = argb(0x20, 0x20, 0x20);
 constexpr Argb kBacking = argb(0x00, 0x00, 0x00);  // behind words drawn over the frame
@@ -88,14 +88,14 @@ class Canvas {
     fill(x - 2, y - 2, int(text.size()) * kAdvance + 2, 5 * kFontScale + 4, kBacking);
     words(x, y, text, c);
   }
-  void paste(const scan::ImageView& from, int x0, int y0) {
+  void paste(const ImageView& from, int x0, int y0) {
     for (int y = 0; y < from.height; ++y)
-      for (int x = 0; x < from.width; ++x) set(x0 + x, y0 + y, scan::rgb_of(from.at(x, y)) | 0xff000000u);
+      for (int x = 0; x < from.width; ++x) set(x0 + x, y0 + y, rgb_of(from.at(x, y)) | 0xff000000u);
   }
-  scan::Image take() { return std::move(image_); }
+  Image take() { return std::move(image_); }
 
  private:
-  scan::Image image_;
+  Image image_;
 };
 
 std::string similarity_text(double s) {
@@ -117,9 +117,9 @@ void mark(Canvas& canvas, const Box& b, int dx, int dy, Argb colour, const std::
 
 }  // namespace
 
-scan::Image draw_search_picture(const scan::ImageView& frame, const SearchPicture& what) {
+Image draw_search_picture(const ImageView& frame, const SearchPicture& what) {
   if (frame.empty()) return {};
-  const scan::Area& r = what.region;
+  const Area& r = what.region;
   const bool has_region = r.width > 0 && r.height > 0;
   const bool panel = has_region && what.seen_through.has_value();
 
@@ -170,4 +170,12 @@ scan::Image draw_search_picture(const scan::ImageView& frame, const SearchPictur
   return canvas.take();
 }
 
-}  // namespace vxmr::tool
+Box text_box(const Dictionary& d, std::string_view text, int x, int y) {
+  if (const Glyph* g = d.find(text)) return {x, y, g->width, g->height};
+  Box b{x, y, 0, 0};
+  for (std::string_view c : vxmr::utf8_characters(text))
+    if (const Glyph* g = d.find(c)) b.width += g->width, b.height = std::max(b.height, g->height);
+  return b;
+}
+
+}  // namespace vxmr::scan

@@ -1,6 +1,7 @@
-// The screen-automation operations the program uses, under their names: one
-// object for the process, called from the user-interface thread, the task
-// loop and the routine threads at once.
+// The engine's view of the game window: the window bound at start, how it
+// is captured, the frame that searches share and the memo of a region's
+// faces. One object for the process, called from the user-interface thread,
+// the task loop and the routine threads at once.
 //
 // Searches share frames: a search uses the last capture of the bound window
 // while it is younger than one frame of the game (kGameFrameMs), no click or
@@ -16,32 +17,39 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/platform.h"
+#include "base/window_handle.h"
+#include "engine/screen/search_area.h"
+#include "scan/capture_mode.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
 
-// One search as the plug-in ran it: what was asked and what it answered.
+// The game redraws about 25 times a second; a capture or a search repeated
+// sooner sees the same pixels.
+inline constexpr int kGameFrameMs = 40;
+
+// One search as the game view ran it: what was asked and what it answered.
 struct SearchCall {
   enum class Kind { kImage, kText };
   Kind kind = Kind::kImage;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region exactly as passed
-  std::string names;                   // file list or dictionary text
-  std::string colour;                  // delta colour (image) or colour text (text)
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the region in the frame searched, before clipping
+  std::string names;                   // the files joined by '|', or the dictionary text
+  std::string colour;                  // "RRGGBB-DDDDDD", or "" for an image search without one
   double similarity = 0;
-  int direction = 0;                   // text searches have none (zero)
-  std::string result;
+  std::string result;                  // "index|x|y", or "-1|-1|-1"
 };
 
 // Sees every search (tests that check what the routines look for, and
@@ -53,30 +61,30 @@ class SearchObserver {
   virtual void searched(const SearchCall& call) = 0;
 };
 
-class Plugin {
+class GameView {
  public:
+  explicit GameView(std::chrono::milliseconds recheck = scan::TemplateCache::kDefaultRecheck) : scanner_(recheck) {}
   void set_resource_path(std::string_view folder);
-  // Loads the dictionary file into a slot; false when the file was refused
-  // (the slot keeps what it had).
-  bool load_dictionary(int slot, std::string_view file);
-  WindowHandle window_under_cursor();
-  // display "dx2" | "gdi" | "normal"; mouse and keypad "windows" (clicks are
-  // click_at's: posted messages). False, and nothing bound, for other modes.
-  bool bind_window(WindowHandle window, std::string_view display, std::string_view mouse, std::string_view keypad,
-                   int mode);
+  // Loads the dictionary file that text searches use; false when the file
+  // was refused (the one loaded before stays).
+  bool load_dictionary(std::string_view file);
+
+  // Binds the game window: from now on searches capture it in `mode`. False,
+  // and nothing bound, for window 0.
+  bool bind(WindowHandle window, scan::CaptureMode mode = scan::CaptureMode::kBackground);
+  void unbind();
+  // The bound window (0: none).
+  WindowHandle window() const;
+
   // What the routines ask (game_screen.h): the list's index and the match's
   // top-left corner, or nothing found when nothing matched, nothing is bound
-  // or the window could not be captured.
-  scan::FindResult locate_image(const scan::Region& region, std::string_view files, std::string_view delta_colour,
-                                double similarity, int direction);
-  scan::FindResult locate_text(const scan::Region& region, std::string_view text, std::string_view colour,
+  // or the window could not be captured. The area becomes pixels against
+  // the frame searched.
+  // Image files relative to the resource folder, the first found wins.
+  scan::FindResult locate_image(const SearchArea& where, std::span<const std::string> files,
+                                const std::optional<scan::ColourTarget>& delta_colour, double similarity);
+  scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
                                double similarity);
-  // The same as the component's text answer, as the tool and the tests see
-  // it: "index|x|y", or "-1|-1|-1".
-  std::string find_image(int x1, int y1, int x2, int y2, std::string_view files, std::string_view delta_colour,
-                         double similarity, int direction);
-  std::string find_text(int x1, int y1, int x2, int y2, std::string_view text, std::string_view colour,
-                        double similarity);
   // A fingerprint of the bound window's whole frame (no search, and no
   // checkpoint: it belongs to a click): of the shared frame while it is
   // current, else of a fresh capture; nothing when nothing is bound or it
@@ -90,9 +98,15 @@ class Plugin {
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
   // Searches answered from the memo of identical regions so far.
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
-  void unbind_window();
-  // Unbinds and forgets the cached reference images and dictionaries.
-  void release_plugin();
+  // The pixels of the last capture, whatever its age (nothing before the
+  // first): what the last search of any thread looked at. Held, they are not
+  // reused for a later capture.
+  std::shared_ptr<const scan::Image> last_frame();
+  // Unbinds and forgets the cached reference images.
+  void release();
+  // The search component with the references and the dictionary loaded
+  // (the picture of a give-up measures its near miss with them).
+  scan::Scanner& scanner() { return scanner_; }
 
   // Installs an observer of every search (null: none, the default); returns
   // the previous one. The caller keeps it alive until it is replaced and no
@@ -100,13 +114,10 @@ class Plugin {
   // one atomic load.
   SearchObserver* set_search_observer(SearchObserver* o) { return observer_.exchange(o, std::memory_order_acq_rel); }
 
-  scan::Scanner& scanner() { return scanner_; }
-  WindowHandle bound_window() const;
-
  private:
   struct Binding {
     WindowHandle window = 0;
-    DisplayMode display = DisplayMode::kBackground;
+    scan::CaptureMode mode = scan::CaptureMode::kBackground;
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {
@@ -121,33 +132,42 @@ class Plugin {
     std::uint64_t region_hash(const scan::Area& area);
   };
   // What a search remembers: its answers for the last few different
-  // contents of its region, the newest first. A routine that opens and closes
+  // contents of its region, the newest first, each with the version of the
+  // references it was worked out with (a reference file replaced on disk
+  // makes the same pixels a new question). A routine that opens and closes
   // a panel each cycle shows a region two faces in turn; one answer each
   // spares both searches.
   struct Memo {
     static constexpr std::size_t kContents = 4;
     struct Seen {
       std::uint64_t region_hash = 0;
+      std::uint64_t references = 0;
       scan::FindResult result;
     };
     std::array<Seen, kContents> seen{};
     std::size_t count = 0;
 
-    const scan::FindResult* answer(std::uint64_t region_hash) const;
-    void add(std::uint64_t region_hash, const scan::FindResult& result);
+    const scan::FindResult* answer(std::uint64_t region_hash, std::uint64_t references) const;
+    void add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result);
   };
 
   Binding binding() const;
   // The shared frame while it is current, else a new capture (shared from
   // then on); null when nothing is bound or the window cannot be captured.
   std::shared_ptr<Frame> current_frame(bool fresh = false);
+  // A search of `where` on the current frame for `what` (a key of what is
+  // looked for, colour included) with references of version `references`:
+  // run by `search`, remembered, and told to the observer as `describe`
+  // gives it.
+  template <class Search, class Describe>
+  scan::FindResult locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+                          double similarity, Search search, Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
-  // region is unchanged, else from `run`.
+  // region and the references (their version) are unchanged, else from `run`.
   template <class Search>
-  scan::FindResult remembered(const std::string& key, Frame& frame, const scan::Area& area, Search run);
+  scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                              const scan::Area& area, Search run);
   void forget_frames();
-  void report(SearchCall::Kind kind, const scan::Region& region, std::string_view names, std::string_view colour,
-              double similarity, int direction, const scan::FindResult& result) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
@@ -165,6 +185,6 @@ class Plugin {
 };
 
 // The one object of the process.
-Plugin& plugin();
+GameView& game_view();
 
 }  // namespace vxmr::engine

@@ -1,4 +1,4 @@
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 #include <atomic>
 #include <cstdio>
@@ -15,9 +15,8 @@ class NoPlatform final : public Platform {
  public:
   WindowHandle window_under_cursor() override { return 0; }
   WindowHandle root_owner(WindowHandle) override { return 0; }
-  bool window_rect(WindowHandle, WindowRect&) override { return false; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle, DisplayMode, scan::Image&) override { return false; }
+  bool capture(WindowHandle, scan::CaptureMode, scan::Image&) override { return false; }
   WindowHandle desktop_window() override { return 0; }
   void post_message(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}
   bool client_origin(WindowHandle, int&, int&) override { return false; }

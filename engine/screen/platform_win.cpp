@@ -8,7 +8,8 @@
 
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/platform.h"
+#include "engine/outcomes.h"
+#include "engine/screen/platform.h"
 #include "scan/capture_win.h"
 
 namespace vxmr::engine {
@@ -16,15 +17,6 @@ namespace {
 
 HWND hwnd(WindowHandle w) { return reinterpret_cast<HWND>(w); }
 WindowHandle handle(HWND w) { return reinterpret_cast<WindowHandle>(w); }
-
-scan::CaptureMode capture_mode(DisplayMode m) {
-  switch (m) {
-    case DisplayMode::kBackground: return scan::CaptureMode::kBackground;
-    case DisplayMode::kWindowDc: return scan::CaptureMode::kWindowDc;
-    case DisplayMode::kScreen: return scan::CaptureMode::kScreen;
-  }
-  return scan::CaptureMode::kScreen;
-}
 
 class Win32Platform final : public Platform {
  public:
@@ -34,12 +26,6 @@ class Win32Platform final : public Platform {
     return handle(WindowFromPoint(p));
   }
   WindowHandle root_owner(WindowHandle w) override { return handle(GetAncestor(hwnd(w), GA_ROOTOWNER)); }
-  bool window_rect(WindowHandle w, WindowRect& r) override {
-    RECT rc{};
-    if (!GetWindowRect(hwnd(w), &rc)) return false;
-    r = {rc.left, rc.top, rc.right, rc.bottom};
-    return true;
-  }
   void move_window(WindowHandle w, int x, int y, int width, int height, bool repaint) override {
     // MoveWindow on another program's window waits for its thread, without
     // limit when that program hangs; the asynchronous form only asks it.
@@ -60,9 +46,13 @@ class Win32Platform final : public Platform {
       if (std::wcscmp(name, shell) == 0) return false;
     return true;
   }
-  bool capture(WindowHandle w, DisplayMode mode, scan::Image& frame) override {
+  bool capture(WindowHandle w, scan::CaptureMode mode, scan::Image& frame) override {
     scan::CaptureReport report;
-    const bool got = scan::capture_window(hwnd(w), capture_mode(mode), frame, &report);
+    const bool got = scan::capture_window(hwnd(w), mode, frame, &report);
+    // The day's line tells how many frames the screen gave, or none came.
+    count_capture(!got                                                          ? CaptureSource::kNone
+                  : report.fell_back_to_screen || mode == scan::CaptureMode::kScreen ? CaptureSource::kScreen
+                                                                                    : CaptureSource::kWindow);
     tell_capture(!got                          ? report.screen_hides_window ? CaptureState::kHidden : CaptureState::kNone
                  : report.fell_back_to_screen ? CaptureState::kFromScreen
                                               : CaptureState::kFromWindow);

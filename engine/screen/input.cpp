@@ -1,10 +1,10 @@
-#include "engine/input.h"
+#include "engine/screen/input.h"
 
 #include <atomic>
 #include <cmath>
 
 #include "engine/checkpoint.h"
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 namespace vxmr::engine {
 namespace {

@@ -8,18 +8,10 @@
 #include <string>
 
 #include "base/window_handle.h"
+#include "scan/capture_mode.h"
 #include "scan/image.h"
-#include "scan/search_types.h"
 
 namespace vxmr::engine {
-
-struct WindowRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// Display modes of a binding: "dx2" background capture, "gdi" the window's
-// device context, "normal" the screen.
-enum class DisplayMode { kBackground, kWindowDc, kScreen };
 
 class Platform {
  public:
@@ -27,13 +19,11 @@ class Platform {
 
   virtual WindowHandle window_under_cursor() = 0;
   virtual WindowHandle root_owner(WindowHandle window) = 0;
-  // False (and r untouched) when the window is gone.
-  virtual bool window_rect(WindowHandle window, WindowRect& r) = 0;
   virtual void move_window(WindowHandle window, int x, int y, int width, int height, bool repaint) = 0;
   // The window's outer rectangle as a frame; false when it cannot be had
   // (gone, hung) within a short bound. A frame of the window's size already
   // may have its pixels filled in place.
-  virtual bool capture(WindowHandle window, DisplayMode mode, scan::Image& frame) = 0;
+  virtual bool capture(WindowHandle window, scan::CaptureMode mode, scan::Image& frame) = 0;
 
   virtual WindowHandle desktop_window() = 0;
   // Whether a window under the game point can be the game: not nothing, not

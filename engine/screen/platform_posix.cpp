@@ -1,4 +1,4 @@
-#include "engine/platform.h"
+#include "engine/screen/platform.h"
 
 namespace vxmr::engine {
 

@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "scan/colour_text.h"
+#include "scan/dictionary.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
-namespace vxmr::tool {
+namespace vxmr::scan {
 
 // A rectangle in frame pixels.
 struct Box {
@@ -19,11 +20,11 @@ struct Box {
 };
 
 struct SearchPicture {
-  scan::Area region;                                // as searched (clipped to the frame)
+  Area region;                                // as searched (clipped to the frame)
   std::optional<Box> found;                         // what the search found, or
   std::optional<Box> closest;                       // the closest position,
   double similarity = 0;                            // and how similar it is
-  std::optional<scan::ColourTarget> seen_through;  // the colour a text or delta search looks through
+  std::optional<ColourTarget> seen_through;  // the colour a text or delta search looks through
 };
 
 // Outlines are drawn just outside what they mark, so the pixels inside stay
@@ -32,14 +33,19 @@ inline constexpr int kPictureMargin = 8;
 // The frame's top-left in the picture; the region as seen through the colour
 // starts kPictureMargin right of the frame, at the same height.
 inline constexpr int kFrameLeft = kPictureMargin, kFrameTop = kPictureMargin;
-inline int panel_left(const scan::ImageView& frame) { return kFrameLeft + frame.width + kPictureMargin; }
+inline int panel_left(const ImageView& frame) { return kFrameLeft + frame.width + kPictureMargin; }
 
-inline constexpr scan::Argb kRegionColour = scan::argb(0xff, 0xd8, 0x00);   // yellow
-inline constexpr scan::Argb kFoundColour = scan::argb(0x00, 0xe0, 0x40);    // green
-inline constexpr scan::Argb kClosestColour = scan::argb(0xff, 0x00, 0xff);  // magenta: rare in the game
+inline constexpr Argb kRegionColour = argb(0xff, 0xd8, 0x00);   // yellow
+inline constexpr Argb kFoundColour = argb(0x00, 0xe0, 0x40);    // green
+inline constexpr Argb kClosestColour = argb(0xff, 0x00, 0xff);  // magenta: rare in the game
 inline constexpr int kRegionLine = 1;  // outline widths
 inline constexpr int kBoxLine = 2;
 
-scan::Image draw_search_picture(const scan::ImageView& frame, const SearchPicture& what);
+Image draw_search_picture(const ImageView& frame, const SearchPicture& what);
 
-}  // namespace vxmr::tool
+// The box a found text covers: its own entry's, or, for a text composed of
+// single characters, as wide as the characters together and as tall as the
+// tallest (the gaps between them are not known here, so it may fall short).
+Box text_box(const Dictionary& d, std::string_view text, int x, int y);
+
+}  // namespace vxmr::scan

@@ -1,0 +1,122 @@
+#include "engine/screen/game_screen.h"
+
+#include <string>
+#include <type_traits>
+
+#include "engine/checkpoint.h"
+#include "engine/clock.h"
+#include "engine/engine_config.h"
+#include "engine/screen/game_view.h"
+#include "engine/screen/input.h"
+#include "engine/screen/redraw.h"
+#include "engine/upkeep_turn.h"
+
+namespace vxmr::engine {
+namespace {
+
+std::uint64_t pauses_so_far() {
+  const Gate* g = current_gate();
+  return g ? g->waits() : 0;
+}
+
+// Trivially destructible members only: thread-locals with destructors are
+// unsafe on one of our toolchains.
+thread_local LastLook t_last_look;
+static_assert(std::is_trivially_destructible_v<LastLook>);
+
+constexpr std::string_view kPlainExtension = ".bmp";
+constexpr std::string_view kXpExtension = "_xp.bmp";
+
+}  // namespace
+
+LastLook last_look() { return t_last_look; }
+
+std::vector<std::string> reference_files(const Stems& stems, bool plain) {
+  std::vector<std::string> files;
+  files.reserve(stems.size());
+  for (std::string_view stem : stems) files.push_back(std::string(stem).append(plain ? kPlainExtension : kXpExtension));
+  return files;
+}
+
+bool Found::is(const ImageRef& ref) const {
+  const auto* image = std::get_if<ImageRef>(&what_);
+  return image && image->files == ref.files;
+}
+
+GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->click_guard) {}
+
+std::optional<Found> GameScreen::search(const Reference& what, const SearchArea& where) const {
+  settle_redraw();  // a look after this thread's click sees what the click did
+  t_last_look = {true, what, where, plain_};
+  scan::FindResult r;
+  if (const auto* image = std::get_if<ImageRef>(&what)) {
+    r = game_view().locate_image(where, reference_files(image->files, plain_), image->delta_colour,
+                                 image->similarity);
+  } else {
+    const auto& text = std::get<TextRef>(what);
+    r = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
+  }
+  if (!r.found()) return std::nullopt;
+  Found f;
+  f.at = {r.x, r.y};
+  f.index = r.index;
+  f.what_ = what;
+  f.where_ = where;
+  f.pauses_ = pauses_so_far();
+  return f;
+}
+
+std::optional<Found> GameScreen::find(const ImageRef& ref, const SearchArea& where) const {
+  return search(ref, where);
+}
+
+std::optional<Found> GameScreen::find(const TextRef& ref, const SearchArea& where) const {
+  return search(ref, where);
+}
+
+std::optional<Found> GameScreen::find(const Reference& ref) const {
+  return std::visit([&](const auto& r) { return find(r); }, ref);
+}
+
+std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx, int dy,
+                                             bool wait_for_redraw) const {
+  // Another routine's upkeep has acted meanwhile: what was found may be gone.
+  if (wait_for_upkeep_of_others() && found) found = search(found->what_, found->where_);
+  bool refused = false;
+  for (;;) {
+    checkpoint();  // a pause waits here, before anything is clicked
+    if (!found) break;
+    if (found->pauses_ == pauses_so_far()) {
+      refused = guard_ && guard_(*this, *found);
+      if (found->pauses_ == pauses_so_far()) break;
+    }
+    found = search(found->what_, found->where_);  // paused since it was found: look again
+  }
+  if (refused) {
+    // The dialog will not go before a revival: looking again at once would
+    // only see it again.
+    ++refused_;
+    pause_ms(kGameFrameMs);
+  }
+  if (!found || refused) return std::nullopt;
+  // From the checkpoint above to the click nothing waits: the click is made
+  // on what was just checked.
+  const auto before = wait_for_redraw ? game_view().frame_signature() : std::nullopt;
+  post_click(game_view().window(), found->at.x + dx, found->at.y + dy);
+  owe_redraw(before);
+  return found->at;
+}
+
+void GameScreen::rest_pointer_on(const Found& found, int dx, int dy) const {
+  move_cursor_to(game_view().window(), found.at.x + dx, found.at.y + dy);
+}
+
+std::optional<Point> GameScreen::click(std::optional<Found> found, int dx, int dy) const {
+  return click_found(found, dx, dy, true);
+}
+
+std::optional<Point> GameScreen::click_again(std::optional<Found>& found, int dx, int dy) const {
+  return click_found(found, dx, dy, false);
+}
+
+}  // namespace vxmr::engine

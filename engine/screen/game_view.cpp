@@ -1,0 +1,294 @@
+#include "engine/screen/game_view.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "base/run_log.h"
+#include "engine/checkpoint.h"
+#include "engine/clock.h"
+#include "engine/screen/input.h"
+#include "engine/screen/platform.h"
+#include "scan/frame_hash.h"
+
+namespace vxmr::engine {
+namespace {
+
+// Searches remembered at most: regions that move with what was found (the
+// band right of a heading) add new ones as the game goes on.
+constexpr std::size_t kMostMemos = 512;
+
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void append_colour(std::string& key, const scan::ColourTarget& c) {
+  append_bytes(key, c.colour);
+  append_bytes(key, c.tolerance);
+}
+
+// What a search looks for, as a key: its kind, its colour and its files or text.
+std::string image_key(std::span<const std::string> files, const std::optional<scan::ColourTarget>& colour) {
+  std::string key(1, colour ? 'i' : 'I');
+  if (colour) append_colour(key, *colour);
+  for (const std::string& f : files) key.append(f).push_back('\0');
+  return key;
+}
+
+std::string text_key(std::string_view text, const scan::ColourTarget& colour) {
+  std::string key(1, 't');
+  append_colour(key, colour);
+  key.append(text);
+  return key;
+}
+
+// Everything a search's answer depends on besides the pixels of its region.
+std::string memo_key(const std::string& what, const scan::Area& area, double similarity) {
+  std::string key = what;
+  key.push_back('\0');
+  const int numbers[] = {area.x, area.y, area.width, area.height};
+  append_bytes(key, numbers);
+  append_bytes(key, similarity);
+  return key;
+}
+
+std::string joined(std::span<const std::string> files) {
+  std::string out;
+  for (std::size_t i = 0; i < files.size(); ++i) out.append(i ? "|" : "").append(files[i]);
+  return out;
+}
+
+// Nothing to search without a frame: the area is empty then.
+template <class Frame>
+scan::Region region_in(const Frame* frame, const SearchArea& where) {
+  return frame ? where.in_frame(frame->image.width(), frame->image.height()) : where.in_frame(0, 0);
+}
+
+scan::ImageView view_of(const scan::Image& image, const scan::Area& area) {
+  scan::ImageView v = image.view();
+  v.data += std::ptrdiff_t(area.y) * v.stride + std::ptrdiff_t(area.x) * 4;
+  v.width = area.width;
+  v.height = area.height;
+  return v;
+}
+
+}  // namespace
+
+// What a search answered depends on the references too: whatever changes
+// them forgets the answers.
+void GameView::set_resource_path(std::string_view folder) {
+  scanner_.set_resource_path(folder);
+  forget_frames();
+}
+
+bool GameView::load_dictionary(std::string_view file) {
+  const scan::DictionaryLoad load = scanner_.load_dictionary(file);
+  const bool loaded = load.ok();
+  if (loaded) {
+    run_log("dictionary " + std::string(file) + ": " + std::to_string(load.dictionary.size()) + " entries, " +
+            std::to_string(load.skipped.size()) + " left out");
+  } else {
+    run_log("dictionary " + std::string(file) + " not loaded: " + load.error);
+  }
+  forget_frames();
+  return loaded;
+}
+
+bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
+  forget_frames();
+  std::lock_guard lock(mu_);
+  binding_ = {window, mode};
+  return window != 0;
+}
+
+GameView::Binding GameView::binding() const {
+  std::lock_guard lock(mu_);
+  return binding_;
+}
+
+WindowHandle GameView::window() const { return binding().window; }
+
+std::uint64_t GameView::Frame::region_hash(const scan::Area& area) {
+  std::lock_guard lock(mu);
+  for (const auto& [a, h] : region_hashes) {
+    if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) return h;
+  }
+  const std::uint64_t h = scan::frame_hash(view_of(image, area));
+  region_hashes.emplace_back(area, h);
+  return h;
+}
+
+std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
+  const Binding b = binding();
+  if (b.window == 0) return nullptr;
+  auto usable = [&](const std::shared_ptr<Frame>& f) {
+    const std::int64_t age = screen_now_ms() - f->taken_ms;
+    return f && f->window == b.window && f->inputs_before == input_count() && f->resumes_before == resumes() &&
+           age >= 0 && age < kGameFrameMs;
+  };
+  if (!fresh) {
+    std::lock_guard lock(frame_mu_);
+    if (frame_ && usable(frame_)) return frame_;
+  }
+  std::lock_guard one_at_a_time(capture_mu_);
+  if (!fresh) {
+    // Another thread may have captured while this one waited.
+    std::lock_guard lock(frame_mu_);
+    if (frame_ && usable(frame_)) return frame_;
+  }
+  auto frame = std::make_shared<Frame>();
+  {
+    std::lock_guard lock(frame_mu_);
+    frame->image = std::move(spare_);
+  }
+  frame->window = b.window;
+  frame->inputs_before = input_count();
+  frame->resumes_before = resumes();
+  frame->taken_ms = screen_now_ms();
+  if (!platform().capture(b.window, b.mode, frame->image)) return nullptr;
+  captures_.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(frame_mu_);
+  std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
+  if (previous && previous.use_count() == 1) spare_ = std::move(previous->image);
+  return frame;
+}
+
+std::shared_ptr<const scan::Image> GameView::last_frame() {
+  std::lock_guard lock(frame_mu_);
+  if (!frame_) return nullptr;
+  return std::shared_ptr<const scan::Image>(frame_, &frame_->image);
+}
+
+template <class Search>
+scan::FindResult GameView::remembered(const std::string& key, std::uint64_t references, Frame& frame,
+                                      const scan::Area& area, Search run) {
+  const std::uint64_t hash = frame.region_hash(area);
+  {
+    std::lock_guard lock(memo_mu_);
+    if (auto it = memo_.find(key); it != memo_.end()) {
+      if (const scan::FindResult* known = it->second.answer(hash, references)) {
+        skipped_.fetch_add(1, std::memory_order_relaxed);
+        return *known;
+      }
+    }
+  }
+  const scan::FindResult result = run();
+  std::lock_guard lock(memo_mu_);
+  if (memo_.size() >= kMostMemos && memo_.find(key) == memo_.end()) memo_.clear();
+  memo_[key].add(hash, references, result);
+  return result;
+}
+
+const scan::FindResult* GameView::Memo::answer(std::uint64_t region_hash, std::uint64_t references) const {
+  for (std::size_t i = 0; i < count; ++i)
+    if (seen[i].region_hash == region_hash && seen[i].references == references) return &seen[i].result;
+  return nullptr;
+}
+
+void GameView::Memo::add(std::uint64_t region_hash, std::uint64_t references, const scan::FindResult& result) {
+  count = std::min(count + 1, kContents);
+  std::move_backward(seen.begin(), seen.begin() + std::ptrdiff_t(count - 1), seen.begin() + std::ptrdiff_t(count));
+  seen[0] = {region_hash, references, result};
+}
+
+void GameView::forget_frames() {
+  {
+    std::lock_guard lock(frame_mu_);
+    frame_.reset();
+  }
+  std::lock_guard lock(memo_mu_);
+  memo_.clear();
+}
+
+template <class Search, class Describe>
+scan::FindResult GameView::locate(const SearchArea& where, const std::string& what, std::uint64_t references,
+                                  double similarity, Search search, Describe describe) {
+  checkpoint();
+  scan::FindResult result;
+  const auto frame = current_frame();
+  const scan::Region region = region_in(frame.get(), where);
+  if (frame) {
+    const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
+    result = remembered(memo_key(what, area, similarity), references, *frame, area,
+                        [&] { return search(frame->image.view(), region); });
+  }
+  if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
+    SearchCall call = describe();
+    call.x1 = region.x1, call.y1 = region.y1, call.x2 = region.x2, call.y2 = region.y2;
+    call.similarity = similarity;
+    call.result = scan::format_find_result(result);
+    o->searched(call);
+  }
+  return result;
+}
+
+scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
+                                        const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
+  // Taken before the search: a file reloaded meanwhile only costs the next
+  // search its memo.
+  const std::uint64_t references = scanner_.references_version(files);
+  return locate(
+      where, image_key(files, delta_colour), references, similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_image(frame, region, files, delta_colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kImage;
+        call.names = joined(files);
+        if (delta_colour) call.colour = scan::format_colour_text(*delta_colour);
+        return call;
+      });
+}
+
+scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text,
+                                       const scan::ColourTarget& colour, double similarity) {
+  // The dictionary changes only by load_dictionary, which forgets the memo.
+  return locate(
+      where, text_key(text, colour), 0, similarity,
+      [&](const scan::ImageView& frame, const scan::Region& region) {
+        return scanner_.find_text(frame, region, text, colour, similarity);
+      },
+      [&] {
+        SearchCall call;
+        call.kind = SearchCall::Kind::kText;
+        call.names = std::string(text);
+        call.colour = scan::format_colour_text(colour);
+        return call;
+      });
+}
+
+std::optional<std::uint64_t> GameView::frame_signature() {
+  const auto frame = current_frame();
+  if (!frame) return std::nullopt;
+  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
+}
+
+std::optional<std::uint64_t> GameView::fresh_frame_signature() {
+  const auto frame = current_frame(true);
+  if (!frame) return std::nullopt;
+  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
+}
+
+void GameView::unbind() {
+  {
+    std::lock_guard lock(mu_);
+    binding_ = {};
+  }
+  forget_frames();
+}
+
+void GameView::release() {
+  unbind();
+  scanner_.cache().clear();
+}
+
+GameView& game_view() {
+  // Never destroyed: a worker left to end at its next safe point may still be
+  // inside a search while the process exits.
+  static GameView* the_view = new GameView;
+  return *the_view;
+}
+
+}  // namespace vxmr::engine

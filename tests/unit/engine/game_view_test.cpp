@@ -1,0 +1,209 @@
+#include "engine/screen/game_view.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <filesystem>
+#include <random>
+
+#include "engine/screen/input.h"
+#include "scan/bmp.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/text_searches.h"
+#include "tests/support/virtual_clock.h"
+
+namespace vxmr::engine {
+namespace {
+
+using testing::FakePlatform;
+using testing::find_image;
+using testing::find_text;
+
+// Each capture mode binds; the mode is what the captures are asked for.
+TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
+  FakePlatform fake;
+  std::vector<scan::CaptureMode> asked;
+  fake.draw = [&](WindowHandle, scan::CaptureMode mode, scan::Image&) {
+    asked.push_back(mode);
+    return false;
+  };
+  testing::ScopedPlatform scope(&fake);
+  GameView p;
+  const scan::CaptureMode modes[] = {scan::CaptureMode::kBackground, scan::CaptureMode::kWindowDc,
+                                     scan::CaptureMode::kScreen};
+  for (scan::CaptureMode mode : modes) {
+    EXPECT_TRUE(p.bind(0x42, mode)) << int(mode);
+    EXPECT_EQ(p.window(), WindowHandle(0x42));
+    p.fresh_frame_signature();
+  }
+  EXPECT_EQ(asked, std::vector<scan::CaptureMode>(std::begin(modes), std::end(modes)));
+  EXPECT_FALSE(p.bind(0)) << "window 0 is no binding";
+  EXPECT_EQ(p.window(), WindowHandle(0));
+}
+
+TEST(GameView, FindsNothingWithoutABindingOrAFrame) {
+  FakePlatform fake;
+  testing::ScopedPlatform scope(&fake);
+  GameView p;
+  EXPECT_EQ(find_image(p, 0, 0, 100, 100, "a.bmp", "", 0.9), "-1|-1|-1");
+  EXPECT_EQ(fake.captures, 0);  // nothing bound: nothing captured
+
+  p.bind(0x42);
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");  // capture refused
+  EXPECT_EQ(fake.captures, 1);
+
+  p.unbind();
+  EXPECT_EQ(find_text(p, 0, 0, 100, 100, "日", "ff8888-000000", 0.9), "-1|-1|-1");
+  EXPECT_EQ(fake.captures, 1);
+}
+
+// A search captures only its region; what it reports is what a search of
+// the whole window reports, in window coordinates, wherever the region lies.
+TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vxmr_game_view_area_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  scan::Image mark(10, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) mark.set(x, y, (x + y) % 3 ? 0xff20c040u : 0xfff0f0f0u);
+  ASSERT_EQ(scan::write_bmp_file(dir / "mark.bmp", mark.view()), "");
+
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  for (auto [px, py] : {std::pair{3, 2}, {50, 40}, {110, 72}}) {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) window.set(px + x, py + y, mark.at(x, y));
+  }
+  FakePlatform fake;
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  GameView p;
+  p.set_resource_path(dir.string());
+  p.bind(0x42);
+  scan::Scanner whole;
+  whole.set_resource_path(dir.string());
+
+  const scan::Region regions[] = {
+      {0, 0, 120, 80},       {40, 30, 200, 200},  {-15, -20, 15, 12},   {95, 65, 120, 80},  {105, 70, 121, 81},
+      {0, 0, 12, 10},        {4, 2, 120, 80},     {200, 0, 300, 80},    {60, 0, 40, 80},    {0, -90, 120, -10},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+  };
+  for (const scan::Region& r : regions) {
+    SCOPED_TRACE(::testing::Message() << "(" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")");
+    EXPECT_EQ(find_image(p, r.x1, r.y1, r.x2, r.y2, "mark.bmp", "", 0.9),
+              scan::format_find_result(whole.find_image(window.view(), r, "mark.bmp", "", 0.9)));
+  }
+  EXPECT_EQ(find_image(p, 40, 30, 200, 200, "mark.bmp", "", 0.9), "0|50|40");
+  EXPECT_EQ(find_image(p, 105, 70, 121, 81, "mark.bmp", "", 0.9), "0|110|72");
+  std::filesystem::remove_all(dir);
+}
+
+// A screen clock the test moves by hand.
+class HandClock : public Clock {
+ public:
+  void sleep_ms(std::int64_t ms) override { now += ms; }
+  std::int64_t screen_now_ms() override { return now; }
+  void screen_wait_ms(std::int64_t ms) override { now += ms; }
+  std::int64_t now = 1000;
+};
+
+// One capture serves the searches made within a frame of the game; a click,
+// a cursor move or the next frame's time asks for a new one. A search of a
+// region that shows what it showed on one of its last runs answers from
+// memory, and its answer is the search's own.
+TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
+  FakePlatform fake;
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  HandClock clock;
+  testing::ScopedClock clock_scope(&clock);
+  GameView p;
+  p.bind(0x42);
+
+  auto search = [&] { return find_text(p, 0, 0, 120, 80, "日", "ff8888-000000", 0.9); };
+  struct Step {
+    const char* what;
+    std::function<void()> then;
+    int captures;  // in all, after the step's search
+  } steps[] = {
+      {"first search", [] {}, 1},
+      {"same frame", [] {}, 1},
+      {"still within the frame", [&] { clock.now += kGameFrameMs - 1; }, 1},
+      {"the next frame", [&] { clock.now += 1; }, 2},
+      {"after a click", [&] { post_click(0x42, 5, 5); }, 3},
+      {"after a cursor move", [&] { move_cursor_to(0, 5, 5); }, 4},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.then();
+    EXPECT_EQ(search(), "-1|-1|-1");
+    EXPECT_EQ(fake.captures, s.captures);
+  }
+  // Six searches of unchanged pixels: the first one searched, every later one
+  // answered from memory.
+  EXPECT_EQ(p.searches_skipped(), 5u);
+  window.set(60, 40, 0xffff0000u);  // the game draws something
+  clock.now += kGameFrameMs;
+  EXPECT_EQ(search(), "-1|-1|-1");
+  EXPECT_EQ(p.searches_skipped(), 5u) << "a changed region is searched";
+  window.set(60, 40, 0xff303030u);  // and takes it away again (a panel closed)
+  clock.now += kGameFrameMs;
+  EXPECT_EQ(search(), "-1|-1|-1");
+  EXPECT_EQ(p.searches_skipped(), 6u) << "a face the region showed before is answered from memory";
+}
+
+// A reference file replaced on disk while the game shows the same pixels:
+// the next search after the cache's recheck (none here) answers for the new
+// file, not from the memo of the old one; and back again.
+TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("vxmr_plugin_replaced_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  auto mark = [](int w, scan::Argb ink) {
+    scan::Image m(w, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < w; ++x) m.set(x, y, (x + y) % 3 ? ink : 0xfff0f0f0u);
+    return m;
+  };
+  const scan::Image shown = mark(10, 0xff20c040u), other = mark(12, 0xffc02040u);
+  scan::Image window(120, 80);
+  window.fill(0xff303030u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) window.set(50 + x, 40 + y, shown.at(x, y));
+  FakePlatform fake;
+  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+    f = window;
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  HandClock clock;
+  testing::ScopedClock clock_scope(&clock);
+  GameView p(std::chrono::milliseconds(0));  // every search looks at the file
+  p.set_resource_path(dir.string());
+  p.bind(0x42);
+
+  const struct {
+    const scan::Image* file;
+    const char* found;
+  } steps[] = {{&shown, "0|50|40"}, {&other, "-1|-1|-1"}, {&shown, "0|50|40"}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(scan::write_bmp_file(dir / "mark.bmp", step.file->view()), "");
+    for (int again = 0; again < 2; ++again) {
+      clock.now += kGameFrameMs;  // the game's next frame, with the same pixels
+      EXPECT_EQ(find_image(p, 0, 0, 120, 80, "mark.bmp", "", 0.9), step.found) << step.file->width() << " px wide";
+    }
+  }
+  EXPECT_GE(p.searches_skipped(), 3u) << "an unchanged reference over the same pixels still answers from memory";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vxmr::engine
