@@ -2,8 +2,10 @@
 # Makes the shipped reference data, source/*.bmp (plain and _xp) and
 # source/text_lib.txt, from the practice game's frames with vxmr-tool: every
 # element the assistant looks for is cut from a frame of the look it belongs
-# to (the first frame that shows it), texts through their own colour. Run it
-# again whenever the practice game's look changes, and commit the result.
+# to (the first frame that shows it), texts through their own colour from
+# their box and a margin of the plain ground round it (the stages' world is
+# flat). Run it again whenever the practice game's look changes, and commit
+# the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,8 @@ for look in plain xp; do
     if [[ $kind == image ]]; then
       "$tool" crop "$work/$look/$frame" "$x1" "$y1" "$x2" "$y2" "source/$ref.bmp" >/dev/null
     else
-      "$tool" dict-add "$work/$look/$frame" "$x1" "$y1" "$x2" "$y2" "$colour-000000" "$ref" source/text_lib.txt >/dev/null
+      "$tool" dict-add "$work/$look/$frame" $((x1 - 3)) $((y1 - 3)) $((x2 + 3)) $((y2 + 3)) "$colour-000000" "$ref" \
+        source/text_lib.txt >/dev/null
     fi
   done < "$work/$look/elements.txt"
 done

@@ -17,11 +17,11 @@ packages=(
   g++-mingw-w64-x86-64-posix       # the Windows build (compiler, windres)
   wine wine64                      # wine, wineboot, wineserver, winepath and the 64-bit loader
   xvfb x11-utils                   # the virtual display and xdpyinfo, which waits for it
-  fonts-wqy-microhei               # the CJK face that the assistant's captions are drawn in; the real-font text tests
+  fonts-wqy-microhei               # the CJK face of the assistant's captions, of the practice game's plain look, and of the real-font text tests
   fonts-arphic-uming               # a second CJK face (a Ming face of thin strokes) for the real-font text tests
   libfreetype-dev                  # FreeType, which draws the real-font text tests' labels (native tests only)
   imagemagick                      # the demo turns its screenshot into a PNG
-  libstb-dev                       # header-only PNG writer (vxmr-tool --annotate, the game's strip; both builds), reader for tests
+  libstb-dev                       # header-only PNG writer (vxmr-tool --annotate, the game's strip; both builds), reader for tests; the plain look's font rasteriser
   procps                           # pgrep, for scripts/measure-cpu.sh
   libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
 )

@@ -33,3 +33,17 @@ void blit(scan::Image& image, const scan::Image& src, int x, int y) {
 }
 
 }  // namespace vxmr::sim
+
+namespace vxmr::sim {
+
+void darken_rect(scan::Image& image, const Rect& r, int percent) {
+  const int keep = 100 - std::clamp(percent, 0, 100);
+  for (int y = std::max(r.y, 0); y < std::min(r.bottom(), image.height()); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.right(), image.width()); ++x) {
+      const scan::Argb p = image.at(x, y);
+      image.set(x, y, scan::argb(std::uint8_t(scan::red_of(p) * keep / 100), std::uint8_t(scan::green_of(p) * keep / 100),
+                                 std::uint8_t(scan::blue_of(p) * keep / 100)));
+    }
+}
+
+}  // namespace vxmr::sim

@@ -1,5 +1,6 @@
-// Drawing primitives on a frame. Every operation writes solid colours and
-// clips to the image; nothing blends, so colours stay exact.
+// Drawing primitives on a frame. Every operation clips to the image and
+// writes solid colours, but darken_rect, which blends black over what is
+// there (a translucent panel).
 #pragma once
 
 #include "scan/image.h"
@@ -18,6 +19,9 @@ void frame_rect(scan::Image& image, const Rect& r, scan::Argb colour, int thickn
 
 // Upper half in top, lower half in bottom: the two-tone fill of buttons.
 void fill_two_tone(scan::Image& image, const Rect& r, scan::Argb top, scan::Argb bottom);
+
+// Black at `percent` over the pixels of r.
+void darken_rect(scan::Image& image, const Rect& r, int percent);
 
 // Copies src onto image with its top-left at (x, y).
 void blit(scan::Image& image, const scan::Image& src, int x, int y);

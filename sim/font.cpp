@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "sim/canvas.h"
+#include "sim/smooth_font.h"
 
 namespace vxmr::sim {
 namespace {
@@ -35,6 +36,16 @@ const Glyph& glyph_or_box(char32_t cp) {
 }
 
 int advance(const Glyph& g, TextStyle style) { return (g.width + (style.bold ? 1 : 0)) * style.scale; }
+
+int smooth_pixels(TextStyle style) { return kGlyphHeight * std::max(1, style.scale); }
+
+void blend(scan::Image& image, int x, int y, scan::Argb colour, int a) {
+  if (a <= 0 || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  const scan::Argb under = image.at(x, y);
+  auto mix = [&](int fg, int bg) { return std::uint8_t((fg * a + bg * (255 - a) + 127) / 255); };
+  image.set(x, y, scan::argb(mix(scan::red_of(colour), scan::red_of(under)), mix(scan::green_of(colour), scan::green_of(under)),
+                             mix(scan::blue_of(colour), scan::blue_of(under))));
+}
 
 }  // namespace
 
@@ -73,12 +84,19 @@ std::u32string decode_utf8(std::string_view text) {
 bool has_glyph(char32_t cp) { return find_glyph(cp) != nullptr; }
 
 int text_width(std::string_view utf8, TextStyle style) {
+  if (style.smooth) return smooth_width(utf8, smooth_pixels(style));
   int w = 0;
   for (char32_t cp : decode_utf8(utf8)) w += advance(glyph_or_box(cp), style);
   return w;
 }
 
 TextMask rasterize(std::string_view utf8, TextStyle style) {
+  if (style.smooth) {
+    const Coverage c = smooth_coverage(utf8, smooth_pixels(style));
+    TextMask m{c.width, c.height, std::vector<std::uint8_t>(c.alpha.size())};
+    for (std::size_t i = 0; i < c.alpha.size(); ++i) m.ink[i] = c.alpha[i] >= kSmoothInkCoverage;
+    return m;
+  }
   const int s = std::max(1, style.scale);
   style.scale = s;
   TextMask m;
@@ -122,6 +140,12 @@ Rect ink_box(std::string_view utf8, int x, int y, TextStyle style) {
 }
 
 void draw_text(scan::Image& image, int x, int y, std::string_view utf8, scan::Argb colour, TextStyle style) {
+  if (style.smooth) {
+    const Coverage c = smooth_coverage(utf8, smooth_pixels(style));
+    for (int yy = 0; yy < c.height; ++yy)
+      for (int xx = 0; xx < c.width; ++xx) blend(image, x + xx, y + yy, colour, c.at(xx, yy));
+    return;
+  }
   const TextMask m = rasterize(utf8, style);
   for (int yy = 0; yy < m.height; ++yy)
     for (int xx = 0; xx < m.width; ++xx)
@@ -130,6 +154,22 @@ void draw_text(scan::Image& image, int x, int y, std::string_view utf8, scan::Ar
 
 void draw_text_outlined(scan::Image& image, int x, int y, std::string_view utf8, scan::Argb colour,
                         scan::Argb outline, TextStyle style) {
+  if (style.smooth) {
+    const Coverage c = smooth_coverage(utf8, smooth_pixels(style));
+    auto solid = [&](int xx, int yy) {
+      return xx >= 0 && yy >= 0 && xx < c.width && yy < c.height && c.at(xx, yy) >= 128;
+    };
+    for (int yy = -1; yy <= c.height; ++yy)
+      for (int xx = -1; xx <= c.width; ++xx) {
+        if (solid(xx, yy)) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = solid(xx + dx, yy + dy);
+        if (near) put_pixel(image, x + xx, y + yy, outline);
+      }
+    draw_text(image, x, y, utf8, colour, style);
+    return;
+  }
   const TextMask m = rasterize(utf8, style);
   auto ink = [&](int xx, int yy) { return xx >= 0 && yy >= 0 && xx < m.width && yy < m.height && m.at(xx, yy); };
   for (int yy = -1; yy <= m.height; ++yy)

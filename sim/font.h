@@ -1,8 +1,9 @@
-// The practice game's pixel font: GNU Unifont glyphs baked into the program
-// (font_glyphs.inc, made by make_font_glyphs.py), 16 pixels high, 8 wide for
-// Latin letters and digits, 16 wide for CJK. Text is drawn in one solid
-// colour without smoothing, so a text's pixels in its colour form the same
-// bitmap on every system; the recognition dictionary relies on that.
+// The practice game's text. The xp look's pixel font: GNU Unifont glyphs
+// baked into the program (font_glyphs.inc, made by make_font_glyphs.py), 16
+// pixels high, 8 wide for Latin letters and digits, 16 wide for CJK, drawn in
+// one solid colour without smoothing. The plain look's smooth text: a real
+// font drawn anti-aliased (smooth_font.h), 16 pixels a line, blended into
+// what lies behind it.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,18 @@ namespace vxmr::sim {
 constexpr int kGlyphHeight = 16;
 
 struct TextStyle {
-  bool bold = false;  // every ink pixel doubled one font pixel to the right
-  int scale = 1;      // each font pixel becomes scale x scale pixels
+  bool bold = false;    // every ink pixel doubled one font pixel to the right (pixel font)
+  int scale = 1;        // each font pixel becomes scale x scale pixels; smooth: a line of 16 x scale
+  bool smooth = false;  // the real font, anti-aliased
 };
+
+// Smooth text's "ink" for boxes and masks: pixels covered at least this much
+// (of 255), where a dictionary entry cut from the text starts its edge.
+constexpr int kSmoothInkCoverage = 64;
 
 // The text's ink as a bitmap the size of its layout box (advance width by
 // glyph height, both times scale). A character without a glyph is drawn as a
-// hollow box.
+// hollow box (pixel font).
 struct TextMask {
   int width = 0;
   int height = 0;
@@ -45,12 +51,14 @@ inline int text_height(TextStyle style = {}) { return kGlyphHeight * style.scale
 // Tight box around the ink of the text drawn with its layout box at (x, y).
 Rect ink_box(std::string_view utf8, int x, int y, TextStyle style = {});
 
-// Ink pixels set to colour; nothing else is touched. Clipped to the image.
+// Ink pixels set to colour, smooth text blended by its coverage; nothing else
+// is touched. Clipped to the image.
 void draw_text(scan::Image& image, int x, int y, std::string_view utf8, scan::Argb colour,
                TextStyle style = {});
 
 // The same text with a one-pixel ring (the eight neighbours of the ink that
-// are not ink) in outline colour, drawn first.
+// are not ink; smooth text: of the pixels at least half covered) in outline
+// colour, drawn first.
 void draw_text_outlined(scan::Image& image, int x, int y, std::string_view utf8, scan::Argb colour,
                         scan::Argb outline, TextStyle style = {});
 

@@ -59,6 +59,7 @@ constexpr Palette kPlainPalette = {
     0xff3a2a14, 0xff1c1610, 0xff4a3618, 0xffe8d8a8,  // panel
     0xffe0d8b0, 0xff9a927a,                          // text
     0xff141008, 0xffc02020, 0xff2040c0,              // hud
+    55,                                              // the tracker: the world shows through
 };
 
 constexpr Palette kXpPalette = {
@@ -66,6 +67,7 @@ constexpr Palette kXpPalette = {
     0xff505060, 0xff18181e, 0xff283050, 0xffd8e0f0,
     0xffd0d4e0, 0xff8a8ea0,
     0xff0c0c14, 0xffb01818, 0xff1830b0,
+    0,
 };
 
 const SkinStyle& skin_style(Look look, Skin skin) {
@@ -84,7 +86,7 @@ std::optional<Look> parse_look(std::string_view name) {
 
 const Palette& palette(Look look) { return look == Look::Xp ? kXpPalette : kPlainPalette; }
 
-TextStyle text_style(Look look, int scale) { return {look == Look::Xp, scale}; }
+TextStyle text_style(Look look, int scale) { return {look == Look::Xp, scale, look == Look::Plain}; }
 
 scan::Argb caption_colour(Look look, Skin skin) { return skin_style(look, skin).caption; }
 

@@ -7,7 +7,8 @@
 // them:
 //  - A button's four corner pixels are its border colour; the search treats
 //    that colour as background, so only fill and caption count.
-//  - Captions are solid, unsmoothed, in exactly their caption colour.
+//  - Captions are in their caption colour: xp's solid and unsmoothed, plain's
+//    drawn anti-aliased by a real font (their middles in exactly that colour).
 //  - Pop-up buttons (use, equip, claim now, confirm change) have a yellow
 //    fffc00 caption inside a dark ring (every channel well under c6/c2/b4) on
 //    a fill with at least one channel above that, so both the yellow mask and
@@ -54,6 +55,9 @@ struct Palette {
   scan::Argb panel_border, panel_fill, panel_title_fill, panel_title_text;
   scan::Argb text, text_dim;
   scan::Argb hud_fill, hp, mp;
+  // The quest tracker's backdrop: this percentage of black over the world
+  // (translucent), or 0 for an opaque hud_fill.
+  int tracker_shade;
 };
 
 const Palette& palette(Look look);

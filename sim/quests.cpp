@@ -65,7 +65,7 @@ void Quests::collect(Ui& ui, const Context& ctx) const {
 
   if (!ctx.in_treasure_area) {
     const Rect& t = l.tracker;
-    ui.fill(Layer::Tracker, t, pal.hud_fill);
+    ui.tracker_backdrop(t);
     ui.label(Layer::Tracker, "任务追踪", pal.text_dim, {t.x + 6, t.y + 4});
     int row = 0;
     for (std::size_t i = 0; i < quests_.size() && row < kMaxEntries; ++i) {

@@ -145,7 +145,7 @@ void expect_args(const std::vector<std::string_view>& w, std::size_t n) {
 }
 
 const std::set<std::string_view> kSettings = {"look", "size",    "seed",  "placement", "noise",
-                                               "travel", "dig", "respawn", "hover"};
+                                               "world", "travel", "dig", "respawn", "hover"};
 
 // A setting: `size W H`, or a keyword with one value.
 void setting(const std::vector<std::string_view>& w, Scenario& sc) {
@@ -169,6 +169,11 @@ void setting(const std::vector<std::string_view>& w, Scenario& sc) {
     sc.random_placement = v == "random";
   } else if (cmd == "noise") {
     sc.noise_percent = int(integer(v, 0, 100, "noise"));
+  } else if (cmd == "world") {
+    if (v == "moving") sc.ground = Ground::Moving;
+    else if (v == "still") sc.ground = Ground::Still;
+    else if (v == "flat") sc.ground = Ground::Flat;
+    else throw Failure{"world: expected moving, still or flat, got '" + std::string(v) + "'"};
   } else if (cmd == "travel") {
     sc.travel_ms = duration(v, "travel");
   } else if (cmd == "dig") {
@@ -251,6 +256,11 @@ void statement(const std::vector<std::string_view>& w, int line, Scenario& sc,
 }
 
 }  // namespace
+
+Ground ground_of(const Scenario& scenario) {
+  if (scenario.ground) return *scenario.ground;
+  return scenario.look == Look::Plain ? Ground::Moving : Ground::Still;
+}
 
 std::string_view quest_kind_name(QuestKind kind) { return kind == QuestKind::Daily ? "daily" : "main"; }
 

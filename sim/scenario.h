@@ -9,6 +9,9 @@
 //   seed N                     seed for random placement, noise and ore order (default 1)
 //   placement fixed|random     random moves every window and button within its area
 //   noise P                    P percent (0..100) of the scene's pixels get random colours
+//   world moving|still|flat    the ground scrolls slowly to and fro (default in the plain
+//                              look, whose quest tracker lets it show through), stands
+//                              still (default in xp), or is one flat colour
 //   travel T                   walk after a quest-entry click before its button shows (1500ms)
 //   dig T                      one dig on an ore (3000ms); five digs gather it
 //   respawn T                  a gathered ore's place fills again after T (4000ms)
@@ -45,6 +48,8 @@
 namespace vxmr::sim {
 
 enum class QuestKind { Daily, Main };
+
+enum class Ground { Moving, Still, Flat };
 std::string_view quest_kind_name(QuestKind kind);
 
 // When a happening happens: at `at` and, with a period, again every `every`
@@ -90,6 +95,7 @@ struct Scenario {
   std::uint64_t seed = 1;
   bool random_placement = false;
   int noise_percent = 0;
+  std::optional<Ground> ground;  // unset: the look's default
   Ms travel_ms = 1500;
   Ms dig_ms = 3000;
   Ms respawn_ms = 4000;
@@ -103,6 +109,9 @@ struct Scenario {
   std::vector<HangPlan> hangs;
   std::optional<Ms> close_at;  // the game's window is destroyed then (never recurs)
 };
+
+// The ground the scenario asks for, or its look's default.
+Ground ground_of(const Scenario& scenario);
 
 // On failure returns nothing and sets *error (if given) to
 // "line N: what is wrong".

@@ -1,5 +1,6 @@
 #include "sim/scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sim/canvas.h"
@@ -17,10 +18,21 @@ std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-scan::Image render_scene(const Layout& layout, Look look, std::uint64_t seed, int noise_percent) {
+int scroll_offset(std::int64_t ms) {
+  const std::int64_t step = (ms / kScrollStepMs) % (2 * kScrollSpan);
+  return int(step <= kScrollSpan ? step : 2 * kScrollSpan - step);
+}
+
+scan::Image render_scene(const Layout& layout, Look look, std::uint64_t seed, int noise_percent, int extra_width,
+                         bool flat) {
   const Palette& p = palette(look);
-  scan::Image img(layout.width, layout.height);
-  const int tiles_x = (layout.width + kTile - 1) / kTile, tiles_y = (layout.height + kTile - 1) / kTile;
+  const int width = layout.width + std::max(0, extra_width);
+  scan::Image img(width, layout.height);
+  if (flat) {
+    img.fill(p.scene_a);
+    return img;
+  }
+  const int tiles_x = (width + kTile - 1) / kTile, tiles_y = (layout.height + kTile - 1) / kTile;
   for (int ty = 0; ty < tiles_y; ++ty)
     for (int tx = 0; tx < tiles_x; ++tx) {
       const std::uint64_t h = mix(seed, std::uint64_t(ty) * 4096 + std::uint64_t(tx));
@@ -30,7 +42,7 @@ scan::Image render_scene(const Layout& layout, Look look, std::uint64_t seed, in
       put_pixel(img, tx * kTile + int(h >> 8) % kTile, ty * kTile + int(h >> 16) % kTile, p.scene_c);
     }
   // A winding path from left to right.
-  for (int x = 0; x < layout.width; ++x) {
+  for (int x = 0; x < width; ++x) {
     const int centre = layout.height / 2 + ((x / 40) % 2 ? 12 : -12) + (x % 40) / 4;
     fill_rect(img, {x, centre - 14, 1, 28}, p.scene_path);
   }
@@ -39,7 +51,7 @@ scan::Image render_scene(const Layout& layout, Look look, std::uint64_t seed, in
   const scan::Argb leaf = look == Look::Xp ? 0xff202034 : 0xff1c401c;
   const scan::Argb trunk = look == Look::Xp ? 0xff3a3040 : 0xff4a3018;
   for (int i = 0; i < 14; ++i) {
-    const int cx = trees.range(0, layout.width - 1), cy = trees.range(60, layout.height - 60);
+    const int cx = trees.range(0, width - 1), cy = trees.range(60, layout.height - 60);
     fill_rect(img, {cx - 2, cy + 8, 5, 12}, trunk);
     for (int y = -12; y <= 12; ++y)
       for (int x = -12; x <= 12; ++x)

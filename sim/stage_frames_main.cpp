@@ -4,6 +4,9 @@
 //
 //   sim-stages plain|xp OUT_DIR
 //
+// The world is flat: a text's only sample must lie on a plain background,
+// and the quest tracker lets the world show through in the plain look.
+//
 // Manifest lines (OUT_DIR/elements.txt), one per visible element:
 //   FRAME.bmp image|text REFERENCE X1 Y1 X2 Y2 RRGGBB
 // X2 and Y2 are exclusive; RRGGBB is the text's colour (000000 for images).
@@ -15,6 +18,7 @@
 
 #include "scan/bmp.h"
 #include "sim/reference_stages.h"
+#include "sim/smooth_font.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[1]) != "plain" && std::string(argv[1]) != "xp")) {
@@ -25,7 +29,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[2];
   std::filesystem::create_directories(out);
   std::string error;
-  auto stages = vxmr::sim::make_reference_stages("look " + look + "\n", &error);
+  if (std::string why; look == "plain" && !vxmr::sim::smooth_font_ready(&why)) {
+    std::cerr << "sim-stages: " << why << "\n";
+    return 1;
+  }
+  auto stages = vxmr::sim::make_reference_stages("look " + look + "\nworld flat\n", &error);
   if (!error.empty()) {
     std::cerr << "sim-stages: " << error << "\n";
     return 1;

@@ -188,7 +188,7 @@ void Treasure::collect(Ui& ui, const Context& ctx) const {
   if (in_area_) {
     ui.button(Layer::Hud, "tuichubaozang", l.leave, {Owner::Treasure, kLeave});
     const Rect& t = l.tracker;
-    ui.fill(Layer::Tracker, t, pal.hud_fill);
+    ui.tracker_backdrop(t);
     ui.label(Layer::Tracker, "宝藏矿脉", pal.text_dim, {t.x + 6, t.y + 4});
     for (std::size_t s = 0; s < kSlots; ++s) {
       const int y = t.y + 30 + int(s) * kRowHeight;

@@ -96,6 +96,21 @@ void Ui::fill(Layer layer, const Rect& r, scan::Argb colour) {
   widgets_.push_back(std::move(w));
 }
 
+void Ui::shade(Layer layer, const Rect& r, int percent) {
+  Widget w;
+  w.kind = Widget::Kind::Shade;
+  w.layer = layer;
+  w.rect = r;
+  w.shade = percent;
+  widgets_.push_back(std::move(w));
+}
+
+void Ui::tracker_backdrop(const Rect& r) {
+  const Palette& p = palette(look_);
+  if (p.tracker_shade > 0) shade(Layer::Tracker, r, p.tracker_shade);
+  else fill(Layer::Tracker, r, p.hud_fill);
+}
+
 void Ui::hotspot(Layer layer, const Rect& r, std::string_view name, Action action) {
   Widget w;
   w.kind = Widget::Kind::Hotspot;
@@ -126,6 +141,7 @@ void Ui::draw(scan::Image& image) const {
       case Widget::Kind::Label: draw_label(image, look_, w->origin.x, w->origin.y, w->text, w->colour); break;
       case Widget::Kind::Panel: draw_panel(image, look_, w->rect, w->text); break;
       case Widget::Kind::Fill: fill_rect(image, w->rect, w->colour); break;
+      case Widget::Kind::Shade: darken_rect(image, w->rect, w->shade); break;
       case Widget::Kind::Hotspot: break;
     }
   }

@@ -25,7 +25,7 @@ struct Action {
 };
 
 struct Widget {
-  enum class Kind { Button, Close, Icon, Text, Label, Panel, Fill, Hotspot };
+  enum class Kind { Button, Close, Icon, Text, Label, Panel, Fill, Shade, Hotspot };
   Kind kind = Kind::Fill;
   Layer layer = Layer::Hud;
   Rect rect;              // what is drawn (for Text: the ink box)
@@ -33,6 +33,7 @@ struct Widget {
   std::string text;       // caption, text or panel title
   Skin skin = Skin::Popup;
   scan::Argb colour = 0;  // Text, Label, Fill
+  int shade = 0;          // Shade: percent of black over what lies below
   std::string name;       // element name, or what a click on it is logged as
   bool element = false;   // reported by visible_elements()
   Rect hit;               // empty: clicks pass through
@@ -55,6 +56,10 @@ class Ui {
   // A window; its body takes clicks (named `name`) so they do not fall through.
   void panel(Layer layer, const Rect& r, std::string_view title, std::string_view name);
   void fill(Layer layer, const Rect& r, scan::Argb colour);
+  // Black at `percent` over what lies below: a translucent panel.
+  void shade(Layer layer, const Rect& r, int percent);
+  // The quest tracker's backdrop in this look (palette's tracker_shade).
+  void tracker_backdrop(const Rect& r);
   void hotspot(Layer layer, const Rect& r, std::string_view name, Action action);
 
   const std::vector<Widget>& widgets() const { return widgets_; }

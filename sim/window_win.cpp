@@ -38,6 +38,7 @@
 #include "sim/event_log.h"
 #include "sim/flow.h"
 #include "sim/scenario.h"
+#include "sim/smooth_font.h"
 #include "sim/world.h"
 
 namespace vxmr::sim {
@@ -322,12 +323,25 @@ int fail(const std::wstring& why) {
 
 }  // namespace
 
+// The folder of this program, where the build puts the plain look's font.
+static std::filesystem::path own_folder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return std::filesystem::path(buffer.substr(0, n)).parent_path();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 int run(HINSTANCE instance) {
   std::wstring error;
   auto options = parse_args(&error);
   if (!options) return fail(error);
   auto scenario = load_scenario(*options, &error);
   if (!scenario) return fail(error);
+  set_smooth_font_folder(own_folder());
+  if (std::string why; scenario->look == Look::Plain && !smooth_font_ready(&why)) return fail(vxmr::widen(why));
 
   if (!options->log_file.empty()) {
     g_game.log_stream.open(std::filesystem::path(options->log_file), std::ios::binary | std::ios::trunc);

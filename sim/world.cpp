@@ -36,14 +36,17 @@ World::World(const Scenario& scenario, EventSink* sink)
       potions_(std::make_unique<Potions>(scenario.potions)),
       death_(std::make_unique<Death>(scenario.deaths)),
       skills_(std::make_unique<Skills>(scenario.skills)),
-      scene_(render_scene(layout_, scenario.look, scenario.seed, scenario.noise_percent)) {
+      ground_(ground_of(scenario)),
+      scene_(render_scene(layout_, scenario.look, scenario.seed, scenario.noise_percent,
+                          ground_ == Ground::Moving ? kScrollSpan : 0, ground_ == Ground::Flat)) {
   emit(ev("world_start")
            .with("look", std::string(look_name(scenario.look)))
            .with("width", scenario.width)
            .with("height", scenario.height)
            .with("seed", std::int64_t(scenario.seed))
            .with("placement", scenario.random_placement ? "random" : "fixed")
-           .with("noise", scenario.noise_percent));
+           .with("noise", scenario.noise_percent)
+           .with("world", ground_ == Ground::Moving ? "moving" : ground_ == Ground::Still ? "still" : "flat"));
   settle();
 }
 
@@ -174,10 +177,14 @@ void World::hover(int x, int y) { hover_at(Point{x, y}); }
 void World::hover_leave() { hover_at(std::nullopt); }
 
 const scan::Image& World::frame() {
-  if (frame_stale_) {
-    frame_ = scene_;
+  const int offset = ground_ == Ground::Moving ? scroll_offset(now_) : 0;
+  if (frame_stale_ || offset != frame_offset_) {
+    if (frame_.width() != width() || frame_.height() != height()) frame_ = scan::Image(width(), height());
+    for (int y = 0; y < height(); ++y)
+      std::copy_n(scene_.row(y) + offset, width(), frame_.row(y));
     build_ui().draw(frame_);
     frame_stale_ = false;
+    frame_offset_ = offset;
   }
   return frame_;
 }

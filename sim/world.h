@@ -102,9 +102,11 @@ class World {
   std::optional<Point> pointer_;
   std::optional<std::string> hover_target_;  // nothing while the pointer is outside
 
-  scan::Image scene_;
+  Ground ground_;
+  scan::Image scene_;  // wider than the frame when it scrolls
   scan::Image frame_;
   bool frame_stale_ = true;
+  int frame_offset_ = 0;  // the scroll the frame was drawn at
 };
 
 }  // namespace vxmr::sim

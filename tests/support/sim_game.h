@@ -12,7 +12,10 @@
 // Everything is put back when it goes.
 //
 // The scenario's look is chosen from the code (5: plain, otherwise xp) unless
-// the text says it.
+// the text says it, and the ground stands still unless the text says
+// otherwise: a scrolling ground changes every frame, so no search is
+// answered from memory and an hour of world time takes minutes under the
+// sanitizers. The end-to-end tests play the plain look's moving ground.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +48,7 @@ class SimGame {
     std::string text = scenario_text;
     if (text.find("look ") == std::string::npos)
       text = std::string("look ") + (os_code == 5 ? "plain" : "xp") + "\n" + text;
+    if (text.find("world ") == std::string::npos) text = "world still\n" + text;
     std::string error;
     auto sc = sim::parse_scenario(text, &error);
     EXPECT_TRUE(sc.has_value()) << error;

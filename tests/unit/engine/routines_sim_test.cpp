@@ -517,11 +517,12 @@ TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
 
 // ---- waiting for the redraw -----------------------------------------------
 
-// A click the game never draws: a routine that pauses longer than the bound
-// after it owes no wait and makes no capture in the pause; one that looks
-// at once waits out the bound, looking once a game frame.
+// A click the game never draws (and a world standing still, which draws
+// nothing else): a routine that pauses longer than the bound after it owes
+// no wait and makes no capture in the pause; one that looks at once waits
+// out the bound, looking once a game frame.
 TEST(RedrawInWorld, TheWaitForAClickIsPaidAtTheNextLookAndNotInAPause) {
-  SimGame game("daily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+  SimGame game("world still\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
   game.sim().set_deliver(false);
   const engine::GameScreen screen;
   sim::Ms clicked = game.sim().now();

@@ -8,6 +8,7 @@
 
 #include "scan/dictionary.h"
 #include "scan/image_search.h"
+#include "scan/text_capture.h"
 #include "scan/text_search.h"
 #include "stages.h"
 
@@ -67,15 +68,18 @@ std::vector<std::string> split(std::string_view s) {
   return out;
 }
 
-// References of one look, cut from the plain-placement stages.
+// References of one look, cut from the plain-placement stages over a flat
+// world as scripts/make-assets.sh cuts them: texts by dict-add's capture,
+// from their box and a margin of what lies round them, through their colour.
 struct References {
   std::map<std::string, std::shared_ptr<const scan::PreparedImage>> images;
   scan::Dictionary dictionary;
 };
 
-References cut_references(const std::string& look) {
-  References refs;
-  for (Stage& s : make_stages("look " + look + "\n")) {
+constexpr int kTextMargin = 3;
+
+void cut_references(const std::string& look, References& refs) {
+  for (Stage& s : make_stages("look " + look + "\nworld flat\n")) {
     const scan::Image& f = s.world->frame();
     for (const ElementBox& e : s.world->visible_elements()) {
       if (e.kind == ElementKind::Image) {
@@ -83,15 +87,14 @@ References cut_references(const std::string& look) {
         continue;
       }
       if (refs.dictionary.find(e.reference)) continue;
-      std::vector<std::uint8_t> ink(std::size_t(e.rect.w) * std::size_t(e.rect.h));
-      for (int y = 0; y < e.rect.h; ++y)
-        for (int x = 0; x < e.rect.w; ++x)
-          ink[std::size_t(y) * std::size_t(e.rect.w) + std::size_t(x)] =
-              scan::rgb_of(f.at(e.rect.x + x, e.rect.y + y)) == scan::rgb_of(e.colour);
-      refs.dictionary.put(scan::make_glyph(e.reference, e.rect.w, e.rect.h, std::move(ink)));
+      const scan::Area around = scan::clip_region({e.rect.x - kTextMargin, e.rect.y - kTextMargin,
+                                                   e.rect.right() + kTextMargin, e.rect.bottom() + kTextMargin},
+                                                  f.width(), f.height());
+      const scan::TextCapture cap = scan::capture_text(f.view(), around, {scan::rgb_of(e.colour), 0});
+      ASSERT_TRUE(cap.ok()) << e.reference << ": " << cap.error;
+      refs.dictionary.put(scan::make_glyph_v2(e.reference, cap.width, cap.height, cap.ink, cap.edge));
     }
   }
-  return refs;
 }
 
 std::vector<Rect> regions_of(const Search& search, const World& w, const std::vector<ElementBox>& els) {
@@ -148,6 +151,11 @@ void check_stages(const std::string& settings, const References& refs, Look look
           }
           got = scan::find_image(f.view(), sr, list, search.colour, 0.9);
         }
+        // Anti-aliased text: its box is where its coverage starts to count,
+        // which a capture may put a pixel further in or out.
+        if (search.text && text_style(look).smooth && got.found() && want.found() && std::abs(got.x - want.x) <= 1 &&
+            std::abs(got.y - want.y) <= 1)
+          got = want;
         EXPECT_EQ(got, want) << "got " << scan::format_find_result(got) << ", want " << scan::format_find_result(want);
       }
   }
@@ -164,7 +172,8 @@ class Confusion : public ::testing::TestWithParam<ConfusionCase> {};
 
 TEST_P(Confusion, EverySearchFindsItsElementAndNothingElse) {
   const ConfusionCase v = GetParam();
-  const References refs = cut_references(v.look);
+  References refs;
+  ASSERT_NO_FATAL_FAILURE(cut_references(v.look, refs));
   check_stages(std::string("look ") + v.look + "\n" + v.more, refs, *parse_look(v.look));
 }
 

@@ -44,7 +44,7 @@ TEST(EventLog, SinkWritesOneLinePerEventOfTheWorld) {
   w.advance(20);
   w.click(3, 4);
   EXPECT_EQ(out.str(),
-            R"({"t":0,"event":"world_start","look":"plain","width":1000,"height":650,"seed":1,"placement":"fixed","noise":0})" "\n"
+            R"({"t":0,"event":"world_start","look":"plain","width":1000,"height":650,"seed":1,"placement":"fixed","noise":0,"world":"moving"})" "\n"
             R"({"t":10,"event":"died","line":1,"instance":1})" "\n"
             R"({"t":10,"event":"window_opened","window":"revive"})" "\n"
             R"({"t":20,"event":"mouse","msg":"WM_MOUSEMOVE","wparam":2,"x":3,"y":4})" "\n"

@@ -7,6 +7,7 @@
 
 #include "sim/font.h"
 #include "sim/scene.h"
+#include "sim/smooth_font.h"
 #include "stages.h"
 
 namespace vxmr::sim::testing {
@@ -97,12 +98,34 @@ TEST(Render, ElementsKeepThePixelRulesOfTheSearches) {
         }
 
         if (e.kind == ElementKind::Text) {
-          // The ink in the text's colour is exactly the font's bitmap of the
-          // text: what a dictionary entry cropped from the frame holds.
-          const TextMask m = rasterize(e.name, text_style(s.world->look()));
-          const Rect ink = ink_box(e.name, 0, 0, text_style(s.world->look()));
+          const TextStyle style = text_style(s.world->look());
+          const TextMask m = rasterize(e.name, style);
+          const Rect ink = ink_box(e.name, 0, 0, style);
           ASSERT_EQ(ink.w, r.w);
           ASSERT_EQ(ink.h, r.h);
+          if (style.smooth) {
+            // Anti-aliased: where the text covers a pixel fully it shows
+            // exactly its colour, and its colour shows nowhere it covers
+            // little of the pixel.
+            const Coverage c = smooth_coverage(e.name, kGlyphHeight);
+            int full = 0;
+            for (int y = 0; y < r.h; ++y)
+              for (int x = 0; x < r.w; ++x) {
+                const int a = c.at(ink.x + x, ink.y + y);
+                const bool exact = scan::rgb_of(f.at(r.x + x, r.y + y)) == scan::rgb_of(e.colour);
+                full += a == 255;
+                if (a == 255) {
+                  ASSERT_TRUE(exact) << "at " << x << "," << y;
+                }
+                if (exact) {
+                  ASSERT_GE(a, 200) << "at " << x << "," << y;
+                }
+              }
+            EXPECT_GE(full * 5, r.h) << "a few fully covered pixels a row";
+            continue;
+          }
+          // The ink in the text's colour is exactly the font's bitmap of the
+          // text: what a dictionary entry cropped from the frame holds.
           for (int y = 0; y < r.h; ++y)
             for (int x = 0; x < r.w; ++x)
               ASSERT_EQ(scan::rgb_of(f.at(r.x + x, r.y + y)) == scan::rgb_of(e.colour), m.at(ink.x + x, ink.y + y))
@@ -120,21 +143,31 @@ TEST(Render, ElementsKeepThePixelRulesOfTheSearches) {
 
         const auto b = button_element(e.name);
         if (!b || (b->skin != Skin::Popup && b->skin != Skin::QuestLine && b->skin != Skin::QuestLineLarge)) continue;
+        // Anti-aliased captions (plain) blend into the ring round them: their
+        // yellow is exact only where a stroke covers the pixel fully.
+        const bool smooth = text_style(s.world->look()).smooth;
+        auto caption_at = [&](int x, int y) {
+          const Argb p = f.at(x, y);
+          return smooth ? scan::red_of(p) >= 0x80 && scan::green_of(p) >= 0x70 && scan::blue_of(p) < 0x40
+                        : scan::rgb_of(p) == 0xfffc00u;
+        };
         int yellow = 0, dark = 0;
         for (int y = r.y + 1; y < r.bottom() - 1; ++y)
           for (int x = r.x + 1; x < r.right() - 1; ++x) {
             const Argb p = f.at(x, y);
             // Yellow mask fffc00-040403: only the caption, and exactly.
             if (within(p, 0xfffc00, 0x040403)) {
-              EXPECT_EQ(scan::rgb_of(p), 0xfffc00u);
+              if (!smooth) {
+                EXPECT_EQ(scan::rgb_of(p), 0xfffc00u);
+              }
               ++yellow;
             }
             // Dark mask 000000-c6c2b4 of a pop-up: only the ring round the caption.
-            if (b->skin == Skin::Popup && within(p, 0x000000, 0xc6c2b4)) {
+            if (b->skin == Skin::Popup && within(p, 0x000000, 0xc6c2b4) && !caption_at(x, y)) {
               ++dark;
               bool next_to_caption = false;
               for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) next_to_caption |= scan::rgb_of(f.at(x + dx, y + dy)) == 0xfffc00u;
+                for (int dx = -1; dx <= 1; ++dx) next_to_caption |= caption_at(x + dx, y + dy);
               EXPECT_TRUE(next_to_caption) << "dark pixel off the caption at " << x - r.x << "," << y - r.y;
             }
           }
@@ -202,9 +235,23 @@ TEST(Render, NoiseChangesTheGroundButNoElement) {
       const scan::Image& a = clean[i].world->frame();
       const scan::Image& b = noisy[i].world->frame();
       EXPECT_FALSE(a == b);
-      for (const ElementBox& e : els)
+      const TextStyle style = text_style(clean[i].world->look());
+      for (const ElementBox& e : els) {
+        if (e.kind == ElementKind::Text && style.smooth) {
+          // Over the translucent tracker the ground shows round the strokes;
+          // what the text covers fully stays.
+          const Coverage c = smooth_coverage(e.name, kGlyphHeight);
+          const Rect ink = ink_box(e.name, 0, 0, style);
+          for (int y = 0; y < e.rect.h; ++y)
+            for (int x = 0; x < e.rect.w; ++x)
+              if (c.at(ink.x + x, ink.y + y) == 255) {
+                ASSERT_EQ(a.at(e.rect.x + x, e.rect.y + y), b.at(e.rect.x + x, e.rect.y + y)) << e.name;
+              }
+          continue;
+        }
         for (int y = e.rect.y; y < e.rect.bottom(); ++y)
           for (int x = e.rect.x; x < e.rect.right(); ++x) ASSERT_EQ(a.at(x, y), b.at(x, y)) << e.name;
+      }
     }
   }
 }
@@ -222,6 +269,36 @@ TEST(Render, NoisePercentIsHonoured) {
   }
 }
 
+// The ground scrolls in a moving world and nowhere else, and never moves
+// what is drawn over it; a flat world is one colour round the interface.
+TEST(Render, GroundMovesOnlyInAMovingWorld) {
+  struct Case {
+    const char* settings;
+    bool moves;
+  } cases[] = {{"look plain\n", true}, {"look xp\n", false}, {"look plain\nworld still\n", false},
+               {"look xp\nworld moving\n", true}, {"look plain\nworld flat\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    World w(scenario_of(std::string(c.settings) + "daily at=0 steps=shiyong\n"), nullptr);
+    const scan::Image before = w.frame();
+    const auto els = w.visible_elements();
+    w.advance(kScrollStepMs);
+    const scan::Image& after = w.frame();
+    EXPECT_EQ(before == after, !c.moves);
+    for (const ElementBox& e : els) {
+      if (e.kind != ElementKind::Image) continue;
+      for (int y = e.rect.y; y < e.rect.bottom(); ++y)
+        for (int x = e.rect.x; x < e.rect.right(); ++x) ASSERT_EQ(before.at(x, y), after.at(x, y)) << e.name;
+    }
+  }
+  World flat(scenario_of("look plain\nworld flat\nnoise 30\n"), nullptr);
+  const scan::Image& f = flat.frame();
+  EXPECT_EQ(f.at(f.width() / 2, f.height() / 2), palette(Look::Plain).scene_a) << "middle of the ground";
+  EXPECT_EQ(scroll_offset(0), 0);
+  EXPECT_EQ(scroll_offset(kScrollStepMs * kScrollSpan), kScrollSpan);
+  EXPECT_EQ(scroll_offset(kScrollStepMs * (kScrollSpan + 10)), kScrollSpan - 10) << "and back";
+}
+
 // The frames are the source of the reference images and dictionary entries:
 // a change to any of these hashes means the look changed, and the references
 // must be captured again. Platform differences would show here too.
@@ -232,11 +309,11 @@ TEST(Render, FramesAreTheSameBytesEveryTime) {
     std::uint64_t hash;
   };
   const Case cases[] = {
-      {"look plain\n", "quests", 0x79d32ab86b2cf16d},
+      {"look plain\n", "quests", 0x9787953b485afefc},
       {"look xp\n", "quests", 0xbf6de120fa747067},
-      {"look plain\n", "ores gathered", 0xc0e83057976dfcca},
+      {"look plain\n", "ores gathered", 0xc296efb004011827},
       {"look xp\n", "upgrades", 0xdabec0bdae28aa49},
-      {"look plain\nplacement random\nseed 21\nnoise 25\n", "quests", 0xde68f8f5703a0be4},
+      {"look plain\nplacement random\nseed 21\nnoise 25\n", "quests", 0x515c8a2c841b7e2e},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.settings) + c.stage);
