@@ -101,9 +101,11 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
-  const auto before = wait_for_redraw ? game_view().frame_signature() : std::nullopt;
-  post_click(game_view().window(), found->at.x + dx, found->at.y + dy);
-  owe_redraw(before);
+  const int x = found->at.x + dx, y = found->at.y + dy;
+  const scan::Area patch = redraw_patch(x, y);
+  const auto before = wait_for_redraw ? game_view().area_signature(patch) : std::nullopt;
+  post_click(game_view().window(), x, y);
+  owe_redraw(before, patch);
   return found->at;
 }
 

@@ -259,16 +259,18 @@ scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view
       });
 }
 
-std::optional<std::uint64_t> GameView::frame_signature() {
-  const auto frame = current_frame();
+std::optional<std::uint64_t> GameView::signature_of(Frame* frame, const scan::Area& area) {
   if (!frame) return std::nullopt;
-  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
+  const scan::Region r{area.x, area.y, area.x + area.width, area.y + area.height};
+  return frame->region_hash(scan::clip_region(r, frame->image.width(), frame->image.height()));
 }
 
-std::optional<std::uint64_t> GameView::fresh_frame_signature() {
-  const auto frame = current_frame(true);
-  if (!frame) return std::nullopt;
-  return frame->region_hash({0, 0, frame->image.width(), frame->image.height()});
+std::optional<std::uint64_t> GameView::area_signature(const scan::Area& area) {
+  return signature_of(current_frame().get(), area);
+}
+
+std::optional<std::uint64_t> GameView::fresh_area_signature(const scan::Area& area) {
+  return signature_of(current_frame(true).get(), area);
 }
 
 void GameView::unbind() {

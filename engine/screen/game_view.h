@@ -85,14 +85,15 @@ class GameView {
                                 const std::optional<scan::ColourTarget>& delta_colour, double similarity);
   scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
                                double similarity);
-  // A fingerprint of the bound window's whole frame (no search, and no
-  // checkpoint: it belongs to a click): of the shared frame while it is
-  // current, else of a fresh capture; nothing when nothing is bound or it
-  // cannot be captured.
-  std::optional<std::uint64_t> frame_signature();
+  // A fingerprint of the pixels of `area` (window coordinates, clipped to
+  // the frame) in the bound window's frame (no search, and no checkpoint:
+  // it belongs to a click): of the shared frame while it is current, else
+  // of a fresh capture; nothing when nothing is bound or it cannot be
+  // captured.
+  std::optional<std::uint64_t> area_signature(const scan::Area& area);
   // The same of a capture made now, whatever is shared: what a wait for the
   // window to redraw compares. The capture becomes the shared frame.
-  std::optional<std::uint64_t> fresh_frame_signature();
+  std::optional<std::uint64_t> fresh_area_signature(const scan::Area& area);
 
   // Whole-window captures made for searches and signatures so far.
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
@@ -131,6 +132,7 @@ class GameView {
 
     std::uint64_t region_hash(const scan::Area& area);
   };
+  static std::optional<std::uint64_t> signature_of(Frame* frame, const scan::Area& area);
   // What a search remembers: its answers for the last few different
   // contents of its region, the newest first, each with the version of the
   // references it was worked out with (a reference file replaced on disk

@@ -11,7 +11,8 @@ namespace {
 // Trivially destructible, as every thread's own copy must be here.
 struct OwedRedraw {
   bool owed = false;
-  std::uint64_t before = 0;   // the frame's signature just before the click
+  std::uint64_t before = 0;   // the patch's signature just before the click
+  scan::Area patch;
   std::int64_t clicked_ms = 0;  // screen clock
 };
 
@@ -19,8 +20,12 @@ thread_local OwedRedraw t_owed;
 
 }  // namespace
 
-void owe_redraw(std::optional<std::uint64_t> before) {
-  t_owed = before ? OwedRedraw{true, *before, screen_now_ms()} : OwedRedraw{};
+scan::Area redraw_patch(int x, int y) {
+  return {x, y, kRedrawPatchWidth, kRedrawPatchHeight};
+}
+
+void owe_redraw(std::optional<std::uint64_t> before, const scan::Area& patch) {
+  t_owed = before ? OwedRedraw{true, *before, patch, screen_now_ms()} : OwedRedraw{};
 }
 
 void settle_redraw() {
@@ -36,7 +41,7 @@ void settle_redraw() {
     const std::int64_t now = screen_now_ms();
     if (now >= deadline) return;  // the search that follows looks at a new frame anyway
     if (now < next_look) screen_wait_ms(std::min(next_look, deadline) - now);
-    const auto frame = game_view().fresh_frame_signature();
+    const auto frame = game_view().fresh_area_signature(owed.patch);
     if (!frame || *frame != owed.before) return;  // drawn, or the window is gone
     next_look = screen_now_ms() + kRedrawPollMs;
   }

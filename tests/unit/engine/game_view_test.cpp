@@ -35,7 +35,7 @@ TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
   for (scan::CaptureMode mode : modes) {
     EXPECT_TRUE(p.bind(0x42, mode)) << int(mode);
     EXPECT_EQ(p.window(), WindowHandle(0x42));
-    p.fresh_frame_signature();
+    p.fresh_area_signature({0, 0, 10, 10});
   }
   EXPECT_EQ(asked, std::vector<scan::CaptureMode>(std::begin(modes), std::end(modes)));
   EXPECT_FALSE(p.bind(0)) << "window 0 is no binding";

@@ -517,28 +517,46 @@ TEST(BuyPotionsInWorld, NoPromptIsOneSearch) {
 
 // ---- waiting for the redraw -----------------------------------------------
 
-// A click the game never draws (and a world standing still, which draws
-// nothing else): a routine that pauses longer than the bound after it owes
-// no wait and makes no capture in the pause; one that looks at once waits
-// out the bound, looking once a game frame.
+// A click the game never draws: a routine that pauses longer than the bound
+// after it owes no wait and makes no capture in the pause; one that looks at
+// once waits out the bound, looking once a game frame. Also when the world
+// moves behind the dialog, drawing a new frame all the while: only the patch
+// around the click tells whether the click was drawn.
 TEST(RedrawInWorld, TheWaitForAClickIsPaidAtTheNextLookAndNotInAPause) {
-  SimGame game("world still\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
-  game.sim().set_deliver(false);
-  const engine::GameScreen screen;
-  sim::Ms clicked = game.sim().now();
-  ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
-  int captures = game.sim().captures();
-  engine::pause_ms(500);
-  EXPECT_EQ(game.sim().captures(), captures);
-  EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
-  EXPECT_EQ(game.sim().now(), clicked + 500);
+  for (const char* world : {"still", "moving"}) {
+    SCOPED_TRACE(world);
+    SimGame game(std::string("world ") + world + "\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+    game.sim().set_deliver(false);
+    const engine::GameScreen screen;
+    sim::Ms clicked = game.sim().now();
+    ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+    int captures = game.sim().captures();
+    engine::pause_ms(500);
+    EXPECT_EQ(game.sim().captures(), captures);
+    EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
+    EXPECT_EQ(game.sim().now(), clicked + 500);
 
-  clicked = game.sim().now();
-  ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
-  captures = game.sim().captures();
-  EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
-  EXPECT_EQ(game.sim().now(), clicked + engine::kRedrawBoundMs);
-  EXPECT_GE(game.sim().captures() - captures, int(engine::kRedrawBoundMs / engine::kRedrawPollMs));
+    clicked = game.sim().now();
+    ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+    captures = game.sim().captures();
+    EXPECT_TRUE(screen.find(engine::refs::kQuestButton));
+    EXPECT_EQ(game.sim().now(), clicked + engine::kRedrawBoundMs);
+    EXPECT_GE(game.sim().captures() - captures, int(engine::kRedrawBoundMs / engine::kRedrawPollMs));
+  }
+}
+
+// A click the game draws ends the wait at the first frame that shows it,
+// over a still world and over a moving one alike.
+TEST(RedrawInWorld, ADrawnClickEndsTheWaitAtItsFrame) {
+  for (const char* world : {"still", "moving"}) {
+    SCOPED_TRACE(world);
+    SimGame game(std::string("world ") + world + "\ndaily at=0 steps=shiyong,shiyong\n", 5, VXMR_SOURCE_DIR);
+    const engine::GameScreen screen;
+    const sim::Ms clicked = game.sim().now();
+    ASSERT_TRUE(screen.click(screen.find(engine::refs::kQuestButton)));
+    screen.find(engine::refs::kQuestButton);
+    EXPECT_LT(game.sim().now(), clicked + engine::kRedrawBoundMs);
+  }
 }
 
 // ---- revival --------------------------------------------------------------
@@ -813,8 +831,11 @@ TEST(UpgradeSkillsInWorld, WithoutAHintClosesThePanelBesideItsHeading) {
 // refuses every click, so the close is not tried again; the panel is left
 // to the next pass, which revives first.
 TEST(UpgradeSkillsInWorld, ACloseIsNotTriedAgainUnderTheReviveDialog) {
-  SimGame game("death at=100ms\n", 5, VXMR_SOURCE_DIR);
-  game.sim().lose_click(2);  // the first close, after the click that opens the panel
+  // The close is lost (the second click, after the one that opens the
+  // panel) and made a quarter second after the panel opened; the death
+  // comes while the routine waits to see the panel gone.
+  SimGame game("death at=600ms\n", 5, VXMR_SOURCE_DIR);
+  game.sim().lose_click(2);
   EXPECT_FALSE(engine::upgrade_skills()) << "the panel stays";
   int closes = 0;
   for (const Step& s : only(game.trace(), Kind::kClick)) closes += s.target != "bianqiang";
