@@ -29,6 +29,7 @@ timeout "$limit" wine e2e-soak.exe "$(winepath -w "$scenario")" "$hours" "$look"
   case "$line" in
     "measure: first hour") echo "  assistant after the first hour: $(assistant_counts)" ;;
     "measure: end") echo "  assistant at the end:           $(assistant_counts)" ;;
+    "measure: "*) echo "  assistant at ${line#measure: } of game time:  $(assistant_counts)" ;;
     *) echo "$line" ;;
   esac
 done

@@ -6,8 +6,8 @@
 //
 // LOOK is plain (Windows 7 reported, the plain references) or xp (Windows 10,
 // the _xp references). Prints "measure: ..." lines at the end of the first
-// hour and at the end, for the script to read the assistant's memory from
-// Linux, and one table; exits non-zero when anything offered was not done,
+// hour, every six hours and at the end, for the script to read the
+// assistant's memory from Linux, and one table; exits non-zero when anything offered was not done,
 // a click met a dialog that refuses clicks (later than one frame of the game
 // after it opened), or a window was left open.
 #include <windows.h>
@@ -125,6 +125,8 @@ int wmain(int argc, wchar_t** argv) {
     Day so_far = read_day(s.events());
     std::printf("soak: %2.0f h of game time, %lld clicks so far\n", double(so_far.last_t) / 3.6e6,
                 so_far.counts["click"]);
+    // Every few hours, so that memory that grows shows as a curve.
+    if (int(h) % 6 == 0) std::printf("measure: %.0f h\n", h);
     std::fflush(stdout);
   }
   std::this_thread::sleep_until(real_of(hours));
