@@ -7,9 +7,9 @@
 // LOOK is plain (Windows 7 reported, the plain references) or xp (Windows 10,
 // the _xp references). Prints "measure: ..." lines at the end of the first
 // hour, every six hours and at the end, for the script to read the
-// assistant's memory from Linux, and one table; exits non-zero when anything offered was not done,
-// a click met a dialog that refuses clicks (later than one frame of the game
-// after it opened), or a window was left open.
+// assistant's memory from Linux, and one table; exits non-zero when anything
+// offered was not done, a click met a dialog that refuses clicks (later than
+// one frame of the game after it opened), or a window was left open.
 #include <windows.h>
 
 #include <algorithm>
