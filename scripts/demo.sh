@@ -8,6 +8,8 @@
 # assistant's run log of the day.
 #   VXMR_DEMO_OUT      folder for the screenshot and the strip (default: build/demo)
 #   VXMR_DEMO_SECONDS  how long to let it play (default: 100)
+#   VXMR_DEMO_LOOK     plain or xp: the game's look and the matching image set
+#                      (default: the scenario's, plain)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +35,7 @@ status=0
 (cd build/windows/tests && timeout $((seconds + 120)) wine e2e-demo.exe \
   "$(winepath -w "$PWD/../../../tests/e2e/scenarios/demo.txt")" "$seconds" \
   "$(winepath -w "$out_abs/vxmr-demo.bmp")" --strip "$(winepath -w "$out_abs/vxmr-demo-day.png")" \
-  --run-log "$(winepath -w "$out_abs/vxmr.log")") || status=$?
+  --run-log "$(winepath -w "$out_abs/vxmr.log")" ${VXMR_DEMO_LOOK:+--look "$VXMR_DEMO_LOOK"}) || status=$?
 if [[ -f "$out_abs/vxmr-demo.bmp" ]]; then
   convert "$out_abs/vxmr-demo.bmp" "$out_abs/vxmr-demo.png" && rm -f "$out_abs/vxmr-demo.bmp"
   echo "demo: screenshot saved to $out/vxmr-demo.png"

@@ -2,8 +2,11 @@
 // through its own window like a player would, then says what happened.
 //
 //   e2e-demo.exe SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]
-//                [--run-log FILE]
+//                [--run-log FILE] [--look plain|xp]
 //
+// With --look, the game is drawn in that look whatever the scenario says,
+// and the assistant is told the Windows version whose image set matches it
+// (plain: Windows 7, xp: Windows 10), as the end-to-end tests pair them.
 // With --strip, the practice game keeps the day in pictures in that file: a
 // small frame at each moment an activity started or ended. With --run-log,
 // the assistant's own log of the day (vxmr.log) is copied there once it has
@@ -24,6 +27,7 @@
 #include <thread>
 
 #include "app/settings.h"
+#include "base/wide_win.h"
 #include "tests/e2e/harness_win.h"
 
 using namespace std::chrono_literals;
@@ -49,7 +53,7 @@ int count(const std::vector<LogEvent>& events, const std::string& name, const st
 int usage() {
   std::fprintf(stderr,
                "usage: e2e-demo SCENARIO SECONDS SCREENSHOT.bmp [--clock-scale S] [--settings FILE] [--strip FILE.png]"
-               " [--run-log FILE]\n");
+               " [--run-log FILE] [--look plain|xp]\n");
   return 2;
 }
 
@@ -79,6 +83,10 @@ int wmain(int argc, wchar_t** argv) {
       o.strip = value;
     } else if (flag == L"--run-log") {
       run_log_copy = value;
+    } else if (flag == L"--look") {
+      if (value != L"plain" && value != L"xp") return usage();
+      o.look = vxmr::narrow(value);
+      o.windows_version = value == L"plain" ? L"win7" : L"win10";
     } else {
       return usage();
     }
