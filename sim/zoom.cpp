@@ -5,19 +5,6 @@
 #include <cstring>
 #include <vector>
 
-// The smooth resampler is the header-only stb_image_resize of Debian's
-// libstb-dev, its implementation compiled here and nowhere else (static, so
-// that another part of a program may compile its own copy).
-//
-// NB: its asserts stay off. Its check that a shrinking tent's weights add up
-// to within a tenth of one fails at many ratios (1000 to 670 pixels, two
-// thirds), although it goes on to normalise them; the other asserts check
-// arguments that resample() fixes itself.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#define STBIR_ASSERT(condition) ((void)0)
-#include <stb_image_resize.h>
-
 namespace vxmr::sim {
 namespace {
 
@@ -35,6 +22,44 @@ int map_centre(int i, int from, int to) {
 }
 
 int scaled(int size, double scale) { return std::max(1, int(std::lround(size * scale))); }
+
+// Bilinear taps along one axis: output pixel o samples the source at its
+// centre, (o + 0.5) * from / to - 0.5, between source pixels i0 and i1 with
+// weight w / 256 on i1. Beyond the edges the edge pixel repeats.
+struct Taps {
+  std::vector<int> i0, i1;
+  std::vector<std::uint32_t> w;
+};
+
+Taps bilinear_taps(int from, int to) {
+  Taps t;
+  t.i0.resize(std::size_t(to));
+  t.i1.resize(std::size_t(to));
+  t.w.resize(std::size_t(to));
+  const std::int64_t den = 2 * std::int64_t(to);
+  for (int o = 0; o < to; ++o) {
+    const std::int64_t num = (2 * std::int64_t(o) + 1) * from - to;  // the sampling point, times den
+    std::int64_t i = floor_div(num, den);
+    std::int64_t w = ((num - i * den) * 256 + den / 2) / den;
+    if (w == 256) {
+      ++i;
+      w = 0;
+    }
+    t.i0[std::size_t(o)] = int(std::clamp<std::int64_t>(i, 0, from - 1));
+    t.i1[std::size_t(o)] = int(std::clamp<std::int64_t>(i + 1, 0, from - 1));
+    t.w[std::size_t(o)] = std::uint32_t(w);
+  }
+  return t;
+}
+
+// a and b blended, w / 256 of b, rounded; red and blue side by side in one
+// multiplication (each lane stays below 2^16), the screen opaque.
+scan::Argb blend(scan::Argb a, scan::Argb b, std::uint32_t w) {
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t rb = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w + 0x800080u) >> 8) & 0xff00ffu;
+  const std::uint32_t g = ((((a >> 8) & 0xffu) * v + ((b >> 8) & 0xffu) * w + 0x80u) >> 8) & 0xffu;
+  return 0xff000000u | rb | (g << 8);
+}
 
 }  // namespace
 
@@ -83,17 +108,43 @@ void ZoomedView::resample(const scan::Image& frame) {
     }
     return;
   }
-  // A tent filter: bilinear when enlarging, as a browser draws a canvas;
-  // when shrinking it spreads over the pixels each one covers. Colour values
-  // are blended as they are stored, without gamma, as browsers do, and the
-  // game's edges repeat outwards rather than fade to black.
-  stbir_resize(frame.bytes(), game_width_, game_height_, int(frame.stride()), shown_.bytes(), width_, height_,
-               int(shown_.stride()), STBIR_TYPE_UINT8, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-               STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
-  // The screen is opaque, whatever rounding made of the fourth channel.
+  // Bilinear both ways, as a browser's compositor draws a canvas at any
+  // zoom: the four pixels around each sampling point, colour values blended
+  // as stored (no gamma), the game's edges repeated outwards rather than
+  // faded to black. In 8-bit fixed point: a browser does this on the
+  // graphics card, and the game must not spend its frame time on it (a
+  // general-purpose float resampler took 40 ms for a 125 % frame, 90 ms at
+  // 200 %, ten times a second while the ground scrolls).
+  const Taps across = bilinear_taps(game_width_, width_);
+  const Taps down = bilinear_taps(game_height_, height_);
+  // Each source row blended across once, kept while the rows below use it.
+  std::vector<scan::Argb> upper(static_cast<std::size_t>(width_)), lower(static_cast<std::size_t>(width_));
+  int upper_row = -1, lower_row = -1;
+  auto across_row = [&](int y, std::vector<scan::Argb>& out) {
+    const scan::Argb* src = frame.row(y);
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = std::size_t(x);
+      out[i] = blend(src[across.i0[i]], src[across.i1[i]], across.w[i]);
+    }
+  };
   for (int y = 0; y < height_; ++y) {
-    scan::Argb* row = shown_.row(y);
-    for (int x = 0; x < width_; ++x) row[x] |= 0xff000000u;
+    const int y0 = down.i0[std::size_t(y)], y1 = down.i1[std::size_t(y)];
+    if (y0 != upper_row) {
+      if (y0 == lower_row) {
+        std::swap(upper, lower);
+        std::swap(upper_row, lower_row);
+      } else {
+        across_row(y0, upper);
+        upper_row = y0;
+      }
+    }
+    if (y1 != lower_row) {
+      across_row(y1, lower);
+      lower_row = y1;
+    }
+    const std::uint32_t w = down.w[std::size_t(y)];
+    scan::Argb* dst = shown_.row(y);
+    for (int x = 0; x < width_; ++x) dst[x] = blend(upper[std::size_t(x)], lower[std::size_t(x)], w);
   }
 }
 

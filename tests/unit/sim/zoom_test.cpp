@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
+
+// The oracle for enlarging: stb's triangle filter, which is bilinear there.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
 
 #include "sim/scenario.h"
 #include "sim/zoom.h"
@@ -177,6 +184,72 @@ TEST(Zoom, HundredPercentIsTheGameItself) {
     for (const Point p : {Point{0, 0}, Point{8, 5}, Point{-3, 7}, Point{12, -1}}) {
       EXPECT_EQ(view.to_game(p.x, p.y), p);
       EXPECT_EQ(view.to_window(p.x, p.y), p);
+    }
+  }
+}
+
+scan::Image noise(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  scan::Image f(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) f.set(x, y, 0xff000000u | (rng() & 0xffffffu));
+  return f;
+}
+
+// The largest difference in any colour channel.
+int worst_channel(const scan::Image& a, const scan::Image& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(int((a.at(x, y) >> shift) & 0xff) - int((b.at(x, y) >> shift) & 0xff)));
+  return worst;
+}
+
+// Bilinear in double precision, pixel by pixel: each output pixel's centre
+// sampled between the four source pixels around it, edges repeated.
+scan::Image naive_bilinear(const scan::Image& src, int w, int h) {
+  scan::Image out(w, h);
+  auto axis = [](int o, int from, int to, int& i0, int& i1, double& f) {
+    const double s = (o + 0.5) * from / to - 0.5;
+    const int i = int(std::floor(s));
+    f = s - i;
+    i0 = std::clamp(i, 0, from - 1);
+    i1 = std::clamp(i + 1, 0, from - 1);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int x0, x1, y0, y1;
+      double fx, fy;
+      axis(x, src.width(), w, x0, x1, fx);
+      axis(y, src.height(), h, y0, y1, fy);
+      scan::Argb p = 0xff000000u;
+      for (int shift : {0, 8, 16}) {
+        auto c = [&](int sx, int sy) { return double((src.at(sx, sy) >> shift) & 0xff); };
+        const double v = (c(x0, y0) * (1 - fx) + c(x1, y0) * fx) * (1 - fy) + (c(x0, y1) * (1 - fx) + c(x1, y1) * fx) * fy;
+        p |= scan::Argb(std::lround(v)) << shift;
+      }
+      out.set(x, y, p);
+    }
+  return out;
+}
+
+// Smooth is bilinear at every zoom, within the rounding of its fixed point:
+// against a naive double-precision oracle on noise (the hardest picture for
+// it), and, when enlarging, against stb_image_resize's triangle filter.
+TEST(Zoom, SmoothIsBilinear) {
+  const scan::Image src = noise(61, 37, 7);
+  for (int percent : {50, 67, 80, 90, 110, 125, 150, 175, 200}) {
+    SCOPED_TRACE(percent);
+    ZoomedView view(61, 37, display_scale({percent}), ZoomFilter::Smooth);
+    const scan::Image& shown = view.show(src);
+    EXPECT_LE(worst_channel(shown, naive_bilinear(src, view.width(), view.height())), 1);
+    if (percent > 100) {
+      scan::Image stb(view.width(), view.height());
+      stbir_resize(src.bytes(), 61, 37, int(src.stride()), stb.bytes(), stb.width(), stb.height(), int(stb.stride()),
+                   STBIR_TYPE_UINT8, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                   STBIR_FILTER_TRIANGLE, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
+      EXPECT_LE(worst_channel(shown, stb), 1);
     }
   }
 }
