@@ -10,6 +10,11 @@
 #   VXMR_DEMO_SECONDS  how long to let it play (default: 100)
 #   VXMR_DEMO_LOOK     plain or xp: the game's look and the matching image set
 #                      (default: the scenario's, plain)
+#   VXMR_DEMO_SCENARIO the day to play (default: tests/e2e/scenarios/demo.txt;
+#                      demo-zoom125.txt beside it is the same day zoomed)
+#   VXMR_DEMO_SCREEN   the virtual display (default: 1280x1024x24)
+#   VXMR_DEMO_DPI      the display's scaling, 120 or 144 (default: none, 96),
+#                      in a Wine prefix of its own beside the shared one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +27,16 @@ cmake --build --preset windows -j "$(nproc)" --target vxmr vexmoor-sim e2e-demo
 
 out="${VXMR_DEMO_OUT:-build/demo}"
 seconds="${VXMR_DEMO_SECONDS:-100}"
+scenario="${VXMR_DEMO_SCENARIO:-tests/e2e/scenarios/demo.txt}"
+[[ -f $scenario ]] || { echo "demo: FAILED: no scenario $scenario" >&2; exit 1; }
+scenario_abs="$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")"
+if [[ -n ${VXMR_DEMO_SCREEN:-} ]]; then export VXMR_SCREEN="$VXMR_DEMO_SCREEN"; fi
+if [[ -n ${VXMR_DEMO_DPI:-} ]]; then
+  # Scaling is read when Wine's server starts: a prefix of its own keeps it
+  # away from the one the tests share.
+  export VXMR_DPI="$VXMR_DEMO_DPI"
+  export VXMR_WINE_PREFIX="${VXMR_WINE_PREFIX:-$PWD/build/wine-prefix}-dpi$VXMR_DPI"
+fi
 mkdir -p "$out"
 out_abs="$(cd "$out" && pwd)"
 # The game rewrites the strip as the day goes on: one left by an earlier run
@@ -33,7 +48,7 @@ trap vxmr_wine_cleanup EXIT
 
 status=0
 (cd build/windows/tests && timeout $((seconds + 120)) wine e2e-demo.exe \
-  "$(winepath -w "$PWD/../../../tests/e2e/scenarios/demo.txt")" "$seconds" \
+  "$(winepath -w "$scenario_abs")" "$seconds" \
   "$(winepath -w "$out_abs/vxmr-demo.bmp")" --strip "$(winepath -w "$out_abs/vxmr-demo-day.png")" \
   --run-log "$(winepath -w "$out_abs/vxmr.log")" ${VXMR_DEMO_LOOK:+--look "$VXMR_DEMO_LOOK"}) || status=$?
 if [[ -f "$out_abs/vxmr-demo.bmp" ]]; then

@@ -3,6 +3,9 @@
 # needs. Call vxmr_wine_cleanup (or let the EXIT trap do it) to end both.
 #   VXMR_WINE_PREFIX  prefix folder (default: build/wine-prefix)
 #   VXMR_WIN_VERSION  Windows version Wine reports (default: its own, 6.1)
+#   VXMR_DPI          display scaling of the prefix, 96 (default) to 480; set
+#                     it only with a prefix of its own (scripts/wine-dpi.sh)
+#   VXMR_SCREEN       the virtual display's size and depth (default 1280x1024x24)
 
 _vxmr_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -33,7 +36,7 @@ vxmr_start_display() {
   for n in $(seq 91 140); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then break; fi
   done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${VXMR_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
   VXMR_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
@@ -60,6 +63,17 @@ _vxmr_write_reg() {
     printf '\r\n'
     # No window manager runs on the virtual display: Wine draws the frames.
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n\r\n'
+    # The display's scaling. Wine takes it from this value when its server
+    # starts (the machine-wide one under HKLM\System\CurrentControlSet\
+    # Hardware Profiles\Current\Software\Fonts only when this one is absent).
+    # Without VXMR_DPI the value goes, so a prefix never keeps a scaling it
+    # was once given.
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
+    if [[ -n "${VXMR_DPI:-}" ]]; then
+      printf '"LogPixels"=dword:%08x\r\n\r\n' "$VXMR_DPI"
+    else
+      printf '"LogPixels"=-\r\n\r\n'
+    fi
     if [[ -n "${VXMR_WIN_VERSION:-}" ]]; then
       printf '[HKEY_CURRENT_USER\\Software\\Wine]\r\n"Version"="%s"\r\n\r\n' "$VXMR_WIN_VERSION"
     fi
@@ -69,7 +83,7 @@ _vxmr_write_reg() {
 }
 
 vxmr_prepare_prefix() {
-  local stamp="$WINEPREFIX/.vxmr-ready-3-${VXMR_WIN_VERSION:-default}"
+  local stamp="$WINEPREFIX/.vxmr-ready-3-${VXMR_WIN_VERSION:-default}${VXMR_DPI:+-dpi$VXMR_DPI}"
   if [[ -f "$stamp" ]]; then return 0; fi
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || { echo "wine-env: FAILED: wineboot -i in $WINEPREFIX" >&2; return 1; }
@@ -88,4 +102,12 @@ vxmr_wine_cleanup() {
   fi
 }
 
-vxmr_wine_programs_present && vxmr_start_display && vxmr_prepare_prefix
+# A DPI that Windows would not offer is a mistake in the caller, not a scale.
+vxmr_dpi_valid() {
+  if [[ -n "${VXMR_DPI:-}" ]] && ! [[ $VXMR_DPI =~ ^[0-9]+$ && $VXMR_DPI -ge 96 && $VXMR_DPI -le 480 ]]; then
+    echo "wine-env: FAILED: VXMR_DPI=$VXMR_DPI is not a DPI from 96 to 480" >&2
+    return 1
+  fi
+}
+
+vxmr_wine_programs_present && vxmr_dpi_valid && vxmr_start_display && vxmr_prepare_prefix

@@ -40,6 +40,8 @@
 //                    instance, under_way (the id of the unfinished quest or hunt that
 //                    made the world let this instance pass; absent for the others)
 // Written by the window (sim/window_win.cpp), not the world:
+//   view             zoom (percent), filter ("smooth" or "sharp"), dpi, width, height (the
+//                    game's window on screen, zoomed; sim/zoom.h)
 //   url_opened       url
 //   hang*            lasts
 //   hang_over

@@ -144,8 +144,25 @@ void expect_args(const std::vector<std::string_view>& w, std::size_t n) {
                   ", got " + std::to_string(w.size() - 1)};
 }
 
-const std::set<std::string_view> kSettings = {"look", "size",    "seed",  "placement", "noise",
-                                               "world", "travel", "dig", "respawn", "hover"};
+const std::set<std::string_view> kSettings = {"look",   "size", "seed",    "placement", "noise", "world",
+                                               "travel", "dig",  "respawn", "hover",     "zoom"};
+
+// `zoom P [smooth|sharp]`: P in percent, with or without its sign.
+Zoom zoom(const std::vector<std::string_view>& w) {
+  if (w.size() != 2 && w.size() != 3)
+    throw Failure{"zoom: expected a percentage and optionally smooth or sharp, got " + std::to_string(w.size() - 1) +
+                  " values"};
+  std::string_view percent = w[1];
+  if (percent.ends_with("%")) percent.remove_suffix(1);
+  Zoom z;
+  z.percent = int(integer(percent, kMinZoomPercent, kMaxZoomPercent, "zoom"));
+  if (w.size() == 3) {
+    if (w[2] == "smooth") z.filter = ZoomFilter::Smooth;
+    else if (w[2] == "sharp") z.filter = ZoomFilter::Sharp;
+    else throw Failure{"zoom: expected smooth or sharp, got '" + std::string(w[2]) + "'"};
+  }
+  return z;
+}
 
 // A setting: `size W H`, or a keyword with one value.
 void setting(const std::vector<std::string_view>& w, Scenario& sc) {
@@ -154,6 +171,10 @@ void setting(const std::vector<std::string_view>& w, Scenario& sc) {
     expect_args(w, 2);
     sc.width = int(integer(w[1], 960, 1920, "size width"));
     sc.height = int(integer(w[2], 620, 1200, "size height"));
+    return;
+  }
+  if (cmd == "zoom") {
+    sc.zoom = zoom(w);
     return;
   }
   expect_args(w, 1);

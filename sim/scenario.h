@@ -16,6 +16,9 @@
 //   dig T                      one dig on an ore (3000ms); five digs gather it
 //   respawn T                  a gathered ore's place fills again after T (4000ms)
 //   hover T                    pointer rest on the treasure icon before its join panel (1000ms)
+//   zoom P [smooth|sharp]      the browser shows the game at P percent, 50..200 (100), times
+//                              the display's scaling; smooth blends pixels (default), sharp
+//                              takes the nearest (sim/zoom.h)
 // Happenings (any number, key=value after the keyword):
 //   daily at=T steps=B,B,...   a daily quest offered at T; one pop-up button per step
 //                              (shiyong, zhuangbei, xianzailingqu, querengenggai)
@@ -44,6 +47,7 @@
 
 #include "sim/event_log.h"
 #include "sim/look.h"
+#include "sim/zoom.h"
 
 namespace vxmr::sim {
 
@@ -100,6 +104,7 @@ struct Scenario {
   Ms dig_ms = 3000;
   Ms respawn_ms = 4000;
   Ms hover_ms = 1000;
+  Zoom zoom;  // how the browser shows the game; the world itself knows nothing of it
 
   std::vector<QuestPlan> quests;
   std::vector<TreasurePlan> treasures;

@@ -15,10 +15,16 @@
 //
 // The world's clock follows real time divided by VXMR_CLOCK_SCALE, so that a
 // scaled-down assistant and the game keep the same pace.
+//
+// The scenario's zoom, times the window's DPI / 96, is the scale at which the
+// game area shows the world's frame (sim/zoom.h); the mouse messages it gets
+// are mapped back to the world's pixels. The process is DPI-aware, so that it
+// sees the display's real DPI rather than a virtualised 96.
 #include <windows.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -40,13 +46,14 @@
 #include "sim/scenario.h"
 #include "sim/smooth_font.h"
 #include "sim/world.h"
+#include "sim/zoom.h"
 
 namespace vxmr::sim {
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"VexmoorSimFrame";
 constexpr wchar_t kGameClass[] = L"VexmoorSimGame";
-constexpr int kAddressBarHeight = 28;
+constexpr int kAddressBarHeight = 28;  // at 96 DPI; a browser's bar grows with the display's scaling
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 40;  // the game redraws about 25 times a second
 
@@ -106,6 +113,7 @@ class StripWriter {
 
 struct Game {
   std::unique_ptr<World> world;
+  std::unique_ptr<ZoomedView> view;  // how the game area shows the world's frames
   std::ofstream log_stream;
   std::unique_ptr<EventSink> sink;
   std::unique_ptr<DayStrip> strip;  // between the world and the log, when --strip is given
@@ -194,7 +202,7 @@ std::optional<Scenario> load_scenario(const Options& o, std::wstring* error) {
 void paint_game(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
-  const scan::Image& f = g_game.world->frame();
+  const scan::Image& f = g_game.view->show(g_game.world->frame());
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = f.width();
@@ -212,7 +220,8 @@ std::optional<POINT> pointer_over_game() {
   POINT p;
   if (!GetCursorPos(&p) || WindowFromPoint(p) != g_game.game) return std::nullopt;
   ScreenToClient(g_game.game, &p);
-  return p;
+  const Point g = g_game.view->to_game(p.x, p.y);
+  return POINT{g.x, g.y};
 }
 
 // What the scenario makes of the window itself: it stops answering for a
@@ -273,7 +282,9 @@ void tick() {
 }
 
 LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  // The point on the zoomed picture, as the world's own pixel.
+  const Point game_point = g_game.view->to_game(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+  const int x = game_point.x, y = game_point.y;
   switch (m) {
     case WM_MOUSEMOVE:
       g_game.world->mouse_move(x, y, std::uint32_t(wp));
@@ -303,6 +314,15 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kTickTimer) tick();
       return 0;
+    case WM_GETMINMAXINFO:
+      // A zoomed game may be larger than the screen (as a browser window may
+      // be); the default largest size, the screen's, would cut it off.
+      if (g_game.view) {
+        auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+        mm->ptMaxTrackSize.x = std::max<LONG>(mm->ptMaxTrackSize.x, 4 * g_game.view->width());
+        mm->ptMaxTrackSize.y = std::max<LONG>(mm->ptMaxTrackSize.y, 4 * g_game.view->height());
+      }
+      break;
     case WM_DESTROY:
       KillTimer(w, kTickTimer);
       PostQuitMessage(0);
@@ -321,6 +341,33 @@ int fail(const std::wstring& why) {
   return 2;
 }
 
+// Per-monitor aware where the system knows it (Windows 10 1703 on), else
+// aware of the system's DPI (Vista on). Called before any window exists; a
+// manifest or an earlier call that already decided is left as it is.
+void become_dpi_aware() {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  if (auto set = reinterpret_cast<SetContext>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))) {
+    if (set(reinterpret_cast<HANDLE>(-4)) || set(reinterpret_cast<HANDLE>(-3))) return;  // per monitor v2, v1
+  }
+  SetProcessDPIAware();
+}
+
+// The DPI the window is shown at: its own where the system tells it
+// (Windows 10 1607 on), else the screen's.
+int dpi_of(HWND window) {
+  using GetForWindow = UINT(WINAPI*)(HWND);
+  if (auto get = reinterpret_cast<GetForWindow>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")))) {
+    if (const UINT dpi = get(window); dpi > 0) return int(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kUnscaledDpi;
+}
+
 }  // namespace
 
 // The folder of this program, where the build puts the plain look's font.
@@ -335,6 +382,7 @@ static std::filesystem::path own_folder() {
 }
 
 int run(HINSTANCE instance) {
+  become_dpi_aware();
   std::wstring error;
   auto options = parse_args(&error);
   if (!options) return fail(error);
@@ -381,19 +429,36 @@ int run(HINSTANCE instance) {
   gc.lpszClassName = kGameClass;
   RegisterClassW(&gc);
 
-  const int width = g_game.world->width(), height = g_game.world->height();
-  RECT r{0, 0, width, height + kAddressBarHeight};
+  // The frame is made first, hidden, to learn the DPI it is shown at; the
+  // zoomed size follows from it.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  AdjustWindowRect(&r, style, FALSE);
   const std::wstring title = L"Vexmoor 练习场";
-  g_game.frame = CreateWindowExW(0, kFrameClass, title.c_str(), style, 0, 0, r.right - r.left, r.bottom - r.top,
-                                 nullptr, nullptr, instance, nullptr);
+  g_game.frame = CreateWindowExW(0, kFrameClass, title.c_str(), style, 0, 0, 200, 200, nullptr, nullptr, instance,
+                                 nullptr);
   if (!g_game.frame) return fail(L"cannot create the window");
+  const int dpi = dpi_of(g_game.frame);
+  const Zoom zoom = scenario->zoom;
+  g_game.view = std::make_unique<ZoomedView>(g_game.world->width(), g_game.world->height(), display_scale(zoom, dpi),
+                                             zoom.filter);
+  const int width = g_game.view->width(), height = g_game.view->height();
+  const int bar = MulDiv(kAddressBarHeight, dpi, kUnscaledDpi);
+  RECT r{0, 0, width, height + bar};
+  AdjustWindowRect(&r, style, FALSE);
+  SetWindowPos(g_game.frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (g_game.sink) {
+    Event view;
+    view.name = "view";
+    g_game.sink->record(view.with("zoom", zoom.percent)
+                            .with("filter", std::string(zoom_filter_name(zoom.filter)))
+                            .with("dpi", dpi)
+                            .with("width", width)
+                            .with("height", height));
+  }
   g_game.address = CreateWindowExW(0, L"EDIT", options->url.empty() ? L"about:vexmoor" : options->url.c_str(),
-                                   WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width,
-                                   kAddressBarHeight, g_game.frame, nullptr, instance, nullptr);
-  g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, kAddressBarHeight, width, height,
-                                g_game.frame, nullptr, instance, nullptr);
+                                   WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width, bar,
+                                   g_game.frame, nullptr, instance, nullptr);
+  g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, bar, width, height, g_game.frame,
+                                nullptr, instance, nullptr);
   ShowWindow(g_game.frame, SW_SHOWNORMAL);
   SetForegroundWindow(g_game.frame);
   g_game.last_tick = std::chrono::steady_clock::now();
@@ -406,6 +471,7 @@ int run(HINSTANCE instance) {
   }
   g_game.strip_writer.reset();  // writes what is still waiting
   g_game.world.reset();
+  g_game.view.reset();
   return 0;
 }
 

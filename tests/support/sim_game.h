@@ -16,6 +16,17 @@
 // otherwise: a scrolling ground changes every frame, so no search is
 // answered from memory and an hour of world time takes minutes under the
 // sanitizers. The end-to-end tests play the plain look's moving ground.
+//
+// A zoomed browser: `zoom 125` (or `zoom 150 sharp`) in the text shows the
+// game zoomed, and a dpi other than 96 scales it further, as a browser on a
+// scaled display does:
+//
+//   SimGame game("zoom 125\ndaily at=0 steps=shiyong\n", 5, source, 144);  // 187.5 %
+//
+// The engine then captures the zoomed picture and its clicks are mapped back
+// to the game's pixels (sim().view()); the world's log keeps the game's own.
+// The binding looks under the point (500, 500): below about 77 % the default
+// 1000 x 650 game no longer covers it, so give such a zoom a larger `size`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,7 +54,8 @@ namespace vxmr::testing {
 class SimGame {
  public:
   // source_dir: the shipped reference folder (BMPs and text_lib.txt).
-  SimGame(const std::string& scenario_text, int os_code, const std::filesystem::path& source_dir)
+  SimGame(const std::string& scenario_text, int os_code, const std::filesystem::path& source_dir,
+          int dpi = sim::kUnscaledDpi)
       : previous_config_(engine::current_config()), choices_(std::make_shared<Choices>()) {
     std::string text = scenario_text;
     if (text.find("look ") == std::string::npos)
@@ -52,7 +64,7 @@ class SimGame {
     std::string error;
     auto sc = sim::parse_scenario(text, &error);
     EXPECT_TRUE(sc.has_value()) << error;
-    sim_ = std::make_unique<SimPlatform>(sc.value_or(sim::Scenario{}));
+    sim_ = std::make_unique<SimPlatform>(sc.value_or(sim::Scenario{}), dpi);
     clock_ = std::make_unique<VirtualClock>(*sim_);
 
     engine::EngineConfig config;

@@ -2,10 +2,15 @@
 // routines natively against real pixels:
 //
 //   capture        the world's current frame (the game window is the whole
-//                  world, at screen (0, 0): screen = game coordinates)
+//                  world, at screen (0, 0): screen = window coordinates)
 //   post_message   the world's mouse_move / mouse_down / mouse_up, with x in
 //                  the low word and y in the high word of lParam, wParam as sent
 //   set_cursor_pos the world's hover (hover_leave outside the game area)
+//
+// The scenario's zoom (and a display DPI other than 96) shows the game as a
+// zoomed browser does (sim/zoom.h): captures are the resampled picture at the
+// window's size, and points posted or pointed at are mapped back to the
+// game's own pixels, which the world and its log keep.
 //
 // It also keeps the trace of a run: every search (as a SearchObserver of the
 // game view), every click with what the world says it hit, every cursor move and
@@ -29,6 +34,7 @@
 #include "tests/support/find_result_text.h"
 #include "sim/scenario.h"
 #include "sim/world.h"
+#include "sim/zoom.h"
 
 namespace vxmr::testing {
 
@@ -39,6 +45,7 @@ struct Step {
   sim::Ms t = 0;              // world time when it happened (a pause: when it began)
   engine::SearchCall search;  // kSearch
   int x = 0, y = 0;           // kClick, kCursor: the client point
+  int game_x = 0, game_y = 0;  // kClick, kCursor: that point in the game's own pixels
   std::string target;         // kClick: what the world says lies under it ("" ground)
   sim::Ms ms = 0;             // kPause
 
@@ -69,7 +76,14 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   static constexpr WindowHandle kBrowser = 0x3001;
   static constexpr WindowHandle kDesktop = 0x10010;
 
-  explicit SimPlatform(const sim::Scenario& scenario) : world_(scenario, &log_) {}
+  // dpi: the display's, which a browser multiplies into the page zoom.
+  explicit SimPlatform(const sim::Scenario& scenario, int dpi = sim::kUnscaledDpi)
+      : world_(scenario, &log_),
+        view_(scenario.width, scenario.height, sim::display_scale(scenario.zoom, dpi), scenario.zoom.filter) {}
+
+  // How the game is shown: the window's size, and the mapping of its points
+  // to the game's (the identity at 100 % on 96 DPI).
+  const sim::ZoomedView& view() const { return view_; }
 
   // The world, its log and the trace, held for as long as the object lives.
   struct Locked {
@@ -177,8 +191,20 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     if (w != kGame) return false;
     std::lock_guard l(mu_);
     ++captures_;
-    frame = world_.now() < drawn_at_ ? undrawn_ : world_.frame();
-    if (retouch_) retouch_(frame);
+    const scan::Image& drawn = world_.now() < drawn_at_ ? undrawn_ : world_.frame();
+    if (view_.unscaled()) {
+      frame = drawn;
+      if (retouch_) retouch_(frame);
+      return true;
+    }
+    // The retouch paints in the game's own pixels, before the browser zooms.
+    if (retouch_) {
+      scan::Image game = drawn;
+      retouch_(game);
+      frame = view_.show(game);
+    } else {
+      frame = view_.show(drawn);
+    }
     return true;
   }
   WindowHandle desktop_window() override { return kDesktop; }
@@ -194,7 +220,8 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
       }
       return;
     }
-    const int x = x_of(lp), y = y_of(lp);
+    const sim::Point game = view_.to_game(x_of(lp), y_of(lp));
+    const int x = game.x, y = game.y;
     const auto wparam = std::uint32_t(wp);
     switch (m) {
       case engine::kWmMouseMove: world_.mouse_move(x, y, wparam); break;
@@ -230,9 +257,12 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     s.t = world_.now();
     s.x = x;
     s.y = y;
+    const sim::Point game = view_.to_game(x, y);
+    s.game_x = game.x;
+    s.game_y = game.y;
     trace_.push_back(std::move(s));
     if (inside(x, y)) {
-      world_.hover(x, y);
+      world_.hover(game.x, game.y);
     } else {
       world_.hover_leave();
     }
@@ -251,14 +281,19 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     s.t = world_.now();
     s.x = x_of(lp);
     s.y = y_of(lp);
+    const sim::Point game = view_.to_game(s.x, s.y);
+    s.game_x = game.x;
+    s.game_y = game.y;
     s.target = "(not delivered)";
     return s;
   }
-  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < world_.width() && y < world_.height(); }
+  // Over the game's window, in window (screen) pixels.
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < view_.width() && y < view_.height(); }
 
   std::mutex mu_;
   sim::EventRecorder log_;
   sim::World world_;
+  sim::ZoomedView view_;
   std::vector<Step> trace_;
   std::vector<Message> messages_;
   int captures_ = 0;
