@@ -5,6 +5,9 @@
 // - a start creates a thread for each ticked row, in the table's order;
 // - the task loop looks for the cues in the order of their rank and lets the
 //   first routine whose cue shows and whose box is ticked play (rank 1 first);
+// - a routine that has returned is run anew: a quest routine (its cycles ran
+//   out, which a day of quick cycles reaches) when its cue shows again, a
+//   treasure visit (one per opening) once its cue has gone;
 // - a routine let play pauses every other row that has a thread;
 // - a stop ends the rows' threads in the table's order, then the task loop;
 // - the app's task boxes keep their ticks under the rows' keys.
@@ -31,12 +34,13 @@ struct RosterRow {
   Reference cue;          // what on screen calls for it
   int rank;               // the task loop's order: 1 is looked for first and wins over the rest
   std::string_view tick;  // the settings key of its task box
+  bool once_per_showing;  // returned, it runs again only after its cue has gone (else as soon as its cue shows)
 };
 
 inline constexpr std::array<RosterRow, 3> kRoster = {{
-    {Routine::kMainQuest, "主线任务", main_quest, refs::kMainMarker, 3, "一键升级"},
-    {Routine::kDailyQuest, "日常任务", daily_quest, refs::kDailyMarker, 2, "日常任务"},
-    {Routine::kTreasureHunt, "广寒宫寻宝", treasure_hunt, refs::kTreasureCue, 1, "广寒宫寻宝"},
+    {Routine::kMainQuest, "主线任务", main_quest, refs::kMainMarker, 3, "一键升级", false},
+    {Routine::kDailyQuest, "日常任务", daily_quest, refs::kDailyMarker, 2, "日常任务", false},
+    {Routine::kTreasureHunt, "广寒宫寻宝", treasure_hunt, refs::kTreasureCue, 1, "广寒宫寻宝", true},
 }};
 inline constexpr std::size_t kRoutineCount = kRoster.size();
 

@@ -43,9 +43,13 @@ void task_loop(TaskThreads& threads) {
       // pressed before its marker shows would otherwise wait for good.
       threads.release_if_active_finished();
     }
-    // A visit of the treasure hunt ends with the event off screen; when it
-    // shows again, that is a new opening, and the next activation visits it.
-    if (!cues.has(Routine::kTreasureHunt)) threads.forget_finished(Routine::kTreasureHunt);
+    // A routine that has returned is let go, so that the next activation
+    // runs it anew: a quest routine while its marker shows (its cycles run
+    // out while the day's quests keep coming), a visit of the treasure hunt
+    // once the event is off screen (when it shows again, that is a new
+    // opening).
+    for (const RosterRow* row : rows)
+      if (cues.has(row->id) != row->once_per_showing) threads.forget_finished(row->id);
     if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }

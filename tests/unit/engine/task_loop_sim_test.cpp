@@ -200,6 +200,29 @@ TEST(TaskLoopInWorld, AVisitOverWithItsBannerStillShownLetsTheQuestsPlay) {
   EXPECT_TRUE(threads.stop_all());
 }
 
+// A quest routine whose cycles have run out while its quests keep coming:
+// with its marker on screen the loop runs it anew, where a finished treasure
+// visit waits for its banner to go.
+TEST(TaskLoopInWorld, AQuestRoutineThatHasReturnedRunsAnewAtItsMarker) {
+  SimGame game("daily at=0 steps=shiyong\ntreasure at=0\n", 5, VXMR_SOURCE_DIR);
+  {
+    auto l = game.sim().lock();
+    for (const sim::ElementBox& e : l.world.visible_elements())
+      if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
+  }
+  game.set_choice(Routine::kDailyQuest, true);
+  game.set_choice(Routine::kTreasureHunt, true);
+  std::atomic<int> daily_runs{0}, visits{0};
+  engine::TaskThreads threads({[] {}, [] {}, [&] { daily_runs.fetch_add(1); }, [&] { visits.fetch_add(1); }});
+  threads.start({Routine::kDailyQuest, Routine::kTreasureHunt});
+  while (!threads.finished(Routine::kDailyQuest) || !threads.finished(Routine::kTreasureHunt))
+    std::this_thread::yield();
+  EXPECT_TRUE(game.run_for(3 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+  EXPECT_GE(daily_runs.load(), 2);
+  EXPECT_EQ(visits.load(), 1);
+  EXPECT_TRUE(threads.stop_all());
+}
+
 // The quests were paused for a treasure visit; then the banner is gone and
 // the next daily quest is only offered (its button shows, its marker does not
 // until a quest routine presses the button). No cue qualifies: while the
