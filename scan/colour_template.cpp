@@ -1,6 +1,7 @@
 #include "scan/colour_template.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "scan/colour_text.h"
@@ -15,7 +16,6 @@ constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
 // A filter class covers reference colours within this radius of its centre; the
 // frame test widens by the same amount, so the filter never rejects a match.
 constexpr int kClassRadius = 12;
-constexpr Argb kClassTol = Argb(kPixelTolerance + kClassRadius) * 0x010101u;
 constexpr std::size_t kMaxClasses = 3;
 constexpr std::size_t kCentreCandidates = 24;
 
@@ -74,9 +74,16 @@ void choose_classes(ColourTemplate& t) {
     }
     if (best_cover == 0) break;
     const auto k = std::uint8_t(t.classes.size());
-    t.classes.push_back({best_centre, kClassTol});
+    // The class's test reaches as far as its widest member's tolerance.
+    int reach[3] = {0, 0, 0};
     for (std::size_t i = 0; i < t.counted.size(); ++i)
-      if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) cls[i] = k;
+      if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) {
+        cls[i] = k;
+        for (int c = 0; c < 3; ++c) reach[c] = std::max(reach[c], int((t.counted[i].tolerance >> (8 * c)) & 0xff));
+      }
+    Argb tolerance = 0;
+    for (int c = 0; c < 3; ++c) tolerance |= Argb(std::min(reach[c] + kClassRadius, 255)) << (8 * c);
+    t.classes.push_back({best_centre, tolerance});
   }
   // Runs of four same-class pixels along rows become one step each.
   std::vector<int> grid(std::size_t(t.width) * std::size_t(t.height), -1);
@@ -108,9 +115,38 @@ void choose_classes(ColourTemplate& t) {
     }
 }
 
+// Every blend pixel (x, y) can show on a frame brought back with `spread`:
+// its colour mixed with a neighbour across, one above or below, and the one
+// diagonal between them, up to the spread each way (the image's edge pixels
+// repeat outwards). The blend is bilinear, so its extremes lie at the
+// corners of the weights: taken there, per channel.
+void widen_pixel(const ImageView& im, int x, int y, const Spread& spread, TemplatePixel* out) {
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  auto at = [&](int px, int py) { return im.at(std::clamp(px, 0, im.width - 1), std::clamp(py, 0, im.height - 1)); };
+  for (int sx : {-1, 1})
+    for (int sy : {-1, 1}) {
+      const Argb p = at(x, y), across = at(x + sx, y), down = at(x, y + sy), diagonal = at(x + sx, y + sy);
+      for (double wx : {0.0, spread.x})
+        for (double wy : {0.0, spread.y})
+          for (int c = 0; c < 3; ++c) {
+            auto ch = [&](Argb v) { return double((v >> (8 * c)) & 0xff); };
+            const double v = (1 - wx) * (1 - wy) * ch(p) + wx * (1 - wy) * ch(across) + (1 - wx) * wy * ch(down) +
+                             wx * wy * ch(diagonal);
+            lo[c] = std::min(lo[c], int(std::floor(v)));
+            hi[c] = std::max(hi[c], int(std::ceil(v)));
+          }
+    }
+  out->colour = 0;
+  out->tolerance = 0;
+  for (int c = 0; c < 3; ++c) {
+    out->colour |= Argb((lo[c] + hi[c]) / 2) << (8 * c);
+    out->tolerance |= Argb(std::min((hi[c] - lo[c] + 1) / 2 + kPixelTolerance, 255)) << (8 * c);
+  }
+}
+
 }  // namespace
 
-ColourTemplate prepare_colour_template(const ImageView& im) {
+ColourTemplate prepare_colour_template(const ImageView& im, const Spread& spread) {
   ColourTemplate t;
   if (im.empty()) return t;
   t.width = im.width;
@@ -149,7 +185,10 @@ ColourTemplate prepare_colour_template(const ImageView& im) {
             if (nx >= 0 && ny >= 0 && nx < im.width && ny < im.height && fg[idx(nx, ny)]) count = true;
           }
       }
-      if (count) pixels.push_back({std::int16_t(x), std::int16_t(y), rgb_of(im.at(x, y))});
+      if (!count) continue;
+      TemplatePixel p{std::int16_t(x), std::int16_t(y), rgb_of(im.at(x, y))};
+      if (!spread.none()) widen_pixel(im, x, y, spread, &p);
+      pixels.push_back(p);
     }
   for (std::size_t i : spread_order(pixels.size())) t.counted.push_back(pixels[i]);
   choose_classes(t);

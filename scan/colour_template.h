@@ -17,20 +17,28 @@
 // the corners disagree, every pixel counts.
 //
 // A counted pixel agrees when each channel of the screen pixel is within
-// kPixelTolerance of the reference pixel.
+// kPixelTolerance of the reference pixel. On a frame brought back from
+// another scale (game_scale.h) a pixel may have taken up to the spread of
+// its neighbours' colours: its colour is then the middle of every blend it
+// can show, and its tolerance reaches each end of them, plus kPixelTolerance.
+// Pixels inside a plain area keep their colour and tolerance; a caption's
+// edges widen.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "scan/game_scale.h"
 #include "scan/image.h"
 #include "scan/kernels.h"
+#include "scan/search_types.h"
 
 namespace vxmr::scan {
 
 struct TemplatePixel {
   std::int16_t x = 0, y = 0;
   Argb colour = 0;
+  Argb tolerance = Argb(kPixelTolerance) * 0x010101u;  // per channel
 };
 
 // A colour class of the position filter: frame pixels outside `tolerance` of
@@ -66,7 +74,7 @@ struct ColourTemplate {
   int filter_weight = 0;  // pixels the units cover together
 };
 
-ColourTemplate prepare_colour_template(const ImageView& image);
+ColourTemplate prepare_colour_template(const ImageView& image, const Spread& spread = {});
 
 // True when (x, y) of the image counts under the rule above; used by tools and tests.
 std::vector<std::uint8_t> counted_mask(const ColourTemplate& t);

@@ -15,8 +15,6 @@
 namespace vxmr::scan {
 namespace {
 
-constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
-
 // The filter's maps of one region, per colour class: a "certain mismatch" map
 // and its run-of-four sums. Templates of one list often share their classes
 // (buttons of one style), so each map serves every template that needs it.
@@ -145,7 +143,7 @@ class ColourSearch final : public PositionEvaluator {
     int miss = 0;
     for (const auto& p : t_.counted) {
       const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
-      if (!channels_within(f, p.colour, kTol) && ++miss > limit) break;
+      if (!channels_within(f, p.colour, p.tolerance) && ++miss > limit) break;
     }
     return miss;
   }
@@ -155,7 +153,7 @@ class ColourSearch final : public PositionEvaluator {
     int miss = 0;
     for (const auto& p : t_.counted) {
       const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
-      if (!channels_within(f, p.colour, kTol) && ++miss > allowance_) {
+      if (!channels_within(f, p.colour, p.tolerance) && ++miss > allowance_) {
         *score = {miss, int(t_.counted.size())};
         return false;
       }
@@ -189,9 +187,17 @@ double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
 // the others, and once template k has a match the later ones cannot matter,
 // so they leave the pass, while the earlier ones go on to their last row.
 FindResult find_colour_templates(const ImageView& frame, const Area& area,
-                                 std::span<const PreparedImage* const> templates, double similarity) {
+                                 std::span<const PreparedImage* const> images, double similarity,
+                                 const Spread& spread) {
+  // The templates at the frame's spread, held for the search.
+  std::vector<std::shared_ptr<const ColourTemplate>> held;
+  std::vector<const ColourTemplate*> templates;
+  for (const PreparedImage* image : images) {
+    if (image && !spread.none()) held.push_back(image->colour_at(spread));
+    templates.push_back(!image ? nullptr : spread.none() ? &image->colour : held.back().get());
+  }
   std::size_t most = 0;
-  for (const PreparedImage* t : templates) most += t ? 2 * t->colour.classes.size() : 0;
+  for (const ColourTemplate* t : templates) most += t ? 2 * t->classes.size() : 0;
   ClassMaps maps(frame, area, most);
   std::deque<ColourSearch> searches;  // never moved: the scans point into them
   std::vector<RowScan> scans;
@@ -199,7 +205,7 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
   int rows = 0, tallest = 0;
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i]) continue;
-    ColourSearch& search = searches.emplace_back(frame, area, templates[i]->colour, similarity);
+    ColourSearch& search = searches.emplace_back(frame, area, *templates[i], similarity);
     if (!search.searchable()) {
       searches.pop_back();
       continue;
@@ -208,7 +214,7 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
     scans.emplace_back(search.grid(), search.filter(), search);
     index.push_back(int(i));
     rows = std::max(rows, scans.back().rows());
-    tallest = std::max(tallest, templates[i]->colour.height);
+    tallest = std::max(tallest, templates[i]->height);
   }
   FindResult found;
   std::size_t live = scans.size();  // templates [0, live) are still in the running
@@ -310,6 +316,15 @@ std::string reference_size_refusal(int width, int height) {
          std::to_string(kMaxReferencePixels) + " pixels)";
 }
 
+std::shared_ptr<const ColourTemplate> PreparedImage::colour_at(const Spread& spread) const {
+  std::lock_guard lock(spread_mu_);
+  if (!at_spread_ || spread_ != spread) {
+    at_spread_ = std::make_shared<const ColourTemplate>(prepare_colour_template(image.view(), spread));
+    spread_ = spread;
+  }
+  return at_spread_;
+}
+
 std::shared_ptr<const PreparedImage> prepare_image(Image image) {
   if (!reference_size_refusal(image.width(), image.height()).empty()) return nullptr;
   auto p = std::make_shared<PreparedImage>();
@@ -327,19 +342,21 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
 }
 
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                      const std::optional<ColourTarget>& colour, double similarity) {
+                      const std::optional<ColourTarget>& colour, double similarity, const Spread& spread) {
   if (frame.empty() || std::isnan(similarity)) return {};
   similarity = clamp_similarity(similarity);
   const Area area = clip_region(region, frame.width, frame.height);
   if (area.width <= 0) return {};
 
-  if (!colour) return find_colour_templates(frame, area, templates, similarity);
+  if (!colour) return find_colour_templates(frame, area, templates, similarity, spread);
   std::optional<BinaryScreen> screen;  // built once, only if some template fits
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
     const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
     if (pattern.empty()) continue;
-    if (!screen) screen = make_binary_screen(frame, area, *colour);
+    // The reference is seen through the colour as it is; the screen through
+    // the colour as the frame's spread may have blended it.
+    if (!screen) screen = make_binary_screen(frame, area, widen_for(*colour, spread));
     BinarySearch search(pattern, *screen, similarity);
     std::optional<FindResult> r;
     search.scan([&](const Match& m) {
@@ -352,7 +369,7 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
 }
 
 NearMiss closest_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                       std::string_view delta_colour) {
+                       std::string_view delta_colour, const Spread& spread) {
   NearMiss best;
   if (frame.empty()) return best;
   const Area area = clip_region(region, frame.width, frame.height);
@@ -370,7 +387,8 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
     const double floor = best.index < 0 ? 0.0 : best.similarity;
     std::optional<Match> m;
     if (!colour) {
-      const ColourTemplate& t = templates[i]->colour;
+      const auto at_spread = spread.none() ? nullptr : templates[i]->colour_at(spread);
+      const ColourTemplate& t = at_spread ? *at_spread : templates[i]->colour;
       if (t.counted.empty() || !area.fits(t.width, t.height)) continue;
       if (!maps) maps.emplace(frame, area, most);
       m = closest_colour(frame, area, t, *maps, floor);
@@ -378,7 +396,7 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
       if (!area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
       const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
       if (pattern.empty()) continue;
-      if (!screen) screen = make_binary_screen(frame, area, *colour);
+      if (!screen) screen = make_binary_screen(frame, area, widen_for(*colour, spread));
       m = closest_binary(pattern, *screen, floor);
     }
     if (!m) continue;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,7 @@
 
 #include "scan/colour_template.h"
 #include "scan/colour_text.h"
+#include "scan/game_scale.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
@@ -44,6 +46,16 @@ namespace vxmr::scan {
 struct PreparedImage {
   Image image;
   ColourTemplate colour;
+
+  // The template for a frame brought back with `spread` (game_scale.h),
+  // made at the first search at that spread and kept until another spread
+  // is asked for: the scale changes only when the game's zoom does.
+  std::shared_ptr<const ColourTemplate> colour_at(const Spread& spread) const;
+
+ private:
+  mutable std::mutex spread_mu_;
+  mutable Spread spread_;
+  mutable std::shared_ptr<const ColourTemplate> at_spread_;
 };
 
 // A reference larger than any game frame can never match, and preparing
@@ -59,8 +71,10 @@ std::string reference_size_refusal(int width, int height);
 // Null for an image that reference_size_refusal refuses.
 std::shared_ptr<const PreparedImage> prepare_image(Image image);
 
+// On a frame brought back from another scale, `spread` is its spread
+// (game_scale.h): templates and colours allow for it.
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                      const std::optional<ColourTarget>& delta_colour, double similarity);
+                      const std::optional<ColourTarget>& delta_colour, double similarity, const Spread& spread = {});
 // The same with the delta colour as text ("" for none), as the tool takes it.
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
                       std::string_view delta_colour, double similarity);
@@ -78,6 +92,6 @@ struct NearMiss {
 // when something comes close, at most one scoring of every position when
 // nothing does.
 NearMiss closest_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
-                       std::string_view delta_colour);
+                       std::string_view delta_colour, const Spread& spread = {});
 
 }  // namespace vxmr::scan

@@ -45,7 +45,8 @@ std::shared_ptr<const Dictionary> Scanner::dictionary() const {
 }
 
 FindResult Scanner::find_image(const ImageView& frame, const Region& region, std::span<const std::string> files,
-                               const std::optional<ColourTarget>& delta_colour, double similarity) {
+                               const std::optional<ColourTarget>& delta_colour, double similarity,
+                               const Spread& spread) {
   std::shared_ptr<const std::filesystem::path> folder;
   {
     std::lock_guard<std::mutex> lk(mu_);
@@ -58,14 +59,14 @@ FindResult Scanner::find_image(const ImageView& frame, const Region& region, std
     held.push_back(cache_.get(*folder, name));
     list.push_back(held.back().get());
   }
-  return scan::find_image(frame, region, list, delta_colour, similarity);
+  return scan::find_image(frame, region, list, delta_colour, similarity, spread);
 }
 
 FindResult Scanner::find_text(const ImageView& frame, const Region& region, std::string_view text,
-                              const ColourTarget& colour, double similarity) {
+                              const ColourTarget& colour, double similarity, const Spread& spread) {
   const std::shared_ptr<const Dictionary> dict = dictionary();
   if (!dict) return {};
-  return scan::find_text(frame, region, *dict, text, colour, similarity);
+  return scan::find_text(frame, region, *dict, text, colour, similarity, spread);
 }
 
 FindResult Scanner::find_image(const ImageView& frame, const Region& region, std::string_view file_list,

@@ -40,11 +40,13 @@ class Scanner {
 
   // files: names relative to the resource folder, the first found wins; see
   // image_search.h for the rest.
+  // `spread`: of a frame brought back from another scale (game_scale.h).
   FindResult find_image(const ImageView& frame, const Region& region, std::span<const std::string> files,
-                        const std::optional<ColourTarget>& delta_colour, double similarity);
+                        const std::optional<ColourTarget>& delta_colour, double similarity,
+                        const Spread& spread = {});
   // See text_search.h.
   FindResult find_text(const ImageView& frame, const Region& region, std::string_view text,
-                       const ColourTarget& colour, double similarity);
+                       const ColourTarget& colour, double similarity, const Spread& spread = {});
 
   // The same in the component's text forms: file_list one name or several
   // joined by '|'; delta colour "" or "RRGGBB-DDDDDD", colour

@@ -56,7 +56,7 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
 }
 
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
-                     const ColourTarget& colour, double similarity) {
+                     const ColourTarget& colour, double similarity, const Spread& spread) {
   if (frame.empty() || std::isnan(similarity)) return {};
   similarity = std::min(similarity, 1.0);
   const auto glyphs = glyphs_for(dictionary, text);
@@ -64,7 +64,7 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
-  const BinaryScreen screen = make_binary_screen(frame, area, colour);
+  const BinaryScreen screen = make_binary_screen(frame, area, widen_for(colour, spread));
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
   const bool composed = glyphs.size() > 1;

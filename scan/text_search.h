@@ -22,6 +22,7 @@
 
 #include "scan/colour_text.h"
 #include "scan/dictionary.h"
+#include "scan/game_scale.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
@@ -32,8 +33,10 @@ namespace vxmr::scan {
 // than the font's advance, and narrow glyphs leave wide gaps.
 inline int kMaxComposeGap(int taller_height) { return taller_height / 2 > 2 ? taller_height / 2 : 2; }
 
+// On a frame brought back from another scale, the screen is seen through
+// the colour widened for its spread (game_scale.h).
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
-                     const ColourTarget& colour, double similarity);
+                     const ColourTarget& colour, double similarity, const Spread& spread = {});
 // The same with the colour as text "RRGGBB-DDDDDD", as the tool takes it.
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
                      std::string_view colour_text, double similarity);

@@ -2,6 +2,7 @@
 
 #include "base/file_path.h"
 #include "base/run_log.h"
+#include "engine/screen/game_screen.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/input.h"
 #include "engine/screen/platform.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr int kGamePointX = 500, kGamePointY = 500;      // inside the docked browser's page
 constexpr int kParkRightGap = 50, kParkBottomGap = 100;  // cursor parked away from the game
+// What is always on the game's screen, whatever it is doing: the scale is
+// measured from these. The quest button shows while a quest is offered.
+inline constexpr Stems kLandmarks{"bianqiang", "renwu"};
 
 }  // namespace
 
@@ -44,6 +48,8 @@ std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
   view.bind(under);
   run_log("start: bound the game window " + platform().describe_window(under) + " in the browser " +
           platform().describe_window(browser));
+  // Placed and parked first: the browser's final size is the one measured.
+  view.measure_scale(reference_files(kLandmarks, config.plain_image_set));
   return browser;
 }
 

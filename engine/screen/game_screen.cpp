@@ -104,13 +104,15 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   const int x = found->at.x + dx, y = found->at.y + dy;
   const scan::Area patch = redraw_patch(x, y);
   const auto before = wait_for_redraw ? game_view().area_signature(patch) : std::nullopt;
-  post_click(game_view().window(), x, y);
+  const auto [wx, wy] = game_view().to_window(x, y);  // the game's pixel, where the window shows it
+  post_click(game_view().window(), wx, wy);
   owe_redraw(before, patch);
   return found->at;
 }
 
 void GameScreen::rest_pointer_on(const Found& found, int dx, int dy) const {
-  move_cursor_to(game_view().window(), found.at.x + dx, found.at.y + dy);
+  const auto [wx, wy] = game_view().to_window(found.at.x + dx, found.at.y + dy);
+  move_cursor_to(game_view().window(), wx, wy);
 }
 
 std::optional<Point> GameScreen::click(std::optional<Found> found, int dx, int dy) const {

@@ -1,6 +1,9 @@
 #include "engine/screen/game_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "engine/screen/input.h"
 #include "engine/screen/platform.h"
 #include "scan/frame_hash.h"
+#include "scan/scale_finder.h"
 
 namespace vxmr::engine {
 namespace {
@@ -98,8 +102,109 @@ bool GameView::load_dictionary(std::string_view file) {
 bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
   forget_frames();
   std::lock_guard lock(mu_);
-  binding_ = {window, mode};
+  binding_ = {};
+  binding_.window = window;
+  binding_.mode = mode;
+  unrecognised_said_ = false;
   return window != 0;
+}
+
+scan::GameScale GameView::scale() const {
+  std::lock_guard lock(mu_);
+  return *binding_.scale;
+}
+
+std::pair<int, int> GameView::to_window(int x, int y) const {
+  std::shared_ptr<const scan::GameScale> s;
+  {
+    std::lock_guard lock(mu_);
+    s = binding_.scale;
+  }
+  if (s->unscaled()) return {x, y};
+  return {s->window_x(x), s->window_y(y)};
+}
+
+bool GameView::measure_scale(std::vector<std::string> landmarks) {
+  {
+    std::lock_guard lock(mu_);
+    if (binding_.window == 0) return false;
+    binding_.landmarks = std::move(landmarks);
+  }
+  const Binding b = binding();
+  std::lock_guard one_at_a_time(capture_mu_);
+  scan::Image capture;
+  if (!platform().capture(b.window, b.mode, capture)) {
+    run_log("zoom not measured: the game window could not be captured");
+    return false;
+  }
+  captures_.fetch_add(1, std::memory_order_relaxed);
+  measure_on(capture, true);
+  return binding().recognised;
+}
+
+void GameView::measure_on(const scan::Image& capture, bool announce) {
+  Binding b = binding();
+  const std::filesystem::path folder = scanner_.resource_path();
+  std::vector<std::shared_ptr<const scan::PreparedImage>> held;
+  std::vector<const scan::PreparedImage*> landmarks;
+  for (const std::string& file : b.landmarks) {
+    held.push_back(scanner_.cache().get(folder, file));
+    landmarks.push_back(held.back().get());
+  }
+  // A start searches thoroughly; a look again while no scale fits only at
+  // the likely scales, since it repeats.
+  const scan::ScaleFit fit = scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
+                                              announce || b.recognised ? scan::ScaleSearch::kThorough
+                                                                       : scan::ScaleSearch::kLikely);
+  const std::int64_t now = screen_now_ms();
+  std::string said;
+  bool changed = false;
+  {
+    std::lock_guard lock(mu_);
+    if (binding_.window != b.window) return;  // bound anew meanwhile
+    binding_.measured_ms = now;
+    auto scale = std::make_shared<const scan::GameScale>(capture.width(), capture.height(), fit.found ? fit.scale : 1.0);
+    const auto name = [&](int i) { return i >= 0 && std::size_t(i) < b.landmarks.size() ? b.landmarks[std::size_t(i)] : std::string("-"); };
+    if (fit.found) {
+      changed = !binding_.recognised || binding_.scale->percent() != scale->percent() ||
+                binding_.scale->window_width() != scale->window_width() ||
+                binding_.scale->window_height() != scale->window_height();
+      if (changed || announce) {
+        said = "zoom: " + std::to_string(scale->percent()) + " % (the game's " + std::to_string(scale->game_width()) +
+               " x " + std::to_string(scale->game_height()) + " shown in " + std::to_string(capture.width()) + " x " +
+               std::to_string(capture.height()) + ", found by " + name(fit.landmark) + ")";
+      }
+      binding_.scale = std::move(scale);
+      binding_.recognised = true;
+      unrecognised_said_ = false;
+    } else {
+      changed = binding_.recognised;
+      binding_.recognised = false;
+      binding_.scale = std::move(scale);
+      if (!unrecognised_said_) {
+        unrecognised_said_ = true;
+        char close[16];
+        std::snprintf(close, sizeof close, "%.2f", fit.similarity);
+        said = "zoom not recognised in " + std::to_string(capture.width()) + " x " + std::to_string(capture.height()) +
+               ": nothing will be clicked until it is; best candidate " +
+               (fit.landmark >= 0 ? std::to_string(int(std::lround(fit.scale * 100))) + " % (" + name(fit.landmark) +
+                                        " " + close + ")"
+                                  : std::string("none"));
+      }
+    }
+  }
+  if (changed) forget_frames();
+  if (!said.empty()) run_log(said);
+}
+
+bool GameView::remeasure_due(int width, int height, std::int64_t now_ms) const {
+  std::lock_guard lock(mu_);
+  const Binding& b = binding_;
+  if (b.landmarks.empty()) return false;  // never measured: taken as 100 %
+  if (width != b.scale->window_width() || height != b.scale->window_height()) return true;
+  if (!b.recognised) return now_ms - b.measured_ms >= kUnrecognisedRetryMs;
+  return now_ms - b.measured_ms >= kUnseenRemeasureMs &&
+         now_ms - last_found_ms_.load(std::memory_order_relaxed) >= kUnseenRemeasureMs;
 }
 
 GameView::Binding GameView::binding() const {
@@ -120,7 +225,7 @@ std::uint64_t GameView::Frame::region_hash(const scan::Area& area) {
 }
 
 std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
-  const Binding b = binding();
+  Binding b = binding();
   if (b.window == 0) return nullptr;
   auto usable = [&](const std::shared_ptr<Frame>& f) {
     const std::int64_t age = screen_now_ms() - f->taken_ms;
@@ -146,8 +251,26 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   frame->inputs_before = input_count();
   frame->resumes_before = resumes();
   frame->taken_ms = screen_now_ms();
-  if (!platform().capture(b.window, b.mode, frame->image)) return nullptr;
+  // At 100 % the capture is the game's frame; at another scale it is
+  // brought back to the game's size.
+  const bool was_scaled = !b.scale->unscaled() || !b.recognised;
+  scan::Image& pixels = was_scaled ? window_pixels_ : frame->image;
+  if (!platform().capture(b.window, b.mode, pixels)) return nullptr;
   captures_.fetch_add(1, std::memory_order_relaxed);
+  if (remeasure_due(pixels.width(), pixels.height(), frame->taken_ms)) {
+    measure_on(pixels, false);
+    b = binding();
+  }
+  frame->scale = b.scale;
+  frame->recognised = b.recognised && (b.scale->unscaled() || (pixels.width() == b.scale->window_width() &&
+                                                               pixels.height() == b.scale->window_height()));
+  if (!frame->recognised || b.scale->unscaled()) {
+    // Not searched, or the game at its own size: the capture as it is.
+    if (&pixels != &frame->image) frame->image = std::move(pixels);
+  } else {
+    if (&pixels == &frame->image) window_pixels_ = std::move(frame->image);  // scaled since this capture
+    b.scale->bring_back(window_pixels_.view(), frame->image);
+  }
   std::lock_guard lock(frame_mu_);
   std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
   if (previous && previous.use_count() == 1) spare_ = std::move(previous->image);
@@ -208,10 +331,12 @@ scan::FindResult GameView::locate(const SearchArea& where, std::string what, std
   scan::FindResult result;
   const auto frame = current_frame();
   const scan::Region region = region_in(frame.get(), where);
-  if (frame) {
+  if (frame && frame->recognised) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
+    const scan::Spread spread = frame->scale->spread();
     result = remembered(memo_key(std::move(what), area, similarity), references, *frame, area,
-                        [&] { return search(frame->image.view(), region); });
+                        [&] { return search(frame->image.view(), region, spread); });
+    if (result.found()) last_found_ms_.store(frame->taken_ms, std::memory_order_relaxed);
   }
   if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
     SearchCall call = describe();
@@ -230,8 +355,8 @@ scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const
   const std::uint64_t references = scanner_.references_version(files);
   return locate(
       where, image_key(files, delta_colour), references, similarity,
-      [&](const scan::ImageView& frame, const scan::Region& region) {
-        return scanner_.find_image(frame, region, files, delta_colour, similarity);
+      [&](const scan::ImageView& frame, const scan::Region& region, const scan::Spread& spread) {
+        return scanner_.find_image(frame, region, files, delta_colour, similarity, spread);
       },
       [&] {
         SearchCall call;
@@ -247,8 +372,8 @@ scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view
   // The dictionary changes only by load_dictionary, which forgets the memo.
   return locate(
       where, text_key(text, colour), 0, similarity,
-      [&](const scan::ImageView& frame, const scan::Region& region) {
-        return scanner_.find_text(frame, region, text, colour, similarity);
+      [&](const scan::ImageView& frame, const scan::Region& region, const scan::Spread& spread) {
+        return scanner_.find_text(frame, region, text, colour, similarity, spread);
       },
       [&] {
         SearchCall call;

@@ -33,6 +33,7 @@
 #include "base/window_handle.h"
 #include "engine/screen/search_area.h"
 #include "scan/capture_mode.h"
+#include "scan/game_scale.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
@@ -40,6 +41,8 @@ namespace vxmr::engine {
 // The game redraws about 25 times a second; a capture or a search repeated
 // sooner sees the same pixels.
 inline constexpr int kGameFrameMs = 40;
+// How similar a landmark must be to settle the scale: as any search's.
+inline constexpr double kLandmarkSimilarity = 0.9;
 
 // One search as the game view ran it: what was asked and what it answered.
 struct SearchCall {
@@ -70,11 +73,31 @@ class GameView {
   bool load_dictionary(std::string_view file);
 
   // Binds the game window: from now on searches capture it in `mode`. False,
-  // and nothing bound, for window 0.
+  // and nothing bound, for window 0. The game is taken as shown at 100 %
+  // until measure_scale says otherwise.
   bool bind(WindowHandle window, scan::CaptureMode mode = scan::CaptureMode::kBackground);
   void unbind();
   // The bound window (0: none).
   WindowHandle window() const;
+
+  // The scale the game is shown at: measured on a capture of the bound
+  // window from `landmarks` (reference files always on the game's screen,
+  // scan/scale_finder.h) and named in the run log. From then on every
+  // capture is brought back to the game's own size (scan/game_scale.h), so
+  // that searches, their areas, found points and click offsets are all in
+  // the game's pixels; clicks go to the window pixel that shows the point.
+  // When no scale fits, searches find nothing (so nothing is clicked) and
+  // the run log says so once; the scale is measured again on later looks,
+  // at most every kUnrecognisedRetryMs. It is measured again too when the
+  // window's size changes, and when nothing has been found for
+  // kUnseenRemeasureMs. False when nothing is bound or no scale fits.
+  static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
+  static constexpr std::int64_t kUnseenRemeasureMs = 60000;
+  bool measure_scale(std::vector<std::string> landmarks);
+  // The scale in use (100 % before any measurement).
+  scan::GameScale scale() const;
+  // The window pixel that shows game pixel (x, y): where a click on it goes.
+  std::pair<int, int> to_window(int x, int y) const;
 
   // What the routines ask (game_screen.h): the list's index and the match's
   // top-left corner, or nothing found when nothing matched, nothing is bound
@@ -119,10 +142,16 @@ class GameView {
   struct Binding {
     WindowHandle window = 0;
     scan::CaptureMode mode = scan::CaptureMode::kBackground;
+    std::shared_ptr<const scan::GameScale> scale = std::make_shared<const scan::GameScale>();
+    bool recognised = true;                // false: no scale fits; nothing is found
+    std::vector<std::string> landmarks;    // empty: never measured
+    std::int64_t measured_ms = 0;          // screen clock of the last measurement
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {
-    scan::Image image;
+    scan::Image image;  // at the game's own size
+    std::shared_ptr<const scan::GameScale> scale;
+    bool recognised = true;
     WindowHandle window = 0;
     std::int64_t taken_ms = 0;       // screen clock
     std::uint64_t inputs_before = 0;  // input_count() when it was taken
@@ -170,6 +199,13 @@ class GameView {
   scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
                               const scan::Area& area, Search run);
   void forget_frames();
+  // Measures the scale on `capture` (the bound window's pixels) and makes it
+  // the binding's; run with capture_mu_ held. Says so in the run log when
+  // the scale changes or `announce`.
+  void measure_on(const scan::Image& capture, bool announce);
+  // Whether the binding's scale is due to be measured again on a capture of
+  // width x height taken at now_ms.
+  bool remeasure_due(int width, int height, std::int64_t now_ms) const;
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
@@ -182,6 +218,9 @@ class GameView {
   std::mutex memo_mu_;     // guards memo_
   std::unordered_map<std::string, Memo> memo_;
   std::atomic<std::uint64_t> captures_{0}, skipped_{0};
+  std::atomic<std::int64_t> last_found_ms_{0};  // screen clock of the last search that found something
+  scan::Image window_pixels_;                    // a scaled window's capture, before it is brought back
+  bool unrecognised_said_ = false;               // guarded by mu_: once per binding
   scan::Scanner scanner_;
   std::atomic<SearchObserver*> observer_{nullptr};
 };

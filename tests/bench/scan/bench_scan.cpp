@@ -8,11 +8,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "game_frame.h"
 #include "real_font.h"
+#include "scan/game_scale.h"
 #include "scan/image_search.h"
+#include "scan/scale_finder.h"
+#include "sim/zoom.h"
 #include "scan/text_capture.h"
 #include "scan/text_search.h"
 
@@ -51,11 +55,10 @@ void copy_frame(const Image& f, std::vector<std::uint8_t>& dst) {
   benchmark::ClobberMemory();
 }
 
-// Seconds per copy of the frame, measured now.
-double floor_seconds() {
+// Seconds per copy of the frame (by default the 1280 x 800 one), measured now.
+double floor_seconds(const Image& f = frame()) {
   constexpr int kCopies = 100;
-  const Image& f = frame();
-  static std::vector<std::uint8_t> dst(f.byte_size());
+  std::vector<std::uint8_t> dst(f.byte_size());
   copy_frame(f, dst);  // pages in
   const auto start = Clock::now();
   for (int i = 0; i < kCopies; ++i) copy_frame(f, dst);
@@ -65,8 +68,8 @@ double floor_seconds() {
 // Runs the search loop and reports its time over the floor's; returns seconds
 // per search.
 template <class Search>
-double timed_against_floor(benchmark::State& state, Search&& search) {
-  const double floor = floor_seconds();
+double timed_against_floor(benchmark::State& state, Search&& search, const Image& of = frame()) {
+  const double floor = floor_seconds(of);
   const auto start = Clock::now();
   for (auto _ : state) search();
   const double per = state.iterations() ? seconds_since(start) / double(state.iterations()) : 0;
@@ -372,6 +375,100 @@ void opencv_sqdiff_60x30(benchmark::State& state) {
 }
 BENCHMARK(opencv_sqdiff_60x30)->Unit(benchmark::kMicrosecond);
 #endif
+
+}  // namespace
+}  // namespace vxmr::scan::bench
+
+namespace vxmr::scan::bench {
+namespace {
+
+// The game zoomed to 125 % as a browser shows it (bilinear), and brought
+// back to its own size as the assistant does once per capture. The search
+// on the brought-back frame is timed against a copy of the zoomed frame,
+// the one the window gives: compare its x_floor with find_image_present_60x30's
+// and find_image_list4_absent's.
+constexpr double kZoom = 1.25;
+
+const Image& zoomed(const Image& f) {
+  static std::map<const Image*, std::unique_ptr<sim::ZoomedView>> views;
+  auto& v = views[&f];
+  if (!v) v = std::make_unique<sim::ZoomedView>(f.width(), f.height(), kZoom, sim::ZoomFilter::Smooth);
+  return v->show(f);
+}
+
+void bring_back_125(benchmark::State& state) {
+  const Image& shown = zoomed(frame_with_button());
+  const GameScale scale(shown.width(), shown.height(), kZoom);
+  Image back;
+  timed_against_floor(
+      state, [&] { benchmark::DoNotOptimize(scale.bring_back(shown.view(), back)); }, shown);
+}
+BENCHMARK(bring_back_125)->Unit(benchmark::kMicrosecond);
+
+void find_image_present_60x30_at125(benchmark::State& state) {
+  const Image& shown = zoomed(frame_with_button());
+  const GameScale scale(shown.width(), shown.height(), kZoom);
+  Image back;
+  scale.bring_back(shown.view(), back);
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  timed_against_floor(
+      state,
+      [&] {
+        FindResult r = find_image(back.view(), kFull, list, std::nullopt, 0.9, scale.spread());
+        if (!r.found() || std::abs(r.x - 900) > 1 || std::abs(r.y - 560) > 1) state.SkipWithError("missed the button");
+        benchmark::DoNotOptimize(r);
+      },
+      shown);
+}
+BENCHMARK(find_image_present_60x30_at125)->Unit(benchmark::kMicrosecond);
+
+void find_image_list4_absent_at125(benchmark::State& state) {
+  const Image& shown = zoomed(frame());
+  const GameScale scale(shown.width(), shown.height(), kZoom);
+  Image back;
+  scale.bring_back(shown.view(), back);
+  std::vector<std::shared_ptr<const PreparedImage>> held;
+  std::vector<const PreparedImage*> list;
+  for (unsigned s : {7u, 8u, 9u, 10u}) {
+    held.push_back(prepare_image(button(s)));
+    list.push_back(held.back().get());
+  }
+  timed_against_floor(
+      state,
+      [&] {
+        FindResult r = find_image(back.view(), kFull, list, std::nullopt, 0.9, scale.spread());
+        if (r.found()) state.SkipWithError("found an absent button");
+        benchmark::DoNotOptimize(r);
+      },
+      shown);
+}
+BENCHMARK(find_image_list4_absent_at125)->Unit(benchmark::kMicrosecond);
+
+// The scale measured at binding: a 1000 x 650 game with the landmark on it,
+// at 100 % (the first search settles it) and at 125 %.
+void find_scale_at(benchmark::State& state, double zoom) {
+  static const Image game = [] {
+    Image g = game_frame(kGameW, kGameH);
+    paste(g, button(7), 640, 600);
+    return g;
+  }();
+  sim::ZoomedView view(kGameW, kGameH, zoom, sim::ZoomFilter::Smooth);
+  const Image& shown = view.show(game);
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  for (auto _ : state) {
+    const ScaleFit fit = find_scale(shown.view(), list, 0.9);
+    if (!fit.found || std::abs(fit.scale - zoom) > 0.006) state.SkipWithError("wrong scale");
+    benchmark::DoNotOptimize(fit);
+  }
+}
+void find_scale_100(benchmark::State& state) { find_scale_at(state, 1.0); }
+void find_scale_125(benchmark::State& state) { find_scale_at(state, 1.25); }
+void find_scale_150(benchmark::State& state) { find_scale_at(state, 1.5); }
+BENCHMARK(find_scale_100)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_125)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vxmr::scan::bench

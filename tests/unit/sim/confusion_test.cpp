@@ -7,9 +7,12 @@
 #include <map>
 
 #include "scan/dictionary.h"
+#include "scan/game_scale.h"
+#include "scan/scale_finder.h"
 #include "scan/image_search.h"
 #include "scan/text_capture.h"
 #include "scan/text_search.h"
+#include "sim/zoom.h"
 #include "stages.h"
 
 namespace vxmr::sim::testing {
@@ -114,11 +117,29 @@ std::vector<Rect> regions_of(const Search& search, const World& w, const std::ve
   return {};
 }
 
-void check_stages(const std::string& settings, const References& refs, Look look) {
+// How a stage's frame reaches the searches: at 100 %, or zoomed as the
+// browser shows it and brought back to the game's size as the assistant does.
+struct Zoomed {
+  double scale = 1;
+  ZoomFilter filter = ZoomFilter::Smooth;
+};
+
+void check_stages(const std::string& settings, const References& refs, Look look, const Zoomed& zoom = {}) {
   for (Stage& s : make_stages(settings)) {
     SCOPED_TRACE(s.label);
     World& w = *s.world;
-    const scan::Image& f = w.frame();
+    scan::Image brought_back;
+    scan::Spread spread;
+    if (zoom.scale != 1) {
+      ZoomedView view(w.width(), w.height(), zoom.scale, zoom.filter);
+      const scan::Image& shown = view.show(w.frame());
+      const scan::GameScale scale(shown.width(), shown.height(), zoom.scale);
+      ASSERT_EQ(scale.game_width(), w.width());
+      ASSERT_EQ(scale.game_height(), w.height());
+      ASSERT_TRUE(scale.bring_back(shown.view(), brought_back));
+      spread = scale.spread();
+    }
+    const scan::Image& f = zoom.scale != 1 ? brought_back : w.frame();
     const auto els = w.visible_elements();
 
     // Band searches are made only when what the band hangs on is on screen.
@@ -140,7 +161,7 @@ void check_stages(const std::string& settings, const References& refs, Look look
         scan::FindResult got;
         if (search.text) {
           got = scan::find_text(f.view(), sr, refs.dictionary, reference_name(names[0], ElementKind::Text, look),
-                                search.colour, 0.9);
+                                *scan::parse_colour_text(search.colour), 0.9, spread);
           if (got.found()) got.index = 0;
           if (want.found()) want.index = 0;
         } else {
@@ -149,8 +170,15 @@ void check_stages(const std::string& settings, const References& refs, Look look
             const auto it = refs.images.find(reference_name(n, ElementKind::Image, look));
             list.push_back(it == refs.images.end() ? nullptr : it->second.get());
           }
-          got = scan::find_image(f.view(), sr, list, search.colour, 0.9);
+          std::optional<scan::ColourTarget> colour;
+          if (*search.colour) colour = scan::parse_colour_text(search.colour);
+          got = scan::find_image(f.view(), sr, list, colour, 0.9, spread);
         }
+        // Brought back from another scale, an element's corner may lie a
+        // pixel off, as the browser's picture put it between two.
+        if (zoom.scale != 1 && got.found() && want.found() && got.index == want.index && std::abs(got.x - want.x) <= 1 &&
+            std::abs(got.y - want.y) <= 1)
+          got = want;
         // Anti-aliased text: its box is where its coverage starts to count,
         // which a capture may put a pixel further in or out.
         if (search.text && text_style(look).smooth && got.found() && want.found() && std::abs(got.x - want.x) <= 1 &&
@@ -184,6 +212,74 @@ INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
                                            ConfusionCase{"xp_random_large", "xp",
                                                          "placement random\nseed 23\nsize 1280 800\nnoise 10\n"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The same searches on every stage zoomed as a browser zooms it, each look.
+struct ZoomCase {
+  const char* label;
+  double scale;
+  ZoomFilter filter;
+};
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.label; }
+
+class ZoomedConfusion : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
+  const ZoomCase z = GetParam();
+  for (const char* look : {"plain", "xp"}) {
+    SCOPED_TRACE(look);
+    References refs;
+    ASSERT_NO_FATAL_FAILURE(cut_references(look, refs));
+    check_stages(std::string("look ") + look + "\n", refs, *parse_look(look), {z.scale, z.filter});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
+                         ::testing::Values(ZoomCase{"z67", 0.67, ZoomFilter::Smooth}, ZoomCase{"z80", 0.8, ZoomFilter::Smooth},
+                                           ZoomCase{"z90", 0.9, ZoomFilter::Smooth}, ZoomCase{"z110", 1.1, ZoomFilter::Smooth},
+                                           ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
+                                           ZoomCase{"z175", 1.75, ZoomFilter::Smooth}, ZoomCase{"z200", 2.0, ZoomFilter::Smooth},
+                                           ZoomCase{"z150_sharp", 1.5, ZoomFilter::Sharp},
+                                           ZoomCase{"z200_sharp", 2.0, ZoomFilter::Sharp}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The scale of each zoom is found from the landmarks, exactly enough that the
+// game's size comes back; a screen without them has no scale.
+TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
+  for (const char* look : {"plain", "xp"}) {
+    SCOPED_TRACE(look);
+    References refs;
+    ASSERT_NO_FATAL_FAILURE(cut_references(look, refs));
+    const Look l = *parse_look(look);
+    std::vector<const scan::PreparedImage*> landmarks;
+    for (const char* n : {"bianqiang", "renwu"})
+      landmarks.push_back(refs.images.at(reference_name(n, ElementKind::Image, l)).get());
+    auto stages = make_stages(std::string("look ") + look + "\n");
+    ASSERT_FALSE(stages.empty());
+    World& w = *stages.front().world;
+    const ZoomCase cases[] = {{"100", 1.0, ZoomFilter::Smooth},      {"67", 0.67, ZoomFilter::Smooth},
+                              {"125", 1.25, ZoomFilter::Smooth},     {"200 sharp", 2.0, ZoomFilter::Sharp},
+                              {"125 at 120 dpi", 1.5625, ZoomFilter::Smooth}};
+    for (const ZoomCase& z : cases) {
+      SCOPED_TRACE(z.label);
+      ZoomedView view(w.width(), w.height(), z.scale, z.filter);
+      const scan::Image& shown = view.show(w.frame());
+      const scan::ScaleFit fit = scan::find_scale(shown.view(), landmarks, 0.9);
+      ASSERT_TRUE(fit.found);
+      const scan::GameScale scale(shown.width(), shown.height(), fit.scale);
+      EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
+      EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
+    }
+    // The same game with the landmarks painted over.
+    scan::Image covered = w.frame();
+    for (const ElementBox& e : w.visible_elements())
+      if (e.name == "bianqiang" || e.name == "renwu")
+        for (int y = e.rect.y; y < e.rect.bottom(); ++y)
+          for (int x = e.rect.x; x < e.rect.right(); ++x) covered.set(x, y, scan::argb(40, 40, 40));
+    ZoomedView view(w.width(), w.height(), 1.25, ZoomFilter::Smooth);
+    const scan::ScaleFit none = scan::find_scale(view.show(covered).view(), landmarks, 0.9, scan::ScaleSearch::kLikely);
+    EXPECT_FALSE(none.found);
+  }
+}
 
 }  // namespace
 }  // namespace vxmr::sim::testing

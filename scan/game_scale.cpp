@@ -1,0 +1,87 @@
+#include "scan/game_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxmr::scan {
+namespace {
+
+int at_least_one(long v) { return v > 0 ? int(v) : 1; }
+
+// For each of `game` pixels, the one of `window` pixels whose centre lies
+// closest to its centre, and the largest distance between the two in game
+// pixels (the spread along this axis).
+std::vector<int> closest_pixels(int game, int window, double* spread) {
+  std::vector<int> taken(std::size_t(game), 0);
+  *spread = 0;
+  if (game == window) {
+    for (int g = 0; g < game; ++g) taken[std::size_t(g)] = g;
+    return taken;
+  }
+  const double ratio = double(game) / double(window);  // game pixels per window pixel
+  auto centre_in_game = [&](int x) { return (x + 0.5) * ratio - 0.5; };
+  for (int g = 0; g < game; ++g) {
+    const double ideal = (g + 0.5) / ratio - 0.5;
+    int best = std::clamp(int(std::floor(ideal)), 0, window - 1);
+    if (best + 1 < window && std::abs(centre_in_game(best + 1) - g) < std::abs(centre_in_game(best) - g)) ++best;
+    taken[std::size_t(g)] = best;
+    *spread = std::max(*spread, std::abs(centre_in_game(best) - g));
+  }
+  return taken;
+}
+
+int map_outside(int g, int game, int window) {
+  return int(std::floor((g + 0.5) * double(window) / double(game)));
+}
+
+}  // namespace
+
+GameScale::GameScale(int window_width, int window_height, double scale)
+    : scale_(scale > 0 ? scale : 1),
+      window_width_(std::max(window_width, 1)),
+      window_height_(std::max(window_height, 1)),
+      game_width_(at_least_one(std::lround(window_width_ / scale_))),
+      game_height_(at_least_one(std::lround(window_height_ / scale_))) {
+  column_ = closest_pixels(game_width_, window_width_, &spread_.x);
+  row_ = closest_pixels(game_height_, window_height_, &spread_.y);
+}
+
+int GameScale::percent() const { return int(std::lround(scale_ * 100)); }
+
+bool GameScale::bring_back(const ImageView& window_frame, Image& out) const {
+  if (window_frame.empty() || window_frame.width != window_width_ || window_frame.height != window_height_)
+    return false;
+  if (out.width() != game_width_ || out.height() != game_height_) out = Image(game_width_, game_height_);
+  for (int y = 0; y < game_height_; ++y) {
+    const Argb* src = window_frame.row(row_[std::size_t(y)]);
+    Argb* dst = out.row(y);
+    for (int x = 0; x < game_width_; ++x) dst[x] = src[column_[std::size_t(x)]];
+  }
+  return true;
+}
+
+int GameScale::window_x(int x) const {
+  if (x >= 0 && x < game_width_) return column_[std::size_t(x)];
+  return map_outside(x, game_width_, window_width_);
+}
+
+int GameScale::window_y(int y) const {
+  if (y >= 0 && y < game_height_) return row_[std::size_t(y)];
+  return map_outside(y, game_height_, window_height_);
+}
+
+ColourTarget widen_for(const ColourTarget& target, const Spread& spread) {
+  if (spread.none()) return target;
+  const double w = std::min(std::max(spread.x, spread.y), 0.5);
+  Argb centre = 0, tolerance = 0;
+  for (int shift : {16, 8, 0}) {
+    const int c = int((target.colour >> shift) & 0xff), t = int((target.tolerance >> shift) & 0xff);
+    const int lo = std::max(c - t, 0), hi = std::min(c + t, 255);
+    const int wide_lo = int(std::floor(lo * (1 - w))), wide_hi = int(std::ceil(hi + w * (255 - hi)));
+    centre |= Argb((wide_lo + wide_hi) / 2) << shift;
+    tolerance |= Argb((wide_hi - wide_lo + 1) / 2) << shift;
+  }
+  return {centre, tolerance};
+}
+
+}  // namespace vxmr::scan

@@ -1,0 +1,73 @@
+// The game seen at another scale: a browser zoomed to 125 %, a display scaled
+// to 150 %. The game draws at its own size and the browser resamples that
+// picture to the window's; a window pixel's centre maps to game coordinate
+// (X + 0.5) * game / window - 0.5, and a smooth browser blends the game
+// pixels around it (a sharp one takes the nearest).
+//
+// The assistant brings every capture back to the game's own size by taking,
+// for each game pixel, the window pixel whose centre lies closest to that
+// pixel's centre: one read per game pixel, as cheap as a copy. Searches,
+// regions, found points and click offsets are then all in the game's own
+// pixels, as at 100 %; only a click goes back to the window (to_window).
+//
+// What the round trip costs in fidelity is its spread: along each axis, the
+// most weight a pixel of the brought-back frame can take from its neighbour
+// on that axis (0 at 100 % and for a sharp zoom; 0.4 at 125 %, 0.25 at 200 %,
+// 0.75 at 67 %). Searches allow for it (colour_template.h, widen_for()).
+#pragma once
+
+#include <vector>
+
+#include "scan/colour_text.h"
+#include "scan/image.h"
+
+namespace vxmr::scan {
+
+struct Spread {
+  double x = 0, y = 0;
+  bool none() const { return x == 0 && y == 0; }
+  bool operator==(const Spread&) const = default;
+};
+
+class GameScale {
+ public:
+  // 100 %: frames pass unchanged.
+  GameScale() = default;
+  // A window of window_width x window_height showing the game at `scale`
+  // (> 0): the game's size is the window's divided by the scale, rounded.
+  GameScale(int window_width, int window_height, double scale);
+
+  double scale() const { return scale_; }
+  bool unscaled() const { return game_width_ == window_width_ && game_height_ == window_height_; }
+  int window_width() const { return window_width_; }
+  int window_height() const { return window_height_; }
+  int game_width() const { return game_width_; }
+  int game_height() const { return game_height_; }
+  const Spread& spread() const { return spread_; }
+  // The scale in whole percent, as the run log names it.
+  int percent() const;
+
+  // The window's frame at the game's size into `out` (reusing its pixels
+  // when the size fits). A frame of another size than the window's is not
+  // this scale's: false, and `out` is left as it is.
+  bool bring_back(const ImageView& window_frame, Image& out) const;
+  // The window pixel that shows game pixel (x, y): where a click on it goes.
+  // Points outside the game map outside the window on the same side.
+  int window_x(int x) const;
+  int window_y(int y) const;
+
+ private:
+  double scale_ = 1;
+  int window_width_ = 0, window_height_ = 0, game_width_ = 0, game_height_ = 0;
+  std::vector<int> column_, row_;  // the window pixel taken for each game column and row
+  Spread spread_;
+};
+
+// The colour rule for a frame brought back with `spread`: a pixel of a
+// caption in `target` may have taken up to the larger spread of some other
+// colour, so the tolerance reaches that far towards both ends of each
+// channel. Spreads of a half and more are taken as a half: beyond it a
+// caption's pixel would be less its own colour than its neighbour's.
+ColourTarget widen_for(const ColourTarget& target, const Spread& spread);
+
+}  // namespace vxmr::scan

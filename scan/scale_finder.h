@@ -1,0 +1,47 @@
+// Finding the scale the game is shown at, from references that are always
+// on its screen (landmarks: the become-stronger button, the quest button).
+//
+// find_scale(window frame, landmarks, similarity):
+//  1. at 100 %, the frame as it is: a landmark found there settles it, and
+//     nothing else is tried (the search of every start at 100 %);
+//  2. the scales a player's screen is likely at (a browser's zoom steps,
+//     alone and times the display scalings of 125 %, 150 % and 175 %),
+//     nearest first to the window's size over the game's usual size;
+//  3. if none fits, and the search is thorough, every scale from 50 % to
+//     300 % in steps of 2 %;
+// each on the frame brought back to the game's size at that scale, the
+// landmarks prepared for its spread (game_scale.h). A fit is then refined in
+// half-percent steps around it, searching only where the landmark was: the
+// scale taken is the middle of the run of scales at which it is still found.
+// Not found, a thorough search reports the best candidate (the scale at
+// which a landmark came closest, of the four likely scales nearest the
+// window's size) with how close it came.
+#pragma once
+
+#include <span>
+
+#include "scan/game_scale.h"
+#include "scan/image_search.h"
+
+namespace vxmr::scan {
+
+struct ScaleFit {
+  bool found = false;
+  double scale = 1;       // found; else the best candidate
+  int landmark = -1;      // the landmark that decided it (-1: none came close)
+  double similarity = 0;  // not found: how close the best candidate came
+  int x = -1, y = -1;     // where the landmark is, in the game's pixels
+};
+
+// The game's usual size at 100 %: only the order in which likely scales
+// are tried depends on it.
+inline constexpr int kUsualGameWidth = 1000;
+
+// kThorough at binding; kLikely (steps 1 and 2, no near miss) for a look
+// again while no scale fits, which must not cost a core.
+enum class ScaleSearch { kLikely, kThorough };
+
+ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage* const> landmarks,
+                    double similarity, ScaleSearch depth = ScaleSearch::kThorough);
+
+}  // namespace vxmr::scan
