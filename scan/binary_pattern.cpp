@@ -1,6 +1,7 @@
 #include "scan/binary_pattern.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 
@@ -91,6 +92,91 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
   return make_binary_pattern(image.width, image.height, mask.data());
 }
 
+SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
+  constexpr double kMostBlend = 0.6;
+  SpreadPattern out{{}, colour};
+  if (image.empty()) return out;
+  const int w = image.width, h = image.height;
+  auto at = [&](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
+  std::vector<std::uint8_t> ink(std::size_t(w) * std::size_t(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ink[at(x, y)] = matches(colour, image.at(x, y));
+  // The caption's surroundings: the pixels up to two from its ink, its
+  // anti-aliased rim and the background past it. Their channels bound how
+  // far a blend can move an ink pixel's colour.
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  bool any = false;
+  std::vector<Argb> clear;  // background two and more from the ink: must stay out of the widened colour
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (ink[at(x, y)]) continue;
+      int nearest = 3;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < w && ny < h && ink[at(nx, ny)])
+            nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+        }
+      const Argb p = image.at(x, y);
+      if (nearest >= 2) clear.push_back(p);
+      if (nearest > 2) continue;
+      any = true;
+      for (int c = 0; c < 3; ++c) {
+        const int v = int((p >> (8 * c)) & 0xff);
+        lo[c] = std::min(lo[c], v);
+        hi[c] = std::max(hi[c], v);
+      }
+    }
+  auto widened = [&](double weight) {
+    Argb centre = 0, tolerance = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int col = int((colour.colour >> (8 * c)) & 0xff), tol = int((colour.tolerance >> (8 * c)) & 0xff);
+      const int from = std::max(col - tol, 0), to = std::min(col + tol, 255);
+      const int wide_from = std::min(from, int(std::floor((1 - weight) * from + weight * lo[c])));
+      const int wide_to = std::max(to, int(std::ceil((1 - weight) * to + weight * hi[c])));
+      centre |= Argb((wide_from + wide_to) / 2) << (8 * c);
+      tolerance |= Argb((wide_to - wide_from + 1) / 2) << (8 * c);
+    }
+    return ColourTarget{centre, tolerance};
+  };
+  // As wide as the spread's blend, but never so wide that the caption's own
+  // background two pixels out, which no blend reaches, would count as ink
+  // (beyond an odd pixel of a textured face): a broad colour (all that is
+  // dark) on a light face gets little room.
+  if (any) {
+    constexpr double kStep = 0.05;
+    constexpr double kClearSlack = 0.02;  // a textured face's odd pixel
+    for (double weight = spread.blend(kMostBlend); weight > 0; weight -= kStep) {
+      const ColourTarget t = widened(weight);
+      const auto inked = std::count_if(clear.begin(), clear.end(), [&](Argb p) { return matches(t, p); });
+      if (double(inked) <= kClearSlack * double(clear.size())) {
+        out.screen_colour = t;
+        break;
+      }
+    }
+  }
+  // What the screen will show of each pixel, through its colour: ink where
+  // every blend of it matches, background where none can, and an edge,
+  // deciding nothing, where it depends on where the browser's samples fell.
+  const ColourTarget& seen = out.screen_colour;
+  std::vector<std::uint8_t> cells(ink.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int lo_band[3], hi_band[3];
+      blend_band(image, x, y, spread, lo_band, hi_band);
+      bool all = true, some = true;
+      for (int c = 0; c < 3; ++c) {
+        const int col = int((seen.colour >> (8 * c)) & 0xff), tol = int((seen.tolerance >> (8 * c)) & 0xff);
+        all = all && lo_band[c] >= col - tol && hi_band[c] <= col + tol;
+        some = some && hi_band[c] >= col - tol && lo_band[c] <= col + tol;
+      }
+      cells[at(x, y)] = all ? kInkCell : some ? kEdgeCell : 0;
+    }
+  out.pattern = make_two_sided_pattern(w, h, cells.data());
+  out.pattern.clear_background = true;
+  return out;
+}
+
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour) {
   constexpr int b = kScreenBorder;
   BinaryScreen s{area, ScratchMaps()};
@@ -169,6 +255,9 @@ void BinarySearch::prepare_two_sided() {
   constexpr double kNoLimit = 1e18;
   missed_limit_ = sim_ > 0 ? (1.0 - sim_) * ink + kSimilaritySlack : kNoLimit;
   stray_limit_ = sim_ > 0 ? (1.0 - sim_) / sim_ * ink + kSimilaritySlack : kNoLimit;
+  // Background that must stay clear bounds the stray ink as well.
+  if (p_.clear_background && sim_ > 0)
+    stray_limit_ = std::min(stray_limit_, mismatch_allowance(sim_, int(p_.halo.size())));
   // The filter counts one of the two kinds of certain failure, each against
   // its own bound: ink without screen ink on a mostly blank screen, screen
   // ink off ink and edge on a mostly inked one (there every ink pixel hits).

@@ -39,6 +39,7 @@
 
 #include "scan/byte_map.h"
 #include "scan/colour_text.h"
+#include "scan/game_scale.h"
 #include "scan/image.h"
 #include "scan/match_scan.h"
 #include "scan/scratch_pool.h"
@@ -55,6 +56,11 @@ struct BinaryPattern {
   int height = 0;
   int margin = 0;  // width of the ring around the box that is compared too (none, or one pixel)
   bool two_sided = false;
+  // Two-sided: the screen must also be clear of ink on all but (1 - the
+  // similarity) of the background (halo) pixels, not only in proportion to
+  // the ink. A dense caption whose ink and edges fill most of its box would
+  // otherwise pass on any patch of solid ink.
+  bool clear_background = false;
   // Offsets from the top-left of the box grown by the margin (never negative).
   std::vector<PixelOffset> ink;   // in spread order
   // In spread order. One-sided: the non-ink pixels 8-adjacent to ink (the
@@ -83,6 +89,19 @@ BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* 
                                      bool side_ring = true);
 // From an image: ink where the pixel matches the colour text.
 BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour);
+// The same for a frame brought back from another scale with `spread`
+// (game_scale.h). A caption's pixel may there have taken up to the spread of
+// its neighbours, which are its own background: the screen is seen through
+// the colour widened towards that background's channels (the pixels up to
+// two from the ink), no further, so that a light
+// button's face stays apart from a dark caption's blend. Two-sided: ink
+// where the reference matches the colour, edge where it matches only the
+// widened one (its rim, which the blend may or may not turn into ink).
+struct SpreadPattern {
+  BinaryPattern pattern;
+  ColourTarget screen_colour;
+};
+SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread);
 
 // The screen inside the clipped region, seen through one colour text, with a
 // border of kScreenBorder blank pixels around it (room for pattern margins).

@@ -115,27 +115,9 @@ void choose_classes(ColourTemplate& t) {
     }
 }
 
-// Every blend pixel (x, y) can show on a frame brought back with `spread`:
-// its colour mixed with a neighbour across, one above or below, and the one
-// diagonal between them, up to the spread each way (the image's edge pixels
-// repeat outwards). The blend is bilinear, so its extremes lie at the
-// corners of the weights: taken there, per channel.
 void widen_pixel(const ImageView& im, int x, int y, const Spread& spread, TemplatePixel* out) {
-  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-  auto at = [&](int px, int py) { return im.at(std::clamp(px, 0, im.width - 1), std::clamp(py, 0, im.height - 1)); };
-  for (int sx : {-1, 1})
-    for (int sy : {-1, 1}) {
-      const Argb p = at(x, y), across = at(x + sx, y), down = at(x, y + sy), diagonal = at(x + sx, y + sy);
-      for (double wx : {0.0, spread.x})
-        for (double wy : {0.0, spread.y})
-          for (int c = 0; c < 3; ++c) {
-            auto ch = [&](Argb v) { return double((v >> (8 * c)) & 0xff); };
-            const double v = (1 - wx) * (1 - wy) * ch(p) + wx * (1 - wy) * ch(across) + (1 - wx) * wy * ch(down) +
-                             wx * wy * ch(diagonal);
-            lo[c] = std::min(lo[c], int(std::floor(v)));
-            hi[c] = std::max(hi[c], int(std::ceil(v)));
-          }
-    }
+  int lo[3], hi[3];
+  blend_band(im, x, y, spread, lo, hi);
   out->colour = 0;
   out->tolerance = 0;
   for (int c = 0; c < 3; ++c) {

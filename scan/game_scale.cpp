@@ -70,9 +70,36 @@ int GameScale::window_y(int y) const {
   return map_outside(y, game_height_, window_height_);
 }
 
+double Spread::blend(double most) const {
+  return std::min(1 - (1 - x) * (1 - y) + kRounding, most);
+}
+
+void blend_band(const ImageView& im, int x, int y, const Spread& spread, int lo[3], int hi[3]) {
+  for (int c = 0; c < 3; ++c) lo[c] = 255, hi[c] = 0;
+  auto at = [&](int px, int py) { return im.at(std::clamp(px, 0, im.width - 1), std::clamp(py, 0, im.height - 1)); };
+  const Argb p = at(x, y);
+  for (int sx : {-1, 1})
+    for (int sy : {-1, 1}) {
+      const Argb across = at(x + sx, y), down = at(x, y + sy), diagonal = at(x + sx, y + sy);
+      for (double wx : {0.0, spread.x})
+        for (double wy : {0.0, spread.y})
+          for (int c = 0; c < 3; ++c) {
+            auto ch = [&](Argb v) { return double((v >> (8 * c)) & 0xff); };
+            const double v = (1 - wx) * (1 - wy) * ch(p) + wx * (1 - wy) * ch(across) + (1 - wx) * wy * ch(down) +
+                             wx * wy * ch(diagonal);
+            lo[c] = std::min(lo[c], int(std::floor(v)));
+            hi[c] = std::max(hi[c], int(std::ceil(v)));
+          }
+    }
+}
+
+// Short of a half: a text's background blended with ink on two sides (inside
+// a narrow counter) must stay out.
+constexpr double kMostTextBlend = 0.46;
+
 ColourTarget widen_for(const ColourTarget& target, const Spread& spread) {
   if (spread.none()) return target;
-  const double w = std::min(std::max(spread.x, spread.y), 0.5);
+  const double w = spread.blend(kMostTextBlend);
   Argb centre = 0, tolerance = 0;
   for (int shift : {16, 8, 0}) {
     const int c = int((target.colour >> shift) & 0xff), t = int((target.tolerance >> shift) & 0xff);

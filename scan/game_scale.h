@@ -27,6 +27,12 @@ struct Spread {
   double x = 0, y = 0;
   bool none() const { return x == 0 && y == 0; }
   bool operator==(const Spread&) const = default;
+  // The most a pixel can take from its neighbours together (across, down
+  // and diagonal at once), with room for the browser's rounding, at most
+  // `most`.
+  double blend(double most) const;
+  // The browser blends in 8-bit steps, rounded.
+  static constexpr double kRounding = 0.03;
 };
 
 class GameScale {
@@ -63,11 +69,18 @@ class GameScale {
   Spread spread_;
 };
 
+// Every colour pixel (x, y) of `image` can show on a frame brought back with
+// `spread`: per channel (blue, green, red), the lowest and highest of its
+// blends with a neighbour across, one above or below, and the one diagonal
+// between them, up to the spread each way (edge pixels repeat outwards).
+// The blend is bilinear, so its extremes lie at the corners of the weights.
+void blend_band(const ImageView& image, int x, int y, const Spread& spread, int lo[3], int hi[3]);
+
 // The colour rule for a frame brought back with `spread`: a pixel of a
-// caption in `target` may have taken up to the larger spread of some other
+// caption in `target` may have taken up to the spread's blend of some other
 // colour, so the tolerance reaches that far towards both ends of each
-// channel. Spreads of a half and more are taken as a half: beyond it a
-// caption's pixel would be less its own colour than its neighbour's.
+// channel. Short of a half: beyond it a caption's pixel would be less its
+// own colour than its neighbour's.
 ColourTarget widen_for(const ColourTarget& target, const Spread& spread);
 
 }  // namespace vxmr::scan

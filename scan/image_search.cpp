@@ -350,13 +350,22 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
 
   if (!colour) return find_colour_templates(frame, area, templates, similarity, spread);
   std::optional<BinaryScreen> screen;  // built once, only if some template fits
+  ColourTarget screen_colour;          // what it was built through, at a spread
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
-    const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
+    // Brought back from another scale, each reference says how its screen
+    // is seen (its caption's colour widened towards its own background).
+    SpreadPattern spread_pattern;
+    if (!spread.none()) spread_pattern = make_spread_pattern(templates[i]->image.view(), *colour, spread);
+    const BinaryPattern pattern =
+        spread.none() ? make_binary_pattern(templates[i]->image.view(), *colour) : std::move(spread_pattern.pattern);
     if (pattern.empty()) continue;
-    // The reference is seen through the colour as it is; the screen through
-    // the colour as the frame's spread may have blended it.
-    if (!screen) screen = make_binary_screen(frame, area, widen_for(*colour, spread));
+    if (!spread.none() && (!screen || screen_colour != spread_pattern.screen_colour)) {
+      screen.reset();
+      screen = make_binary_screen(frame, area, spread_pattern.screen_colour);
+      screen_colour = spread_pattern.screen_colour;
+    }
+    if (!screen) screen = make_binary_screen(frame, area, *colour);
     BinarySearch search(pattern, *screen, similarity);
     std::optional<FindResult> r;
     search.scan([&](const Match& m) {
@@ -394,9 +403,13 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
       m = closest_colour(frame, area, t, *maps, floor);
     } else {
       if (!area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
-      const BinaryPattern pattern = make_binary_pattern(templates[i]->image.view(), *colour);
+      SpreadPattern spread_pattern;
+      if (!spread.none()) spread_pattern = make_spread_pattern(templates[i]->image.view(), *colour, spread);
+      const BinaryPattern pattern =
+          spread.none() ? make_binary_pattern(templates[i]->image.view(), *colour) : std::move(spread_pattern.pattern);
       if (pattern.empty()) continue;
-      if (!screen) screen = make_binary_screen(frame, area, widen_for(*colour, spread));
+      if (!spread.none()) screen.reset();
+      if (!screen) screen = make_binary_screen(frame, area, spread.none() ? *colour : spread_pattern.screen_colour);
       m = closest_binary(pattern, *screen, floor);
     }
     if (!m) continue;

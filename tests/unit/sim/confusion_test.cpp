@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <cstdio>
+#include <cstdlib>
 
 #include "scan/dictionary.h"
 #include "scan/game_scale.h"
@@ -173,6 +175,21 @@ void check_stages(const std::string& settings, const References& refs, Look look
           std::optional<scan::ColourTarget> colour;
           if (*search.colour) colour = scan::parse_colour_text(search.colour);
           got = scan::find_image(f.view(), sr, list, colour, 0.9, spread);
+          if (getenv("ZDEBUG") && want.found() && !got.found()) {
+            const auto m = scan::closest_image(f.view(), sr, list, search.colour, spread);
+            fprintf(stderr, "DEBUG %s %s near %d %d,%d sim %.3f\n", search.names, search.colour, m.index, m.x, m.y, m.similarity);
+            if (colour && want.index >= 0 && list[std::size_t(want.index)]) {
+              const auto sp = scan::make_spread_pattern(list[std::size_t(want.index)]->image.view(), *colour, spread);
+              const auto& p = sp.pattern;
+              int hit = 0, stray = 0;
+              for (const auto& o : p.ink) hit += scan::matches(sp.screen_colour, f.at(want.x + o.x - p.margin, want.y + o.y - p.margin));
+              for (const auto& o : p.halo) stray += scan::matches(sp.screen_colour, f.at(want.x + o.x - p.margin, want.y + o.y - p.margin));
+              fprintf(stderr, "  ink %d hit %d halo %d stray %d screen %s\n", int(p.ink.size()), hit, int(p.halo.size()), stray, scan::format_colour_text(sp.screen_colour).c_str());
+              if (getenv("ZDUMP")) {
+                const auto& im = list[std::size_t(want.index)]->image;
+                for (int y = 0; y < im.height(); ++y) { for (int x = 0; x < im.width(); ++x) { bool ri = scan::matches(*colour, im.at(x,y)); bool si = scan::matches(sp.screen_colour, f.at(want.x+x, want.y+y)); fputc(ri ? (si ? '#' : 'o') : (si ? '+' : '.'), stderr);} fputc('\n', stderr);} }
+            }
+          }
         }
         // Brought back from another scale, an element's corner may lie a
         // pixel off, as the browser's picture put it between two.

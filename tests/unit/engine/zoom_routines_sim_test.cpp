@@ -1,0 +1,125 @@
+// The routines against the practice game zoomed as a browser zooms it, and on
+// a scaled display: the binding finds the scale and names it, and every
+// activity is played as at 100 %; where no scale fits, nothing is clicked.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/run_log.h"
+#include "engine/outcomes.h"
+#include "engine/routines/routines.h"
+#include "engine/routines/upkeep.h"
+#include "sim_trace.h"
+
+namespace vxmr::testing {
+namespace {
+
+using engine::Outcome;
+
+struct LogLines {
+  std::vector<std::string> lines;
+  LogLines() {
+    set_run_log_sink([this](std::string_view, std::string_view line) { lines.emplace_back(line); });
+  }
+  ~LogLines() { set_run_log_sink(nullptr); }
+  int starting(std::string_view prefix) const {
+    int n = 0;
+    for (const auto& l : lines) n += l.starts_with(prefix);
+    return n;
+  }
+};
+
+struct Activity {
+  const char* label;
+  const char* scenario;
+  std::function<void()> routine;
+  sim::Ms budget;
+  std::vector<std::pair<Outcome, const char*>> outcomes;  // and the game's event each answers
+};
+
+const std::vector<Activity>& activities() {
+  static const std::vector<Activity> all = {
+      {"daily quest", "daily at=0 steps=shiyong,zhuangbei,xianzailingqu,querengenggai\n", engine::daily_quest,
+       60'000, {{Outcome::kQuestStep, "quest_step"}, {Outcome::kQuestFinished, "quest_done"}}},
+      {"main quest", "main at=0 steps=wancheng,shiyong2,jixu,kaiqi\n", engine::main_quest, 60'000,
+       {{Outcome::kQuestStep, "quest_step"}, {Outcome::kQuestFinished, "quest_done"}}},
+      {"treasure hunt", "treasure at=0 ores=3\n", engine::treasure_hunt, 20 * 60'000,
+       {{Outcome::kHuntJoined, "treasure_joined"}, {Outcome::kOreGathered, "ore_gathered"}}},
+      {"upkeep", "death at=0\npotions at=0 windows=3\nskills at=0 upgrades=5\n",
+       [] {
+         for (int pass = 0; pass < 3; ++pass) engine::run_upkeep();
+       },
+       60'000,
+       {{Outcome::kPotionsBought, "potions_bought"}, {Outcome::kRevived, "revived"},
+        {Outcome::kSkillUpgraded, "skill_upgraded"}}},
+  };
+  return all;
+}
+
+struct Zoom {
+  const char* settings;  // scenario lines
+  int dpi;
+  const char* named;     // how the run log names the scale
+};
+void PrintTo(const Zoom& z, std::ostream* os) { *os << z.settings << " at " << z.dpi << " dpi"; }
+
+class RoutinesAtZoom : public ::testing::TestWithParam<Zoom> {};
+
+TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
+  const Zoom z = GetParam();
+  for (int os_code : {5, 2}) {
+    for (const Activity& a : activities()) {
+      SCOPED_TRACE(std::string(os_code == 5 ? "plain " : "xp ") + a.label);
+      LogLines log;
+      engine::reset_day_counts();
+      SimGame game(std::string(z.settings) + "\n" + a.scenario, os_code, VXMR_SOURCE_DIR, z.dpi);
+      game.set_choice(engine::kUpgradeSkillsTick, true);
+      EXPECT_EQ(log.starting(std::string("zoom: ") + z.named + " %"), 1);
+      game.run_for(a.budget, a.routine);
+      const engine::DayCounts day = engine::day_counts();
+      for (const auto& [kind, event] : a.outcomes) {
+        EXPECT_GT(count(game.sim(), event), 0) << event;
+        EXPECT_EQ(day.of(kind), std::uint64_t(count(game.sim(), event))) << event;
+      }
+    }
+  }
+}
+
+// Below about 77 % the usual 1000 x 650 game no longer covers the point the
+// binding looks under, so the smallest zoom gets a larger game.
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, RoutinesAtZoom,
+    ::testing::Values(Zoom{"size 1500 975\nzoom 67", 96, "67"}, Zoom{"zoom 80", 96, "80"}, Zoom{"zoom 90", 96, "90"},
+                      Zoom{"zoom 110", 96, "110"}, Zoom{"zoom 125", 96, "125"}, Zoom{"zoom 150", 96, "150"},
+                      Zoom{"zoom 175", 96, "175"}, Zoom{"zoom 200", 96, "200"},
+                      Zoom{"zoom 150 sharp", 96, "150"}, Zoom{"zoom 200 sharp", 96, "200"},
+                      Zoom{"", 120, "125"}, Zoom{"", 144, "150"}, Zoom{"", 96, "100"}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* c = info.param.settings; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return (name.empty() ? std::string("page100") : name) + "_dpi" + std::to_string(info.param.dpi);
+    });
+
+// A game at 125 % whose landmark the assistant cannot find: nothing is
+// clicked, the run log says so once however often it looks again, and once
+// the landmark is found the same routine plays.
+TEST(RoutinesAtZoomUnrecognised, NothingIsClickedAndTheLogSaysSoOnce) {
+  LogLines log;
+  SimGame game("zoom 125\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+  EXPECT_FALSE(engine::game_view().measure_scale({"huichengfuhuo.bmp"}));  // the revive button: not on screen
+  game.sim().clear_trace();
+  game.run_for(30'000, engine::daily_quest);
+  EXPECT_TRUE(only(game.trace(), Kind::kClick).empty());
+  EXPECT_EQ(log.starting("zoom not recognised"), 1);
+
+  EXPECT_TRUE(engine::game_view().measure_scale({"bianqiang.bmp"}));
+  EXPECT_EQ(log.starting("zoom: 125 %"), 1);
+  game.run_for(30'000, engine::daily_quest);
+  EXPECT_GT(count(game.sim(), "quest_step"), 0);
+}
+
+}  // namespace
+}  // namespace vxmr::testing
