@@ -92,6 +92,17 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
   return make_binary_pattern(image.width, image.height, mask.data());
 }
 
+void keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink) {
+  std::size_t certain = 0, own = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    certain += cells[i] == kInkCell;
+    own += ink[i] != 0;
+  }
+  if (certain > 0 || own == 0) return;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (ink[i]) cells[i] = kInkCell;
+}
+
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
   constexpr double kMostBlend = 0.6;
   SpreadPattern out{{}, colour};
@@ -172,6 +183,7 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
       }
       cells[at(x, y)] = all ? kInkCell : some ? kEdgeCell : 0;
     }
+  keep_ink_certain(cells, ink);
   out.pattern = make_two_sided_pattern(w, h, cells.data());
   out.pattern.clear_background = true;
   return out;

@@ -102,6 +102,11 @@ struct SpreadPattern {
   ColourTarget screen_colour;
 };
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread);
+// Cells of a pattern at a spread (kInkCell, kEdgeCell, background) without
+// certain ink (thin strokes at a wide spread): the reference's own `ink` is
+// taken as ink again, so that the pattern still asks for the caption rather
+// than for nothing.
+void keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink);
 
 // The screen inside the clipped region, seen through one colour text, with a
 // border of kScreenBorder blank pixels around it (room for pattern margins).

@@ -93,10 +93,6 @@ void blend_band(const ImageView& im, int x, int y, const Spread& spread, int lo[
     }
 }
 
-// Short of a half: a text's background blended with ink on two sides (inside
-// a narrow counter) must stay out.
-constexpr double kMostTextBlend = 0.46;
-
 ColourTarget widen_for(const ColourTarget& target, const Spread& spread) {
   if (spread.none()) return target;
   const double w = spread.blend(kMostTextBlend);

@@ -65,17 +65,20 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
   const BinaryScreen screen = make_binary_screen(frame, area, widen_for(colour, spread));
+  const bool composed = glyphs.size() > 1;
+  auto pattern_of = [&](std::size_t k) -> const BinaryPattern& {
+    return composed ? glyphs[k]->in_line : glyphs[k]->pattern;
+  };
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
-  const bool composed = glyphs.size() > 1;
-  for (const Glyph* g : glyphs) searches.emplace_back(composed ? g->in_line : g->pattern, screen, similarity);
+  for (std::size_t k = 0; k < glyphs.size(); ++k) searches.emplace_back(pattern_of(k), screen, similarity);
 
   FindResult result;
   searches[0].scan([&](const Match& first) {
     int right = first.x + glyphs[0]->width, top = first.y;
     int prev_y = first.y, prev_h = glyphs[0]->height;
     for (std::size_t k = 1; k < glyphs.size(); ++k) {
-      const BinaryPattern& p = glyphs[k]->in_line;
+      const BinaryPattern& p = pattern_of(k);
       const int gap = kMaxComposeGap(std::max(prev_h, p.height));
       const auto m = best_in_window(searches[k], p, area, right, right + gap, prev_y - p.height + 1,
                                     prev_y + prev_h - 1);

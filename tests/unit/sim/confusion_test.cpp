@@ -166,6 +166,12 @@ void check_stages(const std::string& settings, const References& refs, Look look
                                 *scan::parse_colour_text(search.colour), 0.9, spread);
           if (got.found()) got.index = 0;
           if (want.found()) want.index = 0;
+          if (getenv("ZDEBUG") && want.found() && !got.found())
+            for (double sim : {0.88, 0.85, 0.8, 0.7, 0.5}) {
+              const auto r = scan::find_text(f.view(), sr, refs.dictionary, reference_name(names[0], ElementKind::Text, look),
+                                             *scan::parse_colour_text(search.colour), sim, spread);
+              if (r.found()) { fprintf(stderr, "DEBUG text %s passes at %.2f at %d,%d (want %d,%d)\n", search.names, sim, r.x, r.y, want.x, want.y); break; }
+            }
         } else {
           std::vector<const scan::PreparedImage*> list;
           for (const std::string& n : names) {
