@@ -24,7 +24,7 @@ constexpr std::size_t kNearMissScales = 4;
 
 std::vector<double> likely_scales(int window_width) {
   std::vector<double> out;
-  for (double zoom : kZoomSteps)
+  for (double zoom : kZoomSteps)  // scales too small to search are left out by Look::at
     for (double display : kDisplayScalings) {
       const double s = zoom * display;
       if (s == 1.0 || s < kSmallest || s > kLargest) continue;
@@ -36,6 +36,8 @@ std::vector<double> likely_scales(int window_width) {
   return out;
 }
 
+bool searchable(const GameScale& gs) { return std::max(gs.spread().x, gs.spread().y) <= kMostSpread; }
+
 struct Look {
   const ImageView& frame;
   std::span<const PreparedImage* const> landmarks;
@@ -46,7 +48,7 @@ struct Look {
   // (game pixels; the whole frame when null).
   FindResult at(double scale, std::span<const PreparedImage* const> among = {}, const Region* region = nullptr) {
     const GameScale gs(frame.width, frame.height, scale);
-    if (!gs.bring_back(frame, game)) return {};
+    if (!searchable(gs) || !gs.bring_back(frame, game)) return {};
     const Region whole{0, 0, game.width(), game.height()};
     return find_image(game.view(), region ? *region : whole, among.empty() ? landmarks : among, std::nullopt,
                       similarity, gs.spread());
@@ -115,7 +117,7 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i) {
     const double s = likely[i];
     const GameScale gs(window_frame.width, window_frame.height, s);
-    if (!gs.bring_back(window_frame, look.game)) continue;
+    if (!searchable(gs) || !gs.bring_back(window_frame, look.game)) continue;
     const NearMiss m = closest_image(look.game.view(), {0, 0, look.game.width(), look.game.height()}, landmarks, "",
                                      gs.spread());
     if (m.index >= 0 && (best.landmark < 0 || m.similarity > best.similarity))

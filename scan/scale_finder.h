@@ -13,6 +13,13 @@
 // landmarks prepared for its spread (game_scale.h). A fit is then refined in
 // half-percent steps around it, searching only where the landmark was: the
 // scale taken is the middle of the run of scales at which it is still found.
+// Only scales whose spread is at most kMostSpread are tried (125 % and up,
+// and a few between that come out as fine): at wider spreads a brought-back
+// pixel of a thin caption may be nearly as much its neighbour's as its own,
+// and the searches can be sure neither of a caption nor of its absence (at
+// 110 % three of the practice game's searches in a hundred missed). Such a
+// zoom is not recognised, so nothing is clicked at it.
+//
 // Not found, a thorough search reports the best candidate (the scale at
 // which a landmark came closest, of the four likely scales nearest the
 // window's size) with how close it came.
@@ -36,6 +43,7 @@ struct ScaleFit {
 // The game's usual size at 100 %: only the order in which likely scales
 // are tried depends on it.
 inline constexpr int kUsualGameWidth = 1000;
+inline constexpr double kMostSpread = 0.405;  // 125 %: 0.4
 
 // kThorough at binding; kLikely (steps 1 and 2, no near miss) for a look
 // again while no scale fits, which must not cost a core.

@@ -87,12 +87,10 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
   }
 }
 
-// Below about 77 % the usual 1000 x 650 game no longer covers the point the
-// binding looks under, so the smallest zoom gets a larger game.
+// The zooms that are recognised: from 125 % (scan/scale_finder.h).
 INSTANTIATE_TEST_SUITE_P(
     Zooms, RoutinesAtZoom,
-    ::testing::Values(Zoom{"size 1500 975\nzoom 67", 96, "67"}, Zoom{"zoom 80", 96, "80"}, Zoom{"zoom 90", 96, "90"},
-                      Zoom{"zoom 110", 96, "110"}, Zoom{"zoom 125", 96, "125"}, Zoom{"zoom 150", 96, "150"},
+    ::testing::Values(Zoom{"zoom 125", 96, "125"}, Zoom{"zoom 150", 96, "150"},
                       Zoom{"zoom 175", 96, "175"}, Zoom{"zoom 200", 96, "200"},
                       Zoom{"zoom 150 sharp", 96, "150"}, Zoom{"zoom 200 sharp", 96, "200"},
                       Zoom{"", 120, "125"}, Zoom{"", 144, "150"}, Zoom{"", 96, "100"}),
@@ -102,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
       return (name.empty() ? std::string("page100") : name) + "_dpi" + std::to_string(info.param.dpi);
     });
+
+// A zoom below the recognised ones: the binding names the best candidate,
+// and nothing is clicked all the while the routine looks.
+TEST(RoutinesAtZoomUnrecognised, ASmallZoomIsNotRecognisedAndNothingIsClicked) {
+  for (const char* zoom : {"zoom 90", "zoom 110"}) {
+    SCOPED_TRACE(zoom);
+    LogLines log;
+    SimGame game(std::string(zoom) + "\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+    EXPECT_EQ(log.starting("zoom not recognised"), 1);
+    game.run_for(30'000, engine::daily_quest);
+    EXPECT_TRUE(only(game.trace(), Kind::kClick).empty());
+    EXPECT_EQ(log.starting("zoom not recognised"), 1) << "said once";
+    EXPECT_EQ(count(game.sim(), "quest_step"), 0);
+  }
+}
 
 // A game at 125 % whose landmark the assistant cannot find: nothing is
 // clicked, the run log says so once however often it looks again, and once
