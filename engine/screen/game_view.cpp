@@ -163,6 +163,12 @@ void GameView::measure_on(const scan::Image& capture, bool announce) {
     std::lock_guard lock(mu_);
     if (binding_.window != b.window) return;  // bound anew meanwhile
     binding_.measured_ms = now;
+    // Measured again on a window of the same size, where no landmark shows
+    // (a panel over it, the treasure area): the scale found before stands.
+    // Another scale that fitted would have been found.
+    if (!fit.found && !announce && binding_.recognised && binding_.scale->window_width() == capture.width() &&
+        binding_.scale->window_height() == capture.height())
+      return;
     auto scale = std::make_shared<const scan::GameScale>(capture.width(), capture.height(), fit.found ? fit.scale : 1.0);
     const auto name = [&](int i) { return i >= 0 && std::size_t(i) < b.landmarks.size() ? b.landmarks[std::size_t(i)] : std::string("-"); };
     if (fit.found) {

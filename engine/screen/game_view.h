@@ -90,7 +90,9 @@ class GameView {
   // the run log says so once; the scale is measured again on later looks,
   // at most every kUnrecognisedRetryMs. It is measured again too when the
   // window's size changes, and when nothing has been found for
-  // kUnseenRemeasureMs. False when nothing is bound or no scale fits.
+  // kUnseenRemeasureMs; a measurement of that kind that finds no landmark
+  // (hidden under a panel) leaves the scale as it was. False when nothing
+  // is bound or no scale fits.
   static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
   static constexpr std::int64_t kUnseenRemeasureMs = 60000;
   bool measure_scale(std::vector<std::string> landmarks);
