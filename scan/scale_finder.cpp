@@ -116,8 +116,10 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   ScaleFit best;
   for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i) {
     const double s = likely[i];
+    // Also at a scale too small to search: the report names what the
+    // screen most likely is.
     const GameScale gs(window_frame.width, window_frame.height, s);
-    if (!searchable(gs) || !gs.bring_back(window_frame, look.game)) continue;
+    if (!gs.bring_back(window_frame, look.game)) continue;
     const NearMiss m = closest_image(look.game.view(), {0, 0, look.game.width(), look.game.height()}, landmarks, "",
                                      gs.spread());
     if (m.index >= 0 && (best.landmark < 0 || m.similarity > best.similarity))

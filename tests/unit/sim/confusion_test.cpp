@@ -275,6 +275,15 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       EXPECT_FALSE(scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9, scan::ScaleSearch::kLikely).found)
           << small;
     }
+    // Not recognised, a start's thorough search still names the scale the
+    // screen most likely is.
+    {
+      ZoomedView view(w.width(), w.height(), 1.1, ZoomFilter::Smooth);
+      const scan::ScaleFit best = scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9);
+      EXPECT_FALSE(best.found);
+      EXPECT_DOUBLE_EQ(best.scale, 1.1);
+      EXPECT_GT(best.similarity, 0.5);
+    }
     // The same game with the landmarks painted over.
     scan::Image covered = w.frame();
     for (const ElementBox& e : w.visible_elements())
