@@ -5,12 +5,19 @@
 // the table of categories is printed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <random>
 #include <string>
 
+// The browser-like zoom of another hand: stb's triangle filter.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
+
 #include "real_font.h"
+#include "scan/game_scale.h"
 #include "scan/text_capture.h"
 #include "scan/text_search.h"
 
@@ -207,16 +214,38 @@ const char* behind_name(Behind b, Argb plain) {
   return buf;
 }
 
+// The frame as a browser zoomed to `scale` shows it, resampled by another
+// hand than the practice game's (stb_image_resize's triangle filter, which
+// is bilinear when enlarging), then brought back to the game's size as the
+// assistant brings back its captures.
+Image zoomed_and_back(const Image& f, double scale, Spread* spread) {
+  const int w = int(std::lround(f.width() * scale)), h = int(std::lround(f.height() * scale));
+  Image shown(w, h);
+  stbir_resize(f.bytes(), f.width(), f.height(), int(f.stride()), shown.bytes(), w, h, int(shown.stride()),
+               STBIR_TYPE_UINT8, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+               STBIR_FILTER_TRIANGLE, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
+  const GameScale game(w, h, scale);
+  Image back;
+  game.bring_back(shown.view(), back);
+  *spread = game.spread();
+  return back;
+}
+
 // Searches `sought` on a tracker showing `shown`: found at the true place
-// (when they are the same text) or not found at all.
+// (when they are the same text) or not found at all; at `zoom`, on the frame
+// zoomed and brought back.
 void search_case(Tally& t, const FaceSetup& s, const Label& sought, const std::string& shown, Behind behind, Argb plain,
-                 int view) {
+                 int view, double zoom = 1) {
   Image f = background(behind, plain, view);
   const auto [x, y] = draw_tracker(f, s, shown, sought.colour, view);
   const std::string colour = sought.colour_text;
-  const FindResult r = find_text(f.view(), {0, 0, kFrameW, kFrameH}, s.dict, sought.text, colour, kSimilarity);
+  Spread spread;
+  if (zoom != 1) f = zoomed_and_back(f, zoom, &spread);
+  const FindResult r = find_text(f.view(), {0, 0, kFrameW, kFrameH}, s.dict, sought.text, *parse_colour_text(colour),
+                                 kSimilarity, spread);
   ++t.cases;
-  const std::string where = std::string(behind_name(behind, plain)) + " view " + std::to_string(view);
+  const std::string where = std::string(behind_name(behind, plain)) + " view " + std::to_string(view) +
+                            (zoom != 1 ? " at " + std::to_string(int(std::lround(zoom * 100))) + " %" : "");
   if (shown != sought.text) {
     if (r.found()) {
       ++t.false_finds;
@@ -299,6 +328,55 @@ TEST(RealFontText, CategoriesOnTwoFacesAndFiveDrawings) {
     for (const auto& m : t->misses) list += "\n  " + m;
     EXPECT_EQ(t->false_finds, 0) << t->category << list;
   }
+}
+
+// The same texts zoomed as a browser zooms a page, by a resampler that is
+// not the practice game's, at the zooms the assistant recognises: found where
+// they are, and a look-alike never. Anti-aliased at 14 and 16 px and 1-bit
+// at 12, on plain panels and on the translucent panel over the scene.
+TEST(RealFontText, ZoomedByAnotherResampler) {
+  const double zooms[] = {1.25, 1.5, 2.0};
+  const char* names[] = {"125 %", "150 %", "200 %"};
+  std::vector<Tally> smooth, crisp;
+  std::vector<std::string> labels;
+  for (const char* n : names) labels.push_back(std::string("zoomed ") + n + ", anti-aliased 14 and 16 px");
+  for (const char* n : names) labels.push_back(std::string("zoomed ") + n + ", 1-bit 12 px");
+  for (std::size_t z = 0; z < 3; ++z) smooth.emplace_back(labels[z].c_str()), crisp.emplace_back(labels[3 + z].c_str());
+  Tally changed{"zoomed look-alike: one character changed (青铜矿/黄铜矿)"};
+  const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
+  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
+    for (const Drawing& drawing : drawings) {
+      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
+      std::string why;
+      ASSERT_TRUE(prepare(s, &why)) << why;
+      int view = drawing.size * 13 + int(fi) * 7;
+      for (std::size_t z = 0; z < 3; ++z) {
+        Tally& found = drawing.crisp ? crisp[z] : smooth[z];
+        for (const Label& l : kLabels) {
+          for (Argb p : {kPanels[0], kPanels[2], kPanels[5]})
+            search_case(found, s, l, l.text, Behind::kPlain, p, ++view, zooms[z]);
+          search_case(found, s, l, l.text, Behind::kTranslucentPanel, 0, ++view, zooms[z]);
+        }
+        search_case(changed, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zooms[z]);
+        search_case(changed, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zooms[z]);
+      }
+    }
+  std::cout << "| category | cases | found at the right place | false finds |\n|---|---|---|---|\n";
+  std::vector<const Tally*> all;
+  for (const Tally& t : smooth) all.push_back(&t);
+  for (const Tally& t : crisp) all.push_back(&t);
+  all.push_back(&changed);
+  for (const Tally* t : all)
+    std::cout << "| " << t->category << " | " << t->cases << " | " << t->right_place << " | " << t->false_finds
+              << " |\n";
+  // Nothing is ever found where it is not: a zoomed text that is missed
+  // costs a routine its step, one found in the wrong place a wrong click.
+  std::string list;
+  for (const Tally* t : all)
+    for (const auto& m : t->misses) list += "\n  " + m;
+  int false_finds = 0;
+  for (const Tally* t : all) false_finds += t->false_finds;
+  EXPECT_EQ(false_finds, 0) << list;
 }
 
 }  // namespace
