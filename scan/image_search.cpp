@@ -325,6 +325,16 @@ std::shared_ptr<const ColourTemplate> PreparedImage::colour_at(const Spread& spr
   return at_spread_;
 }
 
+std::shared_ptr<const SpreadPattern> PreparedImage::pattern_at(const ColourTarget& colour, const Spread& spread) const {
+  std::lock_guard lock(spread_mu_);
+  if (!pattern_ || pattern_spread_ != spread || pattern_colour_ != colour) {
+    pattern_ = std::make_shared<const SpreadPattern>(make_spread_pattern(image.view(), colour, spread));
+    pattern_spread_ = spread;
+    pattern_colour_ = colour;
+  }
+  return pattern_;
+}
+
 std::shared_ptr<const PreparedImage> prepare_image(Image image) {
   if (!reference_size_refusal(image.width(), image.height()).empty()) return nullptr;
   auto p = std::make_shared<PreparedImage>();
@@ -353,17 +363,17 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
   ColourTarget screen_colour;          // what it was built through, at a spread
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
-    // Brought back from another scale, each reference says how its screen
-    // is seen (its caption's colour widened towards its own background).
-    SpreadPattern spread_pattern;
-    if (!spread.none()) spread_pattern = make_spread_pattern(templates[i]->image.view(), *colour, spread);
-    const BinaryPattern pattern =
-        spread.none() ? make_binary_pattern(templates[i]->image.view(), *colour) : std::move(spread_pattern.pattern);
+    // Brought back from another scale: the pattern prepared for the spread,
+    // and the screen seen through its colour widened towards the caption's
+    // own surroundings.
+    const auto at_spread = spread.none() ? nullptr : templates[i]->pattern_at(*colour, spread);
+    const BinaryPattern own = at_spread ? BinaryPattern{} : make_binary_pattern(templates[i]->image.view(), *colour);
+    const BinaryPattern& pattern = at_spread ? at_spread->pattern : own;
     if (pattern.empty()) continue;
-    if (!spread.none() && (!screen || screen_colour != spread_pattern.screen_colour)) {
+    if (at_spread && (!screen || screen_colour != at_spread->screen_colour)) {
       screen.reset();
-      screen = make_binary_screen(frame, area, spread_pattern.screen_colour);
-      screen_colour = spread_pattern.screen_colour;
+      screen = make_binary_screen(frame, area, at_spread->screen_colour);
+      screen_colour = at_spread->screen_colour;
     }
     if (!screen) screen = make_binary_screen(frame, area, *colour);
     BinarySearch search(pattern, *screen, similarity);
@@ -403,13 +413,12 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
       m = closest_colour(frame, area, t, *maps, floor);
     } else {
       if (!area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
-      SpreadPattern spread_pattern;
-      if (!spread.none()) spread_pattern = make_spread_pattern(templates[i]->image.view(), *colour, spread);
-      const BinaryPattern pattern =
-          spread.none() ? make_binary_pattern(templates[i]->image.view(), *colour) : std::move(spread_pattern.pattern);
+      const auto at_spread = spread.none() ? nullptr : templates[i]->pattern_at(*colour, spread);
+      const BinaryPattern own = at_spread ? BinaryPattern{} : make_binary_pattern(templates[i]->image.view(), *colour);
+      const BinaryPattern& pattern = at_spread ? at_spread->pattern : own;
       if (pattern.empty()) continue;
-      if (!spread.none()) screen.reset();
-      if (!screen) screen = make_binary_screen(frame, area, spread.none() ? *colour : spread_pattern.screen_colour);
+      if (at_spread) screen.reset();
+      if (!screen) screen = make_binary_screen(frame, area, at_spread ? at_spread->screen_colour : *colour);
       m = closest_binary(pattern, *screen, floor);
     }
     if (!m) continue;

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/binary_pattern.h"
 #include "scan/colour_template.h"
 #include "scan/colour_text.h"
 #include "scan/game_scale.h"
@@ -51,11 +52,17 @@ struct PreparedImage {
   // made at the first search at that spread and kept until another spread
   // is asked for: the scale changes only when the game's zoom does.
   std::shared_ptr<const ColourTemplate> colour_at(const Spread& spread) const;
+  // Likewise the reference seen through a delta colour at `spread`
+  // (binary_pattern.h), kept for the last colour and spread asked for.
+  std::shared_ptr<const SpreadPattern> pattern_at(const ColourTarget& colour, const Spread& spread) const;
 
  private:
   mutable std::mutex spread_mu_;
   mutable Spread spread_;
   mutable std::shared_ptr<const ColourTemplate> at_spread_;
+  mutable Spread pattern_spread_;
+  mutable ColourTarget pattern_colour_;
+  mutable std::shared_ptr<const SpreadPattern> pattern_;
 };
 
 // A reference larger than any game frame can never match, and preparing

@@ -1,18 +1,18 @@
 // Finding the scale the game is shown at, from references that are always
 // on its screen (landmarks: the become-stronger button, the quest button).
 //
-// find_scale(window frame, landmarks, similarity):
-//  1. at 100 %, the frame as it is: a landmark found there settles it, and
-//     nothing else is tried (the search of every start at 100 %);
-//  2. the scales a player's screen is likely at (a browser's zoom steps,
-//     alone and times the display scalings of 125 %, 150 % and 175 %),
-//     nearest first to the window's size over the game's usual size;
-//  3. if none fits, and the search is thorough, every scale from 50 % to
-//     300 % in steps of 2 %;
-// each on the frame brought back to the game's size at that scale, the
+// find_scale(window frame, landmarks, similarity) looks at 100 % first, on
+// the frame as it is: a landmark found there settles it, and nothing else is
+// tried (the search of every start at 100 %). Otherwise it tries the scales
+// a player's screen is likely at (a browser's zoom steps, alone and times
+// the display scalings of 125 %, 150 % and 175 %), nearest first to the
+// window's size over the game's usual size; and when none fits and the
+// search is thorough, every scale from 50 % to 300 % in steps of 2 %. Each
+// scale is tried on the frame brought back to the game's size at it, the
 // landmarks prepared for its spread (game_scale.h). A fit is then refined in
-// half-percent steps around it, searching only where the landmark was: the
-// scale taken is the middle of the run of scales at which it is still found.
+// half-percent steps around it, searching only where the landmark was: of
+// the run of scales at which it is still found, the likely scale nearest
+// the run's middle is taken, else the whole percent nearest it.
 // Only scales whose spread is at most kMostSpread are tried (125 % and up,
 // and a few between that come out as fine): at wider spreads a brought-back
 // pixel of a thin caption may be nearly as much its neighbour's as its own,

@@ -112,13 +112,17 @@ void find_image_present_60x30(benchmark::State& state) {
 }
 BENCHMARK(find_image_present_60x30)->Unit(benchmark::kMicrosecond);
 
-void find_image_list4_absent(benchmark::State& state) {
+// The absent list of four: buttons of one style with other captions.
+std::vector<std::shared_ptr<const PreparedImage>> four_buttons() {
   std::vector<std::shared_ptr<const PreparedImage>> held;
+  for (unsigned s : {7u, 8u, 9u, 10u}) held.push_back(prepare_image(button(s)));
+  return held;
+}
+
+void find_image_list4_absent(benchmark::State& state) {
+  const auto held = four_buttons();
   std::vector<const PreparedImage*> list;
-  for (unsigned s : {7u, 8u, 9u, 10u}) {
-    held.push_back(prepare_image(button(s)));
-    list.push_back(held.back().get());
-  }
+  for (const auto& h : held) list.push_back(h.get());
   timed_against_floor(state, [&] {
     FindResult r = find_image(frame().view(), kFull, list, "", 0.9);
     if (r.found()) state.SkipWithError("found an absent button");
@@ -396,6 +400,15 @@ const Image& zoomed(const Image& f) {
   return v->show(f);
 }
 
+// A frame zoomed and brought back, as the assistant searches it.
+struct BroughtBack {
+  GameScale scale;
+  Image image;
+  explicit BroughtBack(const Image& shown) : scale(shown.width(), shown.height(), kZoom) {
+    scale.bring_back(shown.view(), image);
+  }
+};
+
 void bring_back_125(benchmark::State& state) {
   const Image& shown = zoomed(frame_with_button());
   const GameScale scale(shown.width(), shown.height(), kZoom);
@@ -407,15 +420,13 @@ BENCHMARK(bring_back_125)->Unit(benchmark::kMicrosecond);
 
 void find_image_present_60x30_at125(benchmark::State& state) {
   const Image& shown = zoomed(frame_with_button());
-  const GameScale scale(shown.width(), shown.height(), kZoom);
-  Image back;
-  scale.bring_back(shown.view(), back);
+  const BroughtBack back(shown);
   const auto t = prepare_image(button(7));
   const PreparedImage* list[] = {t.get()};
   timed_against_floor(
       state,
       [&] {
-        FindResult r = find_image(back.view(), kFull, list, std::nullopt, 0.9, scale.spread());
+        FindResult r = find_image(back.image.view(), kFull, list, std::nullopt, 0.9, back.scale.spread());
         if (!r.found() || std::abs(r.x - 900) > 1 || std::abs(r.y - 560) > 1) state.SkipWithError("missed the button");
         benchmark::DoNotOptimize(r);
       },
@@ -425,19 +436,14 @@ BENCHMARK(find_image_present_60x30_at125)->Unit(benchmark::kMicrosecond);
 
 void find_image_list4_absent_at125(benchmark::State& state) {
   const Image& shown = zoomed(frame());
-  const GameScale scale(shown.width(), shown.height(), kZoom);
-  Image back;
-  scale.bring_back(shown.view(), back);
-  std::vector<std::shared_ptr<const PreparedImage>> held;
+  const BroughtBack back(shown);
+  const auto held = four_buttons();
   std::vector<const PreparedImage*> list;
-  for (unsigned s : {7u, 8u, 9u, 10u}) {
-    held.push_back(prepare_image(button(s)));
-    list.push_back(held.back().get());
-  }
+  for (const auto& h : held) list.push_back(h.get());
   timed_against_floor(
       state,
       [&] {
-        FindResult r = find_image(back.view(), kFull, list, std::nullopt, 0.9, scale.spread());
+        FindResult r = find_image(back.image.view(), kFull, list, std::nullopt, 0.9, back.scale.spread());
         if (r.found()) state.SkipWithError("found an absent button");
         benchmark::DoNotOptimize(r);
       },
