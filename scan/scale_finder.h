@@ -45,8 +45,8 @@ struct ScaleFit {
 inline constexpr int kUsualGameWidth = 1000;
 inline constexpr double kMostSpread = 0.405;  // 125 %: 0.4
 
-// kThorough at binding; kLikely (steps 1 and 2, no near miss) for a look
-// again while no scale fits, which must not cost a core.
+// kThorough at binding; kLikely (100 % and the likely scales, no sweep, no
+// near miss) for a look again, which repeats and must not cost a core.
 enum class ScaleSearch { kLikely, kThorough };
 
 ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage* const> landmarks,

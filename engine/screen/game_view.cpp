@@ -109,11 +109,6 @@ bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
   return window != 0;
 }
 
-scan::GameScale GameView::scale() const {
-  std::lock_guard lock(mu_);
-  return *binding_.scale;
-}
-
 std::pair<int, int> GameView::to_window(int x, int y) const {
   std::shared_ptr<const scan::GameScale> s;
   {
@@ -151,11 +146,10 @@ void GameView::measure_on(const scan::Image& capture, bool announce) {
     held.push_back(scanner_.cache().get(folder, file));
     landmarks.push_back(held.back().get());
   }
-  // A start searches thoroughly; a look again while no scale fits only at
-  // the likely scales, since it repeats.
+  // A start searches thoroughly; a look again, which repeats, only at the
+  // likely scales.
   const scan::ScaleFit fit = scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
-                                              announce || b.recognised ? scan::ScaleSearch::kThorough
-                                                                       : scan::ScaleSearch::kLikely);
+                                              announce ? scan::ScaleSearch::kThorough : scan::ScaleSearch::kLikely);
   const std::int64_t now = screen_now_ms();
   std::string said;
   bool changed = false;

@@ -96,8 +96,6 @@ class GameView {
   static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
   static constexpr std::int64_t kUnseenRemeasureMs = 60000;
   bool measure_scale(std::vector<std::string> landmarks);
-  // The scale in use (100 % before any measurement).
-  scan::GameScale scale() const;
   // The window pixel that shows game pixel (x, y): where a click on it goes.
   std::pair<int, int> to_window(int x, int y) const;
 
