@@ -50,7 +50,11 @@ BinaryPattern make_binary_pattern(int width, int height, const std::uint8_t* mas
   return p;
 }
 
-BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin, bool side_ring) {
+namespace {
+
+// `cell(x, y)` for x in [-margin, width + margin), y likewise.
+template <class Cell>
+BinaryPattern two_sided(int width, int height, int margin, bool side_ring, const Cell& cell_at) {
   BinaryPattern p = sized_pattern(width, height, margin);
   if (p.width == 0) return p;
   margin = p.margin;
@@ -62,9 +66,8 @@ BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* 
   std::vector<std::uint8_t> in_part;
   for (int y = -margin; y < height + margin; ++y)
     for (int x = -margin; x < width + margin; ++x) {
-      const bool inside = x >= 0 && y >= 0 && x < width && y < height;
       if (!side_ring && (x < 0 || x >= width)) continue;
-      const std::uint8_t cell = inside ? cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] : 0;
+      const std::uint8_t cell = cell_at(x, y);
       const PixelOffset at{std::int16_t(x + margin), std::int16_t(y + margin)};
       if (cell == kInkCell) {
         const int part = x * parts / width;
@@ -81,6 +84,24 @@ BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* 
   }
   for (std::size_t i : spread_order(off.size())) p.halo.push_back(off[i]);
   return p;
+}
+
+}  // namespace
+
+BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin, bool side_ring) {
+  return two_sided(width, height, margin, side_ring, [&](int x, int y) -> std::uint8_t {
+    const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+    return inside ? cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] : 0;
+  });
+}
+
+BinaryPattern make_ringed_pattern(int width, int height, const std::uint8_t* cells, bool side_ring) {
+  const int stride = width + 2;
+  return two_sided(width, height, 1, side_ring, [&](int x, int y) -> std::uint8_t {
+    const std::uint8_t cell = cells[std::size_t(y + 1) * std::size_t(stride) + std::size_t(x + 1)];
+    const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+    return inside || cell != kInkCell ? cell : kEdgeCell;  // ink belongs to a part of the box
+  });
 }
 
 BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour) {

@@ -87,6 +87,10 @@ constexpr int kMaxTextParts = 32;
 constexpr std::uint8_t kEdgeCell = 2;
 BinaryPattern make_two_sided_pattern(int width, int height, const std::uint8_t* cells, int margin = 0,
                                      bool side_ring = true);
+// The same with a margin of one pixel whose cells are given too: `cells`
+// is (width + 2) x (height + 2), the box's cells inside a ring of its own
+// (edge cells there decide nothing, as inside).
+BinaryPattern make_ringed_pattern(int width, int height, const std::uint8_t* cells, bool side_ring = true);
 // From an image: ink where the pixel matches the colour text.
 BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& colour);
 // The same for a frame brought back from another scale with `spread`
@@ -126,6 +130,12 @@ struct BinaryScreen {
 };
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);
+// The screen of a frame brought back from another scale, where a pixel of
+// the colour may have taken up to `most` (0 to 1) of a neighbour's colour:
+// ink where the pixel matches the colour, or is such a blend of it with one
+// of its eight neighbours. A plain panel of a colour that a blend with
+// something else could show is not ink: its neighbours are only itself.
+BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most);
 
 // The score at a position without screen ink in or around the box: all of
 // the pattern's ink missed, nothing else counted (two-sided: nothing present).

@@ -95,7 +95,11 @@ void blend_band(const ImageView& im, int x, int y, const Spread& spread, int lo[
 
 ColourTarget widen_for(const ColourTarget& target, const Spread& spread) {
   if (spread.none()) return target;
-  const double w = spread.blend(kMostTextBlend);
+  return widen_by(target, spread.blend(kMostTextBlend));
+}
+
+ColourTarget widen_by(const ColourTarget& target, double w) {
+  if (w <= 0) return target;
   Argb centre = 0, tolerance = 0;
   for (int shift : {16, 8, 0}) {
     const int c = int((target.colour >> shift) & 0xff), t = int((target.tolerance >> shift) & 0xff);

@@ -82,6 +82,8 @@ void blend_band(const ImageView& image, int x, int y, const Spread& spread, int 
 // channel. Short of a half: beyond it a caption's pixel would be less its
 // own colour than its neighbour's.
 ColourTarget widen_for(const ColourTarget& target, const Spread& spread);
+// The same for a blend of up to `blend` (0 to 1) of some other colour.
+ColourTarget widen_by(const ColourTarget& target, double blend);
 // The blend widen_for allows a text's colour at most: short of a half, so
 // that a text's background blended with ink on two sides (inside a narrow
 // counter) stays out.

@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "scan/binary_pattern.h"
 #include "scan/colour_text.h"
+#include "scan/glyph_spread.h"
 
 namespace vxmr::scan {
 namespace {
@@ -64,21 +65,25 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
-  const BinaryScreen screen = make_binary_screen(frame, area, widen_for(colour, spread));
+  const double blend = spread.none() ? 0 : spread.blend(kMostTextBlend);
+  const BinaryScreen screen =
+      spread.none() ? make_binary_screen(frame, area, colour) : make_blended_screen(frame, area, colour, blend);
   const bool composed = glyphs.size() > 1;
-  auto pattern_of = [&](std::size_t k) -> const BinaryPattern& {
-    return composed ? glyphs[k]->in_line : glyphs[k]->pattern;
-  };
+  // Each glyph as the frame can show it: its own pattern at 100 %, judged
+  // again for the spread otherwise.
+  std::vector<BinaryPattern> patterns;
+  patterns.reserve(glyphs.size());
+  for (const Glyph* g : glyphs) patterns.push_back(spread_glyph(*g, spread, blend, composed));
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
-  for (std::size_t k = 0; k < glyphs.size(); ++k) searches.emplace_back(pattern_of(k), screen, similarity);
+  for (const BinaryPattern& p : patterns) searches.emplace_back(p, screen, similarity);
 
   FindResult result;
   searches[0].scan([&](const Match& first) {
     int right = first.x + glyphs[0]->width, top = first.y;
     int prev_y = first.y, prev_h = glyphs[0]->height;
     for (std::size_t k = 1; k < glyphs.size(); ++k) {
-      const BinaryPattern& p = pattern_of(k);
+      const BinaryPattern& p = patterns[k];
       const int gap = kMaxComposeGap(std::max(prev_h, p.height));
       const auto m = best_in_window(searches[k], p, area, right, right + gap, prev_y - p.height + 1,
                                     prev_y + prev_h - 1);

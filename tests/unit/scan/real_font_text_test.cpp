@@ -369,14 +369,15 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
   for (const Tally* t : all)
     std::cout << "| " << t->category << " | " << t->cases << " | " << t->right_place << " | " << t->false_finds
               << " |\n";
-  // Nothing is ever found where it is not: a zoomed text that is missed
-  // costs a routine its step, one found in the wrong place a wrong click.
-  std::string list;
-  for (const Tally* t : all)
+  // Every text found where it is, and nothing where it is not: a zoomed
+  // text that is missed costs a routine its step, one found in the wrong
+  // place a wrong click.
+  for (const Tally* t : all) {
+    std::string list;
     for (const auto& m : t->misses) list += "\n  " + m;
-  int false_finds = 0;
-  for (const Tally* t : all) false_finds += t->false_finds;
-  EXPECT_EQ(false_finds, 0) << list;
+    if (t != &changed) EXPECT_EQ(t->right_place, t->cases) << t->category << list;
+    EXPECT_EQ(t->false_finds, 0) << t->category << list;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "scan/game_scale.h"
 #include "scan/text_search.h"
 #include "scan_test_util.h"
 
@@ -389,6 +390,38 @@ TEST(ClosestText, AgreesWithScoringEveryPosition) {
     ASSERT_EQ(got.y, y0 + want.y);
     ASSERT_DOUBLE_EQ(got.similarity, 1.0 - double(want.score.mismatches) / want.score.counted);
   }
+}
+
+}  // namespace
+}  // namespace vxmr::scan
+
+namespace vxmr::scan {
+namespace {
+
+// On a frame brought back from another scale: a pixel that is the text's
+// colour blended with a neighbour is ink, a plain panel that a blend with
+// some other colour could show is not.
+TEST(BlendedScreen, InkWhereAPixelBlendsTheColourWithANeighbour) {
+  const ColourTarget yellow = *parse_colour_text("f0e060-202020");
+  const Argb ink = argb(0xf0, 0xe0, 0x60), panel = argb(0xc8, 0xc0, 0xb0), dark = argb(0x20, 0x20, 0x20);
+  auto mix = [](Argb a, Argb b, double w) {
+    auto ch = [&](int s) { return std::uint8_t(std::lround((1 - w) * ((a >> s) & 0xff) + w * ((b >> s) & 0xff))); };
+    return argb(ch(16), ch(8), ch(0));
+  };
+  // Row by row: a stroke on the light panel with a blended pixel beside it;
+  // the light panel alone; a blend past what the spread allows.
+  const Argb rows[3][5] = {{panel, panel, mix(ink, panel, 0.4), ink, dark},
+                           {panel, panel, panel, panel, panel},
+                           {dark, dark, mix(ink, dark, 0.7), ink, dark}};
+  Image f(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) f.set(x, y, rows[y][x]);
+  ASSERT_TRUE(matches(widen_by(yellow, 0.46), panel)) << "the widened colour alone would take the panel";
+  const BinaryScreen s = make_blended_screen(f.view(), {0, 0, 5, 3}, yellow, 0.46);
+  const int want[3][5] = {{0, 0, 1, 1, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(s.ink().row(y + kScreenBorder)[x + kScreenBorder], want[y][x]) << x << "," << y;
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include <algorithm>
+
+#include "scan/binary_pattern.h"
+
+namespace vxmr::scan {
+namespace {
+
+// The browser rounds each blend to 8 bits, and the capture may round again.
+constexpr double kBlendSlack = 3;
+
+struct Range {
+  double lo[3], hi[3];  // the colour's channels, blue green red
+};
+
+// Whether `p` is (1 - w) * I + w * `n` for some I within the colour's range
+// and some w in [0, most], channel by channel within the slack: each
+// channel bounds w from one side or both, and some w must meet them all.
+bool blend_with(Argb p, Argb n, const Range& r, double most) {
+  double from = 0, to = most;
+  for (int c = 0; c < 3; ++c) {
+    const double pv = double((p >> (8 * c)) & 0xff), nv = double((n >> (8 * c)) & 0xff);
+    // Highest reachable: hi + w (n - hi) >= p - slack.
+    double k = nv - r.hi[c], need = pv - kBlendSlack - r.hi[c];
+    if (k > 0) from = std::max(from, need / k);
+    else if (k < 0) to = std::min(to, need / k);
+    else if (need > 0) return false;
+    // Lowest reachable: lo + w (n - lo) <= p + slack.
+    k = nv - r.lo[c], need = pv + kBlendSlack - r.lo[c];
+    if (k > 0) to = std::min(to, need / k);
+    else if (k < 0) from = std::max(from, need / k);
+    else if (need < 0) return false;
+    if (from > to) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most) {
+  // Every pixel the blend can reach at all, then each kept only where one of
+  // its neighbours is what it blends with.
+  BinaryScreen s = make_binary_screen(frame, area, widen_by(colour, most));
+  Range r;
+  for (int c = 0; c < 3; ++c) {
+    const int centre = int((colour.colour >> (8 * c)) & 0xff), tol = int((colour.tolerance >> (8 * c)) & 0xff);
+    r.lo[c] = std::max(centre - tol, 0), r.hi[c] = std::min(centre + tol, 255);
+  }
+  ByteMap& ink = s.scratch.maps()[0];
+  ByteMap& not_ink = s.scratch.maps()[1];
+  std::size_t dropped = 0;
+  for (int y = 0; y < area.height; ++y) {
+    std::uint8_t* in = ink.row(y + kScreenBorder) + kScreenBorder;
+    std::uint8_t* out = not_ink.row(y + kScreenBorder) + kScreenBorder;
+    const int fy = area.y + y;
+    for (int x = 0; x < area.width; ++x) {
+      if (!in[x]) continue;
+      const int fx = area.x + x;
+      const Argb p = frame.at(fx, fy);
+      if (matches(colour, p)) continue;
+      bool blended = false;
+      for (int dy = -1; dy <= 1 && !blended; ++dy)
+        for (int dx = -1; dx <= 1 && !blended; ++dx) {
+          const int nx = fx + dx, ny = fy + dy;
+          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= frame.width || ny >= frame.height) continue;
+          blended = blend_with(p, frame.at(nx, ny), r, most);
+        }
+      if (!blended) {
+        in[x] = 0, out[x] = 1;
+        ++dropped;
+      }
+    }
+  }
+  if (area.width > 0 && area.height > 0)
+    s.ink_share -= double(dropped) / (double(area.width) * double(area.height));
+  return s;
+}
+
+}  // namespace vxmr::scan
