@@ -1,21 +1,21 @@
 #include <algorithm>
 
 #include "scan/binary_pattern.h"
+#include "scan/blended_ink.h"
 
 namespace vxmr::scan {
-namespace {
-
 // The browser rounds each blend to 8 bits, and the capture may round again.
 constexpr double kBlendSlack = 3;
 
-struct Range {
-  double lo[3], hi[3];  // the colour's channels, blue green red
-};
+ChannelRange::ChannelRange(const ColourTarget& colour) {
+  for (int c = 0; c < 3; ++c) {
+    const int centre = int((colour.colour >> (8 * c)) & 0xff), tol = int((colour.tolerance >> (8 * c)) & 0xff);
+    lo[c] = std::max(centre - tol, 0), hi[c] = std::min(centre + tol, 255);
+  }
+}
 
-// Whether `p` is (1 - w) * I + w * `n` for some I within the colour's range
-// and some w in [0, most], channel by channel within the slack: each
-// channel bounds w from one side or both, and some w must meet them all.
-bool blend_with(Argb p, Argb n, const Range& r, double most) {
+// Each channel bounds w from one side or both, and some w must meet them all.
+bool blend_with(Argb p, Argb n, const ChannelRange& r, double most) {
   double from = 0, to = most;
   for (int c = 0; c < 3; ++c) {
     const double pv = double((p >> (8 * c)) & 0xff), nv = double((n >> (8 * c)) & 0xff);
@@ -34,17 +34,22 @@ bool blend_with(Argb p, Argb n, const Range& r, double most) {
   return true;
 }
 
-}  // namespace
+bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most) {
+  const Argb p = image.at(x, y);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+      if (blend_with(p, image.at(nx, ny), r, most)) return true;
+    }
+  return false;
+}
 
 BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most) {
   // Every pixel the blend can reach at all, then each kept only where one of
   // its neighbours is what it blends with.
   BinaryScreen s = make_binary_screen(frame, area, widen_by(colour, most));
-  Range r;
-  for (int c = 0; c < 3; ++c) {
-    const int centre = int((colour.colour >> (8 * c)) & 0xff), tol = int((colour.tolerance >> (8 * c)) & 0xff);
-    r.lo[c] = std::max(centre - tol, 0), r.hi[c] = std::min(centre + tol, 255);
-  }
+  const ChannelRange r(colour);
   ByteMap& ink = s.scratch.maps()[0];
   ByteMap& not_ink = s.scratch.maps()[1];
   std::size_t dropped = 0;
@@ -55,19 +60,9 @@ BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const
     for (int x = 0; x < area.width; ++x) {
       if (!in[x]) continue;
       const int fx = area.x + x;
-      const Argb p = frame.at(fx, fy);
-      if (matches(colour, p)) continue;
-      bool blended = false;
-      for (int dy = -1; dy <= 1 && !blended; ++dy)
-        for (int dx = -1; dx <= 1 && !blended; ++dx) {
-          const int nx = fx + dx, ny = fy + dy;
-          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= frame.width || ny >= frame.height) continue;
-          blended = blend_with(p, frame.at(nx, ny), r, most);
-        }
-      if (!blended) {
-        in[x] = 0, out[x] = 1;
-        ++dropped;
-      }
+      if (matches(colour, frame.at(fx, fy)) || blended_with_a_neighbour(frame, fx, fy, r, most)) continue;
+      in[x] = 0, out[x] = 1;
+      ++dropped;
     }
   }
   if (area.width > 0 && area.height > 0)

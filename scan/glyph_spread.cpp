@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "scan/blended_ink.h"
 #include "scan/text_capture.h"
 
 namespace vxmr::scan {
@@ -16,18 +17,12 @@ double most_coverage(const Glyph& g, int x, int y) {
   return g.ink[i] || g.edge_at(i) ? 1.0 : kEdgeCoverage;
 }
 
-// How far short of the widened colour's reach a blend must stay to be
-// certainly clear of it: the colour's own tolerance lets a blend a little
-// further in than the blend it allows, and a renderer's gamma bends blends.
-constexpr double kClearMargin = 0.15;
-
 }  // namespace
 
 BinaryPattern spread_glyph(const Glyph& g, const Spread& spread, double blend, bool in_line) {
   if (g.version < 2 || spread.none() || g.width <= 0 || g.height <= 0) return in_line ? g.in_line : g.pattern;
   // The box and its ring, (width + 2) x (height + 2).
   const int w = g.width + 2, h = g.height + 2;
-  const double clear_below = 1 - blend - kClearMargin;
   std::vector<std::uint8_t> cells(std::size_t(w) * std::size_t(h), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -43,20 +38,8 @@ BinaryPattern spread_glyph(const Glyph& g, const Spread& spread, double blend, b
         cell = kEdgeCell;
         continue;
       }
-      // Bilinear, so the most lies at a corner of the weights (as blend_band
-      // finds a colour's extremes).
-      double most = 0;
-      const double own = most_coverage(g, gx, gy);
-      for (int sx : {-1, 1})
-        for (int sy : {-1, 1}) {
-          const double across = most_coverage(g, gx + sx, gy), down = most_coverage(g, gx, gy + sy),
-                       diagonal = most_coverage(g, gx + sx, gy + sy);
-          for (double wx : {0.0, spread.x})
-            for (double wy : {0.0, spread.y})
-              most = std::max(most, (1 - wx) * (1 - wy) * own + wx * (1 - wy) * across + (1 - wx) * wy * down +
-                                        wx * wy * diagonal);
-        }
-      cell = most + Spread::kRounding < clear_below ? 0 : kEdgeCell;
+      const double most = most_blended_coverage([&](int cx, int cy) { return most_coverage(g, cx, cy); }, gx, gy, spread);
+      cell = may_show_ink(most, blend) ? kEdgeCell : 0;
     }
   return make_ringed_pattern(g.width, g.height, cells.data(), !in_line);
 }
