@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "scan/blended_ink.h"
 #include "scan/kernels.h"
 #include "scan/spread_order.h"
 
@@ -113,19 +114,33 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
   return make_binary_pattern(image.width, image.height, mask.data());
 }
 
-void keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink) {
+bool keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink) {
   std::size_t certain = 0, own = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     certain += cells[i] == kInkCell;
     own += ink[i] != 0;
   }
-  if (certain > 0 || own == 0) return;
+  if (certain > 0 || own == 0) return false;
   for (std::size_t i = 0; i < cells.size(); ++i)
     if (ink[i]) cells[i] = kInkCell;
+  return true;
 }
 
+namespace {
+
+// A colour of one exact shade, or nearly: its own range holds none of its
+// blends with what surrounds it.
+bool narrow(const ColourTarget& colour) {
+  constexpr Argb kMostNarrowTolerance = 0x10;
+  for (int c = 0; c < 3; ++c)
+    if (((colour.tolerance >> (8 * c)) & 0xff) > kMostNarrowTolerance) return false;
+  return true;
+}
+
+}  // namespace
+
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
-  constexpr double kMostBlend = 0.6;
+  constexpr double kMostWidening = 0.6;
   SpreadPattern out{{}, colour};
   if (image.empty()) return out;
   const int w = image.width, h = image.height;
@@ -178,7 +193,7 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
   if (any) {
     constexpr double kStep = 0.05;
     constexpr double kClearSlack = 0.02;  // a textured face's odd pixel
-    for (double weight = spread.blend(kMostBlend); weight > 0; weight -= kStep) {
+    for (double weight = spread.blend(kMostWidening); weight > 0; weight -= kStep) {
       const ColourTarget t = widened(weight);
       const auto inked = std::count_if(clear.begin(), clear.end(), [&](Argb p) { return matches(t, p); });
       if (double(inked) <= kClearSlack * double(clear.size())) {
@@ -204,7 +219,20 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
       }
       cells[at(x, y)] = all ? kInkCell : some ? kEdgeCell : 0;
     }
-  keep_ink_certain(cells, ink);
+  if (keep_ink_certain(cells, ink) && narrow(colour)) {
+    out.blend = spread.blend(kMostBlend);
+    const ChannelRange range(colour);
+    std::vector<std::uint8_t> holds(ink.size(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        holds[at(x, y)] = ink[at(x, y)] || blended_with_a_neighbour(image, x, y, range, out.blend);
+    auto coverage = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0 : double(holds[at(x, y)]); };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (cells[at(x, y)] == 0 &&
+            (holds[at(x, y)] || may_show_ink(most_blended_coverage(coverage, x, y, spread), out.blend)))
+          cells[at(x, y)] = kEdgeCell;
+  }
   out.pattern = make_two_sided_pattern(w, h, cells.data());
   out.pattern.clear_background = true;
   return out;

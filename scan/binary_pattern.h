@@ -101,16 +101,23 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 // button's face stays apart from a dark caption's blend. Two-sided: ink
 // where the reference matches the colour, edge where it matches only the
 // widened one (its rim, which the blend may or may not turn into ink).
+//
+// A caption of one exact colour whose strokes are all too thin for such a
+// screen to be sure of any (1-pixel strokes near 110 %, on a face close to
+// the colour) would be lost to it: there the screen takes the colour
+// blended with a neighbour as ink too (`blend`, 0 for none), and the
+// reference's background that such a blend may reach decides nothing.
 struct SpreadPattern {
   BinaryPattern pattern;
   ColourTarget screen_colour;
+  double blend = 0;
 };
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread);
 // Cells of a pattern at a spread (kInkCell, kEdgeCell, background) without
 // certain ink (thin strokes at a wide spread): the reference's own `ink` is
 // taken as ink again, so that the pattern still asks for the caption rather
-// than for nothing.
-void keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink);
+// than for nothing. True if it had to.
+bool keep_ink_certain(std::vector<std::uint8_t>& cells, const std::vector<std::uint8_t>& ink);
 
 // The screen inside the clipped region, seen through one colour text, with a
 // border of kScreenBorder blank pixels around it (room for pattern margins).
@@ -136,6 +143,9 @@ BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const 
 // of its eight neighbours. A plain panel of a colour that a blend with
 // something else could show is not ink: its neighbours are only itself.
 BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most);
+// Adds to a screen made through another colour the pixels that are
+// `colour` blended that far with a neighbour.
+void add_blended_ink(BinaryScreen& screen, const ImageView& frame, const ColourTarget& colour, double most);
 
 // The score at a position without screen ink in or around the box: all of
 // the pattern's ink missed, nothing else counted (two-sided: nothing present).

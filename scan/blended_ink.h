@@ -29,7 +29,7 @@ bool blended_with_a_neighbour(const ImageView& image, int x, int y, const Channe
 // How far short of the widened colour's reach a blend must stay to be
 // certainly clear of it: the colour's own tolerance lets a blend a little
 // further in than the blend it allows, and a renderer's gamma bends blends.
-inline constexpr double kClearMargin = 0.15;
+inline constexpr double kClearMargin = 0.1;
 
 // The most of the colour a cell's pixel can show at `spread`, given the most
 // each cell holds (`coverage(x, y)`, 0 to 1, outside the box too): the blend

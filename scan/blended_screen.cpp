@@ -70,4 +70,26 @@ BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const
   return s;
 }
 
+void add_blended_ink(BinaryScreen& s, const ImageView& frame, const ColourTarget& colour, double most) {
+  const ColourTarget reach = widen_by(colour, most);
+  const ChannelRange r(colour);
+  ByteMap& ink = s.scratch.maps()[0];
+  ByteMap& not_ink = s.scratch.maps()[1];
+  std::size_t added = 0;
+  for (int y = 0; y < s.area.height; ++y) {
+    std::uint8_t* in = ink.row(y + kScreenBorder) + kScreenBorder;
+    std::uint8_t* out = not_ink.row(y + kScreenBorder) + kScreenBorder;
+    const int fy = s.area.y + y;
+    for (int x = 0; x < s.area.width; ++x) {
+      if (in[x]) continue;
+      const int fx = s.area.x + x;
+      if (!matches(reach, frame.at(fx, fy)) || !blended_with_a_neighbour(frame, fx, fy, r, most)) continue;
+      in[x] = 1, out[x] = 0;
+      ++added;
+    }
+  }
+  if (s.area.width > 0 && s.area.height > 0)
+    s.ink_share += double(added) / (double(s.area.width) * double(s.area.height));
+}
+
 }  // namespace vxmr::scan

@@ -93,11 +93,6 @@ void blend_band(const ImageView& im, int x, int y, const Spread& spread, int lo[
     }
 }
 
-ColourTarget widen_for(const ColourTarget& target, const Spread& spread) {
-  if (spread.none()) return target;
-  return widen_by(target, spread.blend(kMostTextBlend));
-}
-
 ColourTarget widen_by(const ColourTarget& target, double w) {
   if (w <= 0) return target;
   Argb centre = 0, tolerance = 0;

@@ -13,7 +13,7 @@
 // What the round trip costs in fidelity is its spread: along each axis, the
 // most weight a pixel of the brought-back frame can take from its neighbour
 // on that axis (0 at 100 % and for a sharp zoom; 0.4 at 125 %, 0.25 at 200 %,
-// 0.75 at 67 %). Searches allow for it (colour_template.h, widen_for()).
+// 0.75 at 67 %). Searches allow for it (colour_template.h, blended_ink.h).
 #pragma once
 
 #include <vector>
@@ -76,17 +76,14 @@ class GameScale {
 // The blend is bilinear, so its extremes lie at the corners of the weights.
 void blend_band(const ImageView& image, int x, int y, const Spread& spread, int lo[3], int hi[3]);
 
-// The colour rule for a frame brought back with `spread`: a pixel of a
-// caption in `target` may have taken up to the spread's blend of some other
-// colour, so the tolerance reaches that far towards both ends of each
-// channel. Short of a half: beyond it a caption's pixel would be less its
-// own colour than its neighbour's.
-ColourTarget widen_for(const ColourTarget& target, const Spread& spread);
-// The same for a blend of up to `blend` (0 to 1) of some other colour.
+// A colour widened by a blend of up to `blend` (0 to 1) of some other
+// colour: the tolerance reaches that far towards both ends of each channel.
 ColourTarget widen_by(const ColourTarget& target, double blend);
-// The blend widen_for allows a text's colour at most: short of a half, so
-// that a text's background blended with ink on two sides (inside a narrow
-// counter) stays out.
-inline constexpr double kMostTextBlend = 0.46;
+// The most of a neighbour's colour a pixel of a text or thin caption is
+// taken to have and still be that colour's ink, where the neighbour it
+// blends with lies beside it (make_blended_screen). Texts that another
+// renderer drew and another resampler zoomed to 110 % lost strokes at 0.46
+// and 0.55; at 0.7 a text with one character changed was taken for it.
+inline constexpr double kMostBlend = 0.6;
 
 }  // namespace vxmr::scan

@@ -305,6 +305,14 @@ std::optional<Match> closest_colour(const ImageView& frame, const Area& area, co
   return std::nullopt;
 }
 
+// The frame as a delta-colour pattern prepared for a spread sees it.
+BinaryScreen spread_screen(const ImageView& frame, const Area& area, const ColourTarget& colour,
+                           const SpreadPattern& at_spread) {
+  BinaryScreen s = make_binary_screen(frame, area, at_spread.screen_colour);
+  if (at_spread.blend > 0) add_blended_ink(s, frame, colour, at_spread.blend);
+  return s;
+}
+
 }  // namespace
 
 std::string reference_size_refusal(int width, int height) {
@@ -361,6 +369,7 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
   if (!colour) return find_colour_templates(frame, area, templates, similarity, spread);
   std::optional<BinaryScreen> screen;  // built once, only if some template fits
   ColourTarget screen_colour;          // what it was built through, at a spread
+  double screen_blend = 0;
   for (std::size_t i = 0; i < templates.size(); ++i) {
     if (!templates[i] || !area.fits(templates[i]->image.width(), templates[i]->image.height())) continue;
     // Brought back from another scale: the pattern prepared for the spread,
@@ -370,10 +379,11 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
     const BinaryPattern own = at_spread ? BinaryPattern{} : make_binary_pattern(templates[i]->image.view(), *colour);
     const BinaryPattern& pattern = at_spread ? at_spread->pattern : own;
     if (pattern.empty()) continue;
-    if (at_spread && (!screen || screen_colour != at_spread->screen_colour)) {
+    if (at_spread && (!screen || screen_colour != at_spread->screen_colour || screen_blend != at_spread->blend)) {
       screen.reset();
-      screen = make_binary_screen(frame, area, at_spread->screen_colour);
+      screen = spread_screen(frame, area, *colour, *at_spread);
       screen_colour = at_spread->screen_colour;
+      screen_blend = at_spread->blend;
     }
     if (!screen) screen = make_binary_screen(frame, area, *colour);
     BinarySearch search(pattern, *screen, similarity);
@@ -418,7 +428,8 @@ NearMiss closest_image(const ImageView& frame, const Region& region, std::span<c
       const BinaryPattern& pattern = at_spread ? at_spread->pattern : own;
       if (pattern.empty()) continue;
       if (at_spread) screen.reset();
-      if (!screen) screen = make_binary_screen(frame, area, at_spread ? at_spread->screen_colour : *colour);
+      if (!screen)
+        screen = at_spread ? spread_screen(frame, area, *colour, *at_spread) : make_binary_screen(frame, area, *colour);
       m = closest_binary(pattern, *screen, floor);
     }
     if (!m) continue;

@@ -65,7 +65,7 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const Area area = clip_region(region, frame.width, frame.height);
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
-  const double blend = spread.none() ? 0 : spread.blend(kMostTextBlend);
+  const double blend = spread.none() ? 0 : spread.blend(kMostBlend);
   const BinaryScreen screen =
       spread.none() ? make_binary_screen(frame, area, colour) : make_blended_screen(frame, area, colour, blend);
   const bool composed = glyphs.size() > 1;

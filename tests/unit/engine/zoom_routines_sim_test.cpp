@@ -92,13 +92,13 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
   }
 }
 
-// Zooms that are recognised (from 125 %, scan/scale_finder.h), each image
-// set at some; a scaled display multiplies the page's zoom. Under the
+// Zooms that are recognised (110 % and from 116 %, scan/scale_finder.h),
+// each image set at some; a scaled display multiplies the page's zoom. Under the
 // sanitizers a zoom of both sets costs two minutes: the table is the few
 // that differ, and the confusion table of the searches covers every zoom.
 INSTANTIATE_TEST_SUITE_P(
     Zooms, RoutinesAtZoom,
-    ::testing::Values(Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
+    ::testing::Values(Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
                       Zoom{"zoom 200 sharp", 96, "200", 5}, Zoom{"", 144, "150", 2}),
     [](const auto& info) {
       std::string name;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A zoom below the recognised ones: the binding names the best candidate,
 // and nothing is clicked all the while the routine looks.
 TEST(RoutinesAtZoomUnrecognised, ASmallZoomIsNotRecognisedAndNothingIsClicked) {
-  for (const char* zoom : {"zoom 110"}) {
+  for (const char* zoom : {"zoom 90"}) {
     SCOPED_TRACE(zoom);
     LogLines log;
     SimGame game(std::string(zoom) + "\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);

@@ -335,13 +335,15 @@ TEST(RealFontText, CategoriesOnTwoFacesAndFiveDrawings) {
 // they are, and a look-alike never. Anti-aliased at 14 and 16 px and 1-bit
 // at 12, on plain panels and on the translucent panel over the scene.
 TEST(RealFontText, ZoomedByAnotherResampler) {
-  const double zooms[] = {1.25, 1.5, 2.0};
-  const char* names[] = {"125 %", "150 %", "200 %"};
+  const double zooms[] = {1.1, 1.25, 1.5, 2.0};
+  const char* names[] = {"110 %", "125 %", "150 %", "200 %"};
+  constexpr std::size_t kZooms = std::size(zooms);
   std::vector<Tally> smooth, crisp;
   std::vector<std::string> labels;
   for (const char* n : names) labels.push_back(std::string("zoomed ") + n + ", anti-aliased 14 and 16 px");
   for (const char* n : names) labels.push_back(std::string("zoomed ") + n + ", 1-bit 12 px");
-  for (std::size_t z = 0; z < 3; ++z) smooth.emplace_back(labels[z].c_str()), crisp.emplace_back(labels[3 + z].c_str());
+  for (std::size_t z = 0; z < kZooms; ++z)
+    smooth.emplace_back(labels[z].c_str()), crisp.emplace_back(labels[kZooms + z].c_str());
   Tally changed{"zoomed look-alike: one character changed (青铜矿/黄铜矿)"};
   const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
   for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
@@ -350,7 +352,7 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
       std::string why;
       ASSERT_TRUE(prepare(s, &why)) << why;
       int view = drawing.size * 13 + int(fi) * 7;
-      for (std::size_t z = 0; z < 3; ++z) {
+      for (std::size_t z = 0; z < kZooms; ++z) {
         Tally& found = drawing.crisp ? crisp[z] : smooth[z];
         for (const Label& l : kLabels) {
           for (Argb p : {kPanels[0], kPanels[2], kPanels[5]})

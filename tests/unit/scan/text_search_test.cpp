@@ -187,6 +187,28 @@ TEST(FindText, Version2EntriesAreComparedTwoSided) {
   }
 }
 
+// Brought back from 110 %, where a pixel may take two fifths of each
+// neighbour: a frame of the colour is still found, but a block of the
+// colour over its whole box is not. The middle of its counter, two pixels
+// from any stroke, stays background that no blend reaches.
+TEST(FindText, AtASpreadABlockOfTheColourIsNoText) {
+  const std::vector<std::string> frame_glyph = {"#########", "#.......#", "#.......#", "#.......#",
+                                                "#.......#", "#.......#", "#########"};
+  Dictionary d;
+  d.put(glyph(2, "口", frame_glyph));
+  const Spread spread{0.41, 0.41};
+  const ColourTarget colour = *parse_colour_text("ff8888-000000");
+  for (const bool block : {false, true}) {
+    SCOPED_TRACE(block ? "a block" : "the text");
+    Image frame = dark_frame(40, 20);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 9; ++x)
+        if (block || frame_glyph[std::size_t(y)][std::size_t(x)] == '#') frame.set(12 + x, 6 + y, kMarker);
+    const FindResult got = find_text(frame.view(), {0, 0, 40, 20}, d, "口", colour, 0.9, spread);
+    EXPECT_EQ(got, (block ? FindResult{} : FindResult{0, 12, 6}));
+  }
+}
+
 // Two-sided comparison restated: cells (1 ink, 2 edge, 0 background) of the
 // entry grown by a background ring, screen padded alike. The shares present,
 // explained and each part's present; the weakest is the score, and a

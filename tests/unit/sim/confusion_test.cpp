@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The same searches on every stage zoomed as a browser zooms it, each look,
-// at the zooms that are recognised (from 125 %; scan/scale_finder.h).
+// at zooms that are recognised (110 % and from 116 %; scan/scale_finder.h).
 struct ZoomCase {
   const char* label;
   double scale;
@@ -235,7 +235,8 @@ TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
-                         ::testing::Values(ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
+                         ::testing::Values(ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
+                                           ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
                                            ZoomCase{"z175", 1.75, ZoomFilter::Smooth}, ZoomCase{"z200", 2.0, ZoomFilter::Smooth},
                                            ZoomCase{"z150_sharp", 1.5, ZoomFilter::Sharp},
                                            ZoomCase{"z200_sharp", 2.0, ZoomFilter::Sharp}),
@@ -256,6 +257,7 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     ASSERT_FALSE(stages.empty());
     World& w = *stages.front().world;
     const ZoomCase cases[] = {{"100", 1.0, ZoomFilter::Smooth},
+                              {"110", 1.1, ZoomFilter::Smooth},
                               {"125", 1.25, ZoomFilter::Smooth},
                               {"200 sharp", 2.0, ZoomFilter::Sharp},
                               {"125 at 120 dpi", 1.5625, ZoomFilter::Smooth}};
@@ -269,8 +271,9 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
       EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
     }
-    // Below 125 % a zoom is not recognised (scan/scale_finder.h).
-    for (double small : {0.67, 0.9, 1.1}) {
+    // Below 100 % and just above it, a zoom is not recognised
+    // (scan/scale_finder.h).
+    for (double small : {0.67, 0.9, 1.05}) {
       ZoomedView view(w.width(), w.height(), small, ZoomFilter::Smooth);
       EXPECT_FALSE(scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9, scan::ScaleSearch::kLikely).found)
           << small;
@@ -278,10 +281,10 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     // Not recognised, a start's thorough search still names the scale the
     // screen most likely is.
     {
-      ZoomedView view(w.width(), w.height(), 1.1, ZoomFilter::Smooth);
+      ZoomedView view(w.width(), w.height(), 0.9, ZoomFilter::Smooth);
       const scan::ScaleFit best = scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9);
       EXPECT_FALSE(best.found);
-      EXPECT_DOUBLE_EQ(best.scale, 1.1);
+      EXPECT_DOUBLE_EQ(best.scale, 0.9);
       EXPECT_GT(best.similarity, 0.5);
     }
     // The same game with the landmarks painted over.
