@@ -18,6 +18,15 @@
 namespace vxmr::engine {
 namespace {
 
+bool one_colour(const scan::Image& image) {
+  if (image.width() <= 0 || image.height() <= 0) return true;
+  const scan::Argb first = scan::rgb_of(image.at(0, 0));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (scan::rgb_of(image.at(x, y)) != first) return false;
+  return true;
+}
+
 // Searches remembered at most: regions that move with what was found (the
 // band right of a heading) add new ones as the game goes on.
 constexpr std::size_t kMostMemos = 512;
@@ -128,11 +137,18 @@ bool GameView::measure_scale(std::vector<std::string> landmarks) {
   const Binding b = binding();
   std::lock_guard one_at_a_time(capture_mu_);
   scan::Image capture;
-  if (!platform().capture(b.window, b.mode, capture)) {
-    run_log("zoom not measured: the game window could not be captured");
-    return false;
+  // Just placed, a window whose frames come from the screen may not have
+  // painted yet: a capture of one colour all over shows no game, and the
+  // scale measured on it would be none. It is taken again for a while.
+  for (std::int64_t waited = 0;; waited += kPaintPollMs) {
+    if (!platform().capture(b.window, b.mode, capture)) {
+      run_log("zoom not measured: the game window could not be captured");
+      return false;
+    }
+    captures_.fetch_add(1, std::memory_order_relaxed);
+    if (!one_colour(capture) || waited >= kPaintWaitMs) break;
+    screen_wait_ms(kPaintPollMs);
   }
-  captures_.fetch_add(1, std::memory_order_relaxed);
   measure_on(capture, true);
   return binding().recognised;
 }

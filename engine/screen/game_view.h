@@ -91,9 +91,14 @@ class GameView {
   // at most every kUnrecognisedRetryMs. It is measured again too when the
   // window's size changes, and when nothing has been found for
   // kUnseenRemeasureMs; a measurement of that kind that finds no landmark
-  // (hidden under a panel) leaves the scale as it was. False when nothing
-  // is bound or no scale fits.
+  // (hidden under a panel) leaves the scale as it was. A window that shows
+  // one colour all over has not painted yet: it is captured again, for up
+  // to kPaintWaitMs, before it is measured. False when nothing is bound or
+  // no scale fits.
   static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
+  // How long a start waits for a game window that has not painted yet.
+  static constexpr std::int64_t kPaintWaitMs = 1500;
+  static constexpr std::int64_t kPaintPollMs = 100;
   static constexpr std::int64_t kUnseenRemeasureMs = 60000;
   bool measure_scale(std::vector<std::string> landmarks);
   // The window pixel that shows game pixel (x, y): where a click on it goes.

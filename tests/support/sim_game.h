@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,8 +55,9 @@ namespace vxmr::testing {
 class SimGame {
  public:
   // source_dir: the shipped reference folder (BMPs and text_lib.txt).
+  // before_binding: set up the platform before the assistant binds.
   SimGame(const std::string& scenario_text, int os_code, const std::filesystem::path& source_dir,
-          int dpi = sim::kUnscaledDpi)
+          int dpi = sim::kUnscaledDpi, const std::function<void(SimPlatform&)>& before_binding = {})
       : previous_config_(engine::current_config()), choices_(std::make_shared<Choices>()) {
     std::string text = scenario_text;
     if (text.find("look ") == std::string::npos)
@@ -79,6 +81,7 @@ class SimGame {
     previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
     engine::forget_what_was_left_open();  // a new game has nothing open
+    if (before_binding) before_binding(*sim_);
     engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_view().window(), SimPlatform::kGame);
     sim_->clear_trace();  // the binding's cursor moves are not the routine's

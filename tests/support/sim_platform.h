@@ -156,6 +156,12 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     std::lock_guard l(mu_);
     redraw_lag_ = lag;
   }
+  // A window that has not painted yet: captures before world time `until`
+  // show black all over, as a screen shows a window just moved there.
+  void paint_late(sim::Ms until) {
+    std::lock_guard l(mu_);
+    painted_at_ = until;
+  }
   // A game that stops answering: posted messages are still recorded, but
   // no longer reach the world.
   void set_deliver(bool deliver) {
@@ -191,6 +197,10 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     if (w != kGame) return false;
     std::lock_guard l(mu_);
     ++captures_;
+    if (world_.now() < painted_at_) {
+      frame = scan::Image(view_.width(), view_.height());
+      return true;
+    }
     const scan::Image& drawn = world_.now() < drawn_at_ ? undrawn_ : world_.frame();
     if (view_.unscaled()) {
       frame = drawn;
@@ -301,6 +311,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   int lose_in_ = 0;
   bool losing_ = false;
   sim::Ms redraw_lag_ = 0;
+  sim::Ms painted_at_ = 0;  // captures before this world time show black
   sim::Ms drawn_at_ = 0;   // captures before this world time show undrawn_
   scan::Image undrawn_;
   std::function<void(scan::Image&)> retouch_;

@@ -82,6 +82,7 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
       SimGame game(std::string(z.settings) + "\n" + a.scenario, os_code, VXMR_SOURCE_DIR, z.dpi);
       game.set_choice(engine::kUpgradeSkillsTick, true);
       EXPECT_EQ(log.starting(std::string("zoom: ") + z.named + " %"), 1);
+      EXPECT_EQ(log.starting("zoom not recognised"), 0);
       game.run_for(a.budget, a.routine);
       const engine::DayCounts day = engine::day_counts();
       for (const auto& [kind, event] : a.outcomes) {
@@ -121,6 +122,19 @@ TEST(RoutinesAtZoomUnrecognised, ASmallZoomIsNotRecognisedAndNothingIsClicked) {
     EXPECT_EQ(log.starting("zoom not recognised"), 1) << "said once";
     EXPECT_EQ(count(game.sim(), "quest_step"), 0);
   }
+}
+
+// A browser just placed beside the assistant whose game has not painted
+// yet (its frames come from the screen): the start waits for the picture
+// rather than measuring black, names the zoom, and the routine plays.
+TEST(RoutinesAtZoomUnrecognised, AStartWaitsForTheGameToPaint) {
+  LogLines log;
+  SimGame game("zoom 110\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR, sim::kUnscaledDpi,
+               [](SimPlatform& p) { p.paint_late(p.now() + 600); });
+  EXPECT_EQ(log.starting("zoom not recognised"), 0);
+  EXPECT_EQ(log.starting("zoom: 110 %"), 1);
+  game.run_for(30'000, engine::daily_quest);
+  EXPECT_GT(count(game.sim(), "quest_step"), 0);
 }
 
 // A game at 125 % whose landmark the assistant cannot find: nothing is
