@@ -452,8 +452,8 @@ void find_image_list4_absent_at125(benchmark::State& state) {
 BENCHMARK(find_image_list4_absent_at125)->Unit(benchmark::kMicrosecond);
 
 // The scale measured at binding: a 1000 x 650 game with the landmark on it,
-// at 100 % (the first search settles it) and at 125 %.
-void find_scale_at(benchmark::State& state, double zoom) {
+// at 100 % (the first search settles it), at 125 % and 150 %.
+void find_scale_at(benchmark::State& state, double zoom, bool recognised = true) {
   static const Image game = [] {
     Image g = game_frame(kGameW, kGameH);
     paste(g, button(7), 640, 600);
@@ -465,16 +465,21 @@ void find_scale_at(benchmark::State& state, double zoom) {
   const PreparedImage* list[] = {t.get()};
   for (auto _ : state) {
     const ScaleFit fit = find_scale(shown.view(), list, 0.9);
-    if (!fit.found || std::abs(fit.scale - zoom) > 0.006) state.SkipWithError("wrong scale");
+    if (recognised && (!fit.found || std::abs(fit.scale - zoom) > 0.006)) state.SkipWithError("wrong scale");
+    if (!recognised && fit.found) state.SkipWithError("a scale too small to search was recognised");
     benchmark::DoNotOptimize(fit);
   }
 }
 void find_scale_100(benchmark::State& state) { find_scale_at(state, 1.0); }
 void find_scale_125(benchmark::State& state) { find_scale_at(state, 1.25); }
 void find_scale_150(benchmark::State& state) { find_scale_at(state, 1.5); }
+// A start at a zoom that is not recognised searches every scale, then
+// measures how close the likely ones came.
+void find_scale_90_unrecognised(benchmark::State& state) { find_scale_at(state, 0.9, false); }
 BENCHMARK(find_scale_100)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_125)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_150)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_90_unrecognised)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vxmr::scan::bench
