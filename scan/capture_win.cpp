@@ -4,16 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <map>
-#include <set>
-#include <thread>
 #include <vector>
 
 #include "base/scoped_win.h"
+#include "scan/bounded_copy.h"
 
 namespace vxmr::scan {
 namespace {
@@ -220,40 +218,40 @@ bool copy_from_window_dc(HWND window, const Area& a, Image& frame) {
   return dc.get() && copy_from_dc(dc.get(), a.x, a.y, a.width, a.height, frame);
 }
 
+// Every copy may hang for good: drawing into our bitmap needs the window's
+// own thread, and a copy of the screen or of a window's device context goes
+// through the display server, which under Wine has been seen to never
+// answer one. Never destroyed: workers may capture while the process exits.
+BoundedCopies& copies() {
+  static auto* c = new BoundedCopies(kHungWindowBound);
+  return *c;
+}
+// The source under which copies of the screen are counted.
+const char kTheScreen = 0;
+
+bool copy_from_screen_bounded(const RECT& r, Image& frame) {
+  return copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame) ==
+         BoundedCopies::Outcome::kCopied;
+}
+
+bool copy_from_window_dc_bounded(HWND window, const Area& a, Image& frame) {
+  return copies().run(window, [window, a](Image& f) { return copy_from_window_dc(window, a, f); }, frame) ==
+         BoundedCopies::Outcome::kCopied;
+}
+
 // Which windows answer a background capture without drawing (some systems
 // never draw another process's window into our bitmap), so that later
 // captures go to the screen straight away instead of asking again; asked
-// again after a while, in case the window starts drawing.
+// again after a while, in case the window starts drawing. Never destroyed,
+// as the copies are not.
 constexpr std::chrono::milliseconds kDrawsNothingMemo{2000};
-
-// Bookkeeping shared with print jobs that may outlive their caller, and the
-// process's static objects: never destroyed, so a job still waiting on a
-// hung window when the program exits touches nothing that is gone.
-//
-// A window is taken for hung when one of its print jobs has been out longer
-// than the bound: then asking it again would only start another job that
-// hangs too. A job that is merely in progress (the task loop and a routine
-// capturing the same window at once) is no reason to give a caller nothing.
-struct Bookkeeping {
+struct DrawsNothing {
   std::mutex mu;
-  // When each print job still out was started, per window.
-  std::map<HWND, std::multiset<std::chrono::steady_clock::time_point>> printing;
-  std::map<HWND, std::chrono::steady_clock::time_point> draws_nothing_until;
-
-  bool hung(HWND window, std::chrono::steady_clock::time_point now) const {
-    auto it = printing.find(window);
-    return it != printing.end() && now - *it->second.begin() >= kHungWindowBound;
-  }
-  void job_done(HWND window, std::chrono::steady_clock::time_point started) {
-    auto it = printing.find(window);
-    if (it == printing.end()) return;
-    it->second.erase(it->second.find(started));
-    if (it->second.empty()) printing.erase(it);
-  }
+  std::map<HWND, std::chrono::steady_clock::time_point> until;
 };
-Bookkeeping& bookkeeping() {
-  static Bookkeeping* b = new Bookkeeping;
-  return *b;
+DrawsNothing& draws_nothing_memo() {
+  static auto* memo = new DrawsNothing;
+  return *memo;
 }
 
 // Does the window's thread answer at all? SendMessageTimeout waits at most
@@ -264,47 +262,18 @@ bool answers(HWND window) {
                              &ignored) != 0;
 }
 
-// Drawing into our bitmap needs the window's own thread and has no time
-// limit of its own, so it runs on a thread of its own: the job owns
-// everything it touches, and a caller that gave up simply drops its share.
-struct PrintJob {
-  HWND window;
-  std::chrono::steady_clock::time_point started;
-  int width, height;
-  Area area;  // what the caller keeps of the drawing
-  std::mutex mu;
-  std::condition_variable cv;
-  bool finished = false;
-  bool drew = false;
-  Image frame;
-};
-
-void run_print_job(const std::shared_ptr<PrintJob>& job) {
-  bool drew = false;
-  Image frame;
-  {
-    // From the pool like the screen's copies: a window that draws nothing is
-    // asked again every few seconds, and a new bitmap each time costs more
-    // than the asking.
-    PooledCanvas canvas(job->width, job->height);
-    if (canvas->ok()) {
-      canvas->fill(kCanary);
-      if (PrintWindow(job->window, canvas->dc(), kRenderFullContent) && !canvas->untouched()) {
-        canvas->copy_to(frame, job->area);
-        drew = true;
-      }
-    }
-  }
-  {
-    Bookkeeping& b = bookkeeping();
-    std::lock_guard lock(b.mu);
-    b.job_done(job->window, job->started);
-  }
-  std::lock_guard lock(job->mu);
-  job->drew = drew;
-  job->frame = std::move(frame);
-  job->finished = true;
-  job->cv.notify_all();
+// The window drawn into a bitmap of its whole size; the frame keeps `area`.
+// False when it drew nothing.
+bool print_into(HWND window, int width, int height, const Area& area, Image& frame) {
+  // From the pool like the screen's copies: a window that draws nothing is
+  // asked again every few seconds, and a new bitmap each time costs more
+  // than the asking.
+  PooledCanvas canvas(width, height);
+  if (!canvas->ok()) return false;
+  canvas->fill(kCanary);
+  if (!PrintWindow(window, canvas->dc(), kRenderFullContent) || canvas->untouched()) return false;
+  canvas->copy_to(frame, area);
+  return true;
 }
 
 // kKnownToDrawNothing: not asked again (see kDrawsNothingMemo), so no time
@@ -312,45 +281,31 @@ void run_print_job(const std::shared_ptr<PrintJob>& job) {
 enum class PrintOutcome { kDrew, kDrewNothing, kKnownToDrawNothing, kNoAnswer };
 
 PrintOutcome print_window(HWND window, int width, int height, const Area& area, Image& frame) {
-  Bookkeeping& b = bookkeeping();
+  // A window whose drawing is still out past the bound would only start
+  // another copy that hangs too.
+  if (copies().hung(window)) return PrintOutcome::kNoAnswer;
+  DrawsNothing& memo = draws_nothing_memo();
   const auto now = std::chrono::steady_clock::now();
   bool draws_nothing = false;
   {
-    std::lock_guard lock(b.mu);
-    if (b.hung(window, now)) return PrintOutcome::kNoAnswer;
-    auto it = b.draws_nothing_until.find(window);
-    draws_nothing = it != b.draws_nothing_until.end() && now < it->second;
+    std::lock_guard lock(memo.mu);
+    auto it = memo.until.find(window);
+    draws_nothing = it != memo.until.end() && now < it->second;
   }
   if (!answers(window)) return PrintOutcome::kNoAnswer;
   if (draws_nothing) return PrintOutcome::kKnownToDrawNothing;
-  auto job = std::make_shared<PrintJob>();
-  job->started = std::chrono::steady_clock::now();
-  {
-    std::lock_guard lock(b.mu);
-    if (b.hung(window, job->started)) return PrintOutcome::kNoAnswer;
-    b.printing[window].insert(job->started);
+  const auto print = [window, width, height, area](Image& f) { return print_into(window, width, height, area, f); };
+  switch (copies().run(window, print, frame)) {
+    case BoundedCopies::Outcome::kCopied:
+      return PrintOutcome::kDrew;
+    case BoundedCopies::Outcome::kNoAnswer:
+      return PrintOutcome::kNoAnswer;
+    case BoundedCopies::Outcome::kNotCopied:
+      break;
   }
-  job->window = window;
-  job->width = width;
-  job->height = height;
-  job->area = area;
-  try {
-    std::thread([job] { run_print_job(job); }).detach();
-  } catch (...) {
-    std::lock_guard lock(b.mu);
-    b.job_done(window, job->started);
-    return PrintOutcome::kNoAnswer;
-  }
-  std::unique_lock lock(job->mu);
-  if (!job->cv.wait_for(lock, kHungWindowBound, [&] { return job->finished; })) return PrintOutcome::kNoAnswer;
-  if (job->drew) {
-    frame = std::move(job->frame);
-    return PrintOutcome::kDrew;
-  }
-  lock.unlock();
-  std::lock_guard memo(b.mu);
-  if (b.draws_nothing_until.size() > 64) b.draws_nothing_until.clear();  // windows come and go
-  b.draws_nothing_until[window] = now + kDrawsNothingMemo;
+  std::lock_guard lock(memo.mu);
+  if (memo.until.size() > 64) memo.until.clear();  // windows come and go
+  memo.until[window] = now + kDrawsNothingMemo;
   return PrintOutcome::kDrewNothing;
 }
 
@@ -444,9 +399,9 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
   switch (mode) {
     case CaptureMode::kScreen:
-      return copy_from_screen(on_screen(r, a), frame);
+      return copy_from_screen_bounded(on_screen(r, a), frame);
     case CaptureMode::kWindowDc:
-      return copy_from_window_dc(window, a, frame);
+      return copy_from_window_dc_bounded(window, a, frame);
     case CaptureMode::kBackground:
       switch (print_window(window, width, height, a, frame)) {
         case PrintOutcome::kDrew:
@@ -470,7 +425,7 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
             return false;
           }
           if (report) report->fell_back_to_screen = true;
-          return copy_from_screen(visible, frame);
+          return copy_from_screen_bounded(visible, frame);
         }
       }
   }

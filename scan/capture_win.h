@@ -13,8 +13,9 @@
 //   kScreen ("normal"): a copy of the screen at the window's rectangle.
 //
 // The frame covers the window's outer rectangle: frame (0, 0) is the window's
-// top-left corner. A window that is gone or does not answer within
-// kHungWindowBound gives no frame, and the caller is never blocked longer.
+// top-left corner. A window that is gone, or a copy (of the window or of the
+// screen) that does not return within kHungWindowBound, gives no frame, and
+// the caller is never blocked longer.
 #pragma once
 
 #include <windows.h>
@@ -29,8 +30,9 @@
 namespace vxmr::scan {
 
 // How long a capture may wait for the window's own thread (drawing into our
-// bitmap needs it). A game that has not answered by then is hung or gone; the
-// search reports nothing rather than stall the routine.
+// bitmap needs it) or for the display server. A game or a screen copy that
+// has not answered by then is hung or gone; the search reports nothing
+// rather than stall the routine.
 constexpr std::chrono::milliseconds kHungWindowBound{500};
 
 struct CaptureReport {

@@ -1,0 +1,142 @@
+// Copies that may hang: the caller is held at most the bound, a hung source
+// costs one thread however often it is asked, and the copies still out
+// outlive everything they were started from. Run under ThreadSanitizer.
+#include "scan/bounded_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vxmr::scan {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = BoundedCopies::Outcome;
+
+// A copy that does not return until let go.
+struct Hold {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool let_go = false;
+  bool returned = false;
+  void wait() {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return let_go; });
+  }
+  void release() {
+    std::lock_guard lock(mu);
+    let_go = true;
+    cv.notify_all();
+  }
+  void mark_returned() {
+    std::lock_guard lock(mu);
+    returned = true;
+    cv.notify_all();
+  }
+  bool wait_returned(std::chrono::milliseconds within) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, within, [&] { return returned; });
+  }
+};
+
+TEST(BoundedCopies, ACopyInTimeGivesItsFrameInTheLentBuffer) {
+  BoundedCopies copies(2000ms);
+  Image frame(40, 30);
+  const Argb* lent = frame.row(0);
+  const int source = 0;
+  EXPECT_EQ(copies.run(&source,
+                       [](Image& f) {
+                         if (f.width() != 40 || f.height() != 30) f = Image(40, 30);
+                         f.fill(0xff112233u);
+                         return true;
+                       },
+                       frame),
+            Outcome::kCopied);
+  ASSERT_EQ(frame.width(), 40);
+  EXPECT_EQ(frame.row(0), lent) << "a buffer of the right size is reused";
+  EXPECT_EQ(frame.row(29)[39], 0xff112233u);
+
+  EXPECT_EQ(copies.run(&source, [](Image&) { return false; }, frame), Outcome::kNotCopied);
+  EXPECT_FALSE(copies.hung(&source));
+}
+
+TEST(BoundedCopies, AHungSourceHoldsTheCallerOnlyTheBoundAndIsNotAskedAgain) {
+  BoundedCopies copies(100ms);
+  const int hung_window = 0, other_window = 0;
+  auto hold = std::make_shared<Hold>();
+  std::atomic<int> started{0};
+  auto hanging = [hold, &started](Image&) {
+    ++started;
+    hold->wait();
+    hold->mark_returned();
+    return true;
+  };
+
+  Image frame(8, 8);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(copies.run(&hung_window, hanging, frame), Outcome::kNoAnswer);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s) << "the caller must not be held by a hung copy";
+  EXPECT_TRUE(copies.hung(&hung_window));
+
+  // Asked again while the first is still out: no second copy is started.
+  EXPECT_EQ(copies.run(&hung_window, hanging, frame), Outcome::kNoAnswer);
+  EXPECT_EQ(started.load(), 1);
+  // Another source is not held up by it.
+  EXPECT_FALSE(copies.hung(&other_window));
+  EXPECT_EQ(copies.run(&other_window, [](Image& f) { return f = Image(2, 2), true; }, frame), Outcome::kCopied);
+
+  // Once the hung copy returns, the source is asked again.
+  hold->release();
+  ASSERT_TRUE(hold->wait_returned(5s));
+  for (int i = 0; i < 200 && copies.hung(&hung_window); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(copies.hung(&hung_window));
+  EXPECT_EQ(copies.run(&hung_window, [](Image&) { return true; }, frame), Outcome::kCopied);
+}
+
+TEST(BoundedCopies, CopiesInProgressAtOnceAreNoHang) {
+  BoundedCopies copies(2000ms);
+  const int window = 0;
+  std::atomic<int> copied{0};
+  auto slow = [](Image& f) {
+    std::this_thread::sleep_for(50ms);
+    f = Image(4, 4);
+    return true;
+  };
+  std::thread other([&] {
+    Image f;
+    if (copies.run(&window, slow, f) == Outcome::kCopied) ++copied;
+  });
+  Image f;
+  if (copies.run(&window, slow, f) == Outcome::kCopied) ++copied;
+  other.join();
+  EXPECT_EQ(copied.load(), 2);
+}
+
+TEST(BoundedCopies, ACopyStillOutOutlivesItsCaller) {
+  auto hold = std::make_shared<Hold>();
+  {
+    BoundedCopies copies(20ms);
+    const int window = 0;
+    Image frame(16, 16);
+    EXPECT_EQ(copies.run(&window,
+                         [hold](Image& f) {
+                           hold->wait();
+                           f.fill(0);  // the lent frame is still the copy's own
+                           hold->mark_returned();
+                           return true;
+                         },
+                         frame),
+              Outcome::kNoAnswer);
+    EXPECT_EQ(frame.width(), 0) << "after no answer the frame is empty, not shared with the copy";
+  }
+  hold->release();
+  EXPECT_TRUE(hold->wait_returned(5s));
+}
+
+}  // namespace
+}  // namespace vxmr::scan
