@@ -70,6 +70,13 @@ TEST(ChooseRoutine, AFinishedRoutineGivesTheNextCueItsTurn) {
 // A routine thread that does nothing until it is stopped.
 struct IdleRoutines {
   std::array<std::atomic<int>, 3> started{};  // main, daily, treasure
+  // A thread just created may not have begun its body yet on a busy machine.
+  void wait_until_all_started() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const auto& s : started)
+      while (s.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   engine::TaskThreads::Body body(int i) {
     return [this, i] {
       started[std::size_t(i)].fetch_add(1);
@@ -138,6 +145,7 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
                           {60000, P, R, N},  // banner shows, treasure still off
                           {90000, P, P, R},  // treasure switched on: created, both quests paused
                       }));
+    idle.wait_until_all_started();
     for (const auto& s : idle.started) EXPECT_EQ(s.load(), 1) << "each routine thread created once";
 
     // Every cycle: the three cues in the image set of the code, then 30 s.
@@ -218,6 +226,10 @@ TEST(TaskLoopInWorld, AQuestRoutineThatHasReturnedRunsAnewAtItsMarker) {
   while (!threads.finished(Routine::kDailyQuest) || !threads.finished(Routine::kTreasureHunt))
     std::this_thread::yield();
   EXPECT_TRUE(game.run_for(3 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+  // The routine made anew may not have begun yet on a busy machine.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (daily_runs.load() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(daily_runs.load(), 2);
   EXPECT_EQ(visits.load(), 1);
   EXPECT_TRUE(threads.stop_all());
