@@ -13,8 +13,9 @@ namespace vxmr::scan {
 namespace {
 
 constexpr Argb kTol = Argb(kPixelTolerance) * 0x010101u;
-// A filter class covers reference colours within this radius of its centre; the
-// frame test widens by the same amount, so the filter never rejects a match.
+// A filter class gathers the reference colours within this radius of its
+// centre colour; its test is the box that holds every colour its members
+// accept, so the filter never rejects a match.
 constexpr int kClassRadius = 12;
 constexpr std::size_t kMaxClasses = 3;
 constexpr std::size_t kCentreCandidates = 24;
@@ -74,16 +75,25 @@ void choose_classes(ColourTemplate& t) {
     }
     if (best_cover == 0) break;
     const auto k = std::uint8_t(t.classes.size());
-    // The class's test reaches as far as its widest member's tolerance.
-    int reach[3] = {0, 0, 0};
+    // The class's test is the smallest box that holds every colour its
+    // members accept: a frame pixel outside it mismatches each of them.
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
     for (std::size_t i = 0; i < t.counted.size(); ++i)
       if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) {
         cls[i] = k;
-        for (int c = 0; c < 3; ++c) reach[c] = std::max(reach[c], int((t.counted[i].tolerance >> (8 * c)) & 0xff));
+        for (int c = 0; c < 3; ++c) {
+          const int colour = int((t.counted[i].colour >> (8 * c)) & 0xff);
+          const int tolerance = int((t.counted[i].tolerance >> (8 * c)) & 0xff);
+          lo[c] = std::min(lo[c], std::max(colour - tolerance, 0));
+          hi[c] = std::max(hi[c], std::min(colour + tolerance, 255));
+        }
       }
-    Argb tolerance = 0;
-    for (int c = 0; c < 3; ++c) tolerance |= Argb(std::min(reach[c] + kClassRadius, 255)) << (8 * c);
-    t.classes.push_back({best_centre, tolerance});
+    Argb centre = 0, tolerance = 0;
+    for (int c = 0; c < 3; ++c) {
+      centre |= Argb((lo[c] + hi[c]) / 2) << (8 * c);
+      tolerance |= Argb((hi[c] - lo[c] + 1) / 2) << (8 * c);
+    }
+    t.classes.push_back({centre, tolerance});
   }
   // Runs of four same-class pixels along rows become one step each.
   std::vector<int> grid(std::size_t(t.width) * std::size_t(t.height), -1);

@@ -42,6 +42,21 @@ class ClassMaps {
   }
   std::ptrdiff_t stride() const { return std::ptrdiff_t(area_.width) + kByteMapSlack; }
 
+  // The mean byte of a map handed out, over rows [from, to) of those filled
+  // (every few rows): what a filter step reading it adds there on average.
+  double mean(const std::uint8_t* map, int from, int to) const {
+    constexpr int kRowStep = 4;
+    to = std::min(to, built_);
+    std::uint64_t sum = 0;
+    std::size_t bytes = 0;
+    for (int y = from; y < to; y += kRowStep) {
+      const std::uint8_t* row = map + std::ptrdiff_t(y) * stride();
+      for (int x = 0; x < area_.width; ++x) sum += row[x];
+      bytes += std::size_t(area_.width);
+    }
+    return bytes ? double(sum) / double(bytes) : 0.0;
+  }
+
   // Fills rows [0, end) of every map handed out (end clipped to the region).
   void ensure_rows(int end) {
     if (end > area_.height) end = area_.height;
@@ -216,10 +231,32 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
     rows = std::max(rows, scans.back().rows());
     tallest = std::max(tallest, templates[i]->height);
   }
+  // Which classes the frame's pixels miss most depends on the frame (a
+  // caption's colour is rare on a landscape, a face's brown is not), so the
+  // steps are ordered by what their maps hold where the scan is, now and
+  // then anew.
+  constexpr int kOrderEvery = 64;
+  std::vector<std::pair<const std::uint8_t*, double>> means;
+  std::vector<double> adds;
+  auto order_steps = [&](int y, std::size_t live) {
+    means.clear();
+    for (std::size_t k = 0; k < live; ++k) {
+      const PositionFilter& f = searches[k].filter();
+      adds.assign(f.maps.size(), 0.0);
+      for (std::size_t m = 0; m < f.maps.size(); ++m) {
+        if (!f.maps[m]) continue;
+        auto known = std::find_if(means.begin(), means.end(), [&](const auto& e) { return e.first == f.maps[m]; });
+        if (known == means.end()) known = means.insert(means.end(), {f.maps[m], maps.mean(f.maps[m], y, y + tallest)});
+        adds[m] = known->second;
+      }
+      scans[k].order_steps(adds);
+    }
+  };
   FindResult found;
   std::size_t live = scans.size();  // templates [0, live) are still in the running
   for (int y = 0; y < rows && live > 0; ++y) {
     maps.ensure_rows(y + tallest);
+    if (y % kOrderEvery == 0) order_steps(y, live);
     bool any_left = false;
     for (std::size_t k = 0; k < live; ++k) {
       if (y >= scans[k].rows()) continue;

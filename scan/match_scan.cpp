@@ -1,5 +1,6 @@
 #include "scan/match_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -56,8 +57,9 @@ RowScan::RowScan(const ScanGrid& g, const PositionFilter& filter, const Position
       visited_(g.positions_x, g.positions_y) {
   if (rows() == 0) return;
   if (filtered_) {
-    for (const FilterStep& s : filter.steps) step_.push_back(filter.maps[s.map] + s.offset);
-    first_check_ = first_filter_check(filter.steps.data(), int(filter.steps.size()), budget_);
+    steps_ = filter.steps;
+    for (const FilterStep& s : steps_) step_.push_back(filter.maps[s.map] + s.offset);
+    first_check_ = first_filter_check(steps_.data(), int(steps_.size()), budget_);
   }
   const int words = (g.positions_x + 31) / 32;
   keep_.assign(std::size_t(words), ~0u);
@@ -67,7 +69,17 @@ RowScan::RowScan(const ScanGrid& g, const PositionFilter& filter, const Position
 void RowScan::tighten(int budget) {
   if (!filtered_ || budget >= budget_) return;
   budget_ = budget;
-  first_check_ = first_filter_check(filter_->steps.data(), int(filter_->steps.size()), budget_);
+  first_check_ = first_filter_check(steps_.data(), int(steps_.size()), budget_);
+}
+
+void RowScan::order_steps(std::span<const double> adds) {
+  if (!filtered_) return;
+  auto add = [&](const FilterStep& s) { return s.map < adds.size() ? adds[s.map] : 0.0; };
+  // Stable: steps that add alike keep the order they were given in, spread
+  // over the pattern.
+  std::stable_sort(steps_.begin(), steps_.end(), [&](const FilterStep& a, const FilterStep& b) { return add(a) > add(b); });
+  for (std::size_t i = 0; i < steps_.size(); ++i) step_[i] = filter_->maps[steps_[i].map] + steps_[i].offset;
+  first_check_ = first_filter_check(steps_.data(), int(steps_.size()), budget_);
 }
 
 void RowScan::filter(int y) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "scan/kernels.h"
@@ -99,6 +100,11 @@ class RowScan {
   bool pass_row(int y, const std::function<bool(const Match&)>& on_pass);
   // Lowers the filter's budget (0 <= budget) for the rows still to come.
   void tighten(int budget);
+  // Puts the steps that add the most first, for the rows still to come:
+  // adds[m] is what a step reading map m adds on average, as seen on the
+  // rows filled so far. A position is then over budget after fewer steps;
+  // what the filter lets through is the same in any order.
+  void order_steps(std::span<const double> adds);
   // Rows of positions the grid has.
   int rows() const { return grid_->positions_y > 0 && grid_->positions_x > 0 ? grid_->positions_y : 0; }
 
@@ -109,6 +115,7 @@ class RowScan {
   bool filtered_ = false;
   int budget_ = 0;
   int first_check_ = 0;
+  std::vector<FilterStep> steps_;          // the filter's steps in the order they are added
   std::vector<const std::uint8_t*> step_;  // each step's map and offset, resolved once
   std::vector<std::uint32_t> keep_;
   VisitedPositions visited_;

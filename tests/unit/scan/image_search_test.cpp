@@ -2,6 +2,7 @@
 // captions decide, reading order, best position of a cluster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "scan/image_search.h"
@@ -211,6 +212,65 @@ TEST_P(EachIsa, RandomListsAgreeWithOracle) {
     const double sim = sims[d(rng) % 4];
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " list of " << list.size() << " sim " << sim);
     ASSERT_EQ(search(frame.view(), r, list, "", sim), oracle_find_image(frame, r, list, sim));
+  }
+}
+
+// On a frame brought back from a zoom, the filter's classes hold the widened
+// colours of their members and its steps are put in the order the frame's
+// pixels miss them; neither may drop a position the templates' own pixels
+// pass. Copies are pasted and the frame blended with its neighbours, so that
+// many positions come near.
+TEST_P(EachIsa, RandomListsAtASpreadAgreeWithOracle) {
+  std::mt19937 rng(977);
+  const std::vector<Argb> pal = {kGrey, kRed, kWhite, kBlue, argb(0x70, 0x50, 0x30)};
+  std::uniform_int_distribution<int> d(0, 1 << 30);
+  const Spread spreads[] = {{0.3, 0.3}, {0.4, 0.25}, {0.42, 0.42}};
+  const double sims[] = {0.8, 0.9, 0.95};
+  for (int trial = 0; trial < 80; ++trial) {
+    const int fw = 30 + d(rng) % 60, fh = 20 + d(rng) % 90;
+    std::vector<std::shared_ptr<const PreparedImage>> held;
+    for (int k = 1 + d(rng) % 3; k > 0; --k)
+      held.push_back(prepare_image(random_template(rng, 4 + d(rng) % 13, 4 + d(rng) % 13, pal, true)));
+    Image frame = random_frame(rng, fw, fh, pal);
+    for (const auto& t : held)
+      for (int copies = d(rng) % 3; copies > 0; --copies) paste(frame, t->image, d(rng) % fw - 2, d(rng) % fh - 2);
+    // Each pixel takes up to 0.3 of its right and lower neighbours and is
+    // off by up to 14 a channel: near the edge of what the widened colours
+    // accept.
+    const Image sharp = frame;
+    std::uniform_int_distribution<int> weight(0, 30), off(-14, 14);
+    for (int y = 0; y + 1 < fh; ++y)
+      for (int x = 0; x + 1 < fw; ++x) {
+        const int wx = weight(rng), wy = weight(rng);
+        Argb out = 0xff000000u;
+        for (int c = 0; c < 24; c += 8) {
+          auto ch = [&](int px, int py) { return int((sharp.at(px, py) >> c) & 0xff); };
+          const int v = ((100 - wx) * (100 - wy) * ch(x, y) + wx * (100 - wy) * ch(x + 1, y) +
+                         (100 - wx) * wy * ch(x, y + 1) + wx * wy * ch(x + 1, y + 1)) / 10000 + off(rng);
+          out |= Argb(std::clamp(v, 0, 255)) << c;
+        }
+        frame.set(x, y, out);
+      }
+    std::vector<const PreparedImage*> list;
+    for (const auto& t : held) list.push_back(t.get());
+    const Spread spread = spreads[d(rng) % 3];
+    const double sim = sims[d(rng) % 3];
+    const Region r{0, 0, fw, fh};
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " list of " << list.size() << " sim " << sim);
+
+    FindResult want;
+    for (std::size_t i = 0; i < list.size() && !want.found(); ++i) {
+      const auto t = list[i]->colour_at(spread);
+      want = oracle_first_cluster(fw - t->width + 1, fh - t->height + 1, sim, [&](int px, int py) {
+        Score sc;
+        for (const TemplatePixel& p : t->counted) {
+          ++sc.counted;
+          sc.mismatches += !channels_within(frame.at(px + p.x, py + p.y), p.colour, p.tolerance);
+        }
+        return sc;
+      }, 0, 0, int(i));
+    }
+    ASSERT_EQ(find_image(frame.view(), r, list, std::nullopt, sim, spread), want);
   }
 }
 
