@@ -229,9 +229,10 @@ BoundedCopies& copies() {
 // The source under which copies of the screen are counted.
 const char kTheScreen = 0;
 
-bool copy_from_screen_bounded(const RECT& r, Image& frame) {
-  return copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame) ==
-         BoundedCopies::Outcome::kCopied;
+bool copy_from_screen_bounded(const RECT& r, Image& frame, CaptureReport* report) {
+  const auto outcome = copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame);
+  if (outcome == BoundedCopies::Outcome::kNoAnswer && report) report->screen_copy_hung = true;
+  return outcome == BoundedCopies::Outcome::kCopied;
 }
 
 bool copy_from_window_dc_bounded(HWND window, const Area& a, Image& frame) {
@@ -399,7 +400,7 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
   switch (mode) {
     case CaptureMode::kScreen:
-      return copy_from_screen_bounded(on_screen(r, a), frame);
+      return copy_from_screen_bounded(on_screen(r, a), frame, report);
     case CaptureMode::kWindowDc:
       return copy_from_window_dc_bounded(window, a, frame);
     case CaptureMode::kBackground:
@@ -425,7 +426,7 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
             return false;
           }
           if (report) report->fell_back_to_screen = true;
-          return copy_from_screen_bounded(visible, frame);
+          return copy_from_screen_bounded(visible, frame, report);
         }
       }
   }

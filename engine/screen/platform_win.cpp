@@ -53,7 +53,9 @@ class Win32Platform final : public Platform {
     count_capture(!got                                                          ? CaptureSource::kNone
                   : report.fell_back_to_screen || mode == scan::CaptureMode::kScreen ? CaptureSource::kScreen
                                                                                     : CaptureSource::kWindow);
-    tell_capture(!got                          ? report.screen_hides_window ? CaptureState::kHidden : CaptureState::kNone
+    tell_capture(!got ? report.screen_hides_window ? CaptureState::kHidden
+                        : report.screen_copy_hung  ? CaptureState::kScreenCopyHung
+                                                   : CaptureState::kNone
                  : report.fell_back_to_screen ? CaptureState::kFromScreen
                                               : CaptureState::kFromWindow);
     return got;
@@ -87,7 +89,7 @@ class Win32Platform final : public Platform {
 
  private:
   // How frames come: told to the run log when it changes, not per frame.
-  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kNone };
+  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kScreenCopyHung, kNone };
   void tell_capture(CaptureState now) {
     if (capture_state_.exchange(now) == now) return;
     switch (now) {
@@ -98,6 +100,9 @@ class Win32Platform final : public Platform {
       case CaptureState::kHidden:
         run_log("capture: no frame: the window does not draw itself, and the screen does not show it "
                 "(transparent, minimised or covered)");
+        break;
+      case CaptureState::kScreenCopyHung:
+        run_log("capture: no frame: a copy of the screen has not come back from the system");
         break;
       case CaptureState::kNone: run_log("capture: no frame: the game window is gone or does not answer"); break;
       case CaptureState::kUnknown: break;
