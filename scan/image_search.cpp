@@ -234,8 +234,8 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
   // Which classes the frame's pixels miss most depends on the frame (a
   // caption's colour is rare on a landscape, a face's brown is not), so the
   // steps are ordered by what their maps hold where the scan is, now and
-  // then anew.
-  constexpr int kOrderEvery = 64;
+  // then anew. A class's run-of-four map holds four of its single map.
+  constexpr int kOrderEvery = 128;
   std::vector<std::pair<const std::uint8_t*, double>> means;
   std::vector<double> adds;
   auto order_steps = [&](int y, std::size_t live) {
@@ -243,11 +243,12 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
     for (std::size_t k = 0; k < live; ++k) {
       const PositionFilter& f = searches[k].filter();
       adds.assign(f.maps.size(), 0.0);
-      for (std::size_t m = 0; m < f.maps.size(); ++m) {
+      for (std::size_t m = 0; m + 1 < f.maps.size(); m += 2) {
         if (!f.maps[m]) continue;
         auto known = std::find_if(means.begin(), means.end(), [&](const auto& e) { return e.first == f.maps[m]; });
         if (known == means.end()) known = means.insert(means.end(), {f.maps[m], maps.mean(f.maps[m], y, y + tallest)});
         adds[m] = known->second;
+        adds[m + 1] = kRun * known->second;
       }
       scans[k].order_steps(adds);
     }
