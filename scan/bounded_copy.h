@@ -4,6 +4,9 @@
 // thread of its own and the caller waits for it at most a bound: a copy that
 // has not finished by then gives no frame, and the caller goes on.
 //
+// The threads are kept for the next copies while they come (starting one
+// costs more than a copy under Wine) and end after a few idle seconds.
+//
 // Copies are counted per source (a window, or the screen). While one has
 // been out longer than the bound, the source is taken for hung and no new
 // copy of it is started, so a hang costs one thread, not one per capture.
@@ -28,6 +31,10 @@ class BoundedCopies {
   };
 
   explicit BoundedCopies(std::chrono::milliseconds bound);
+  // Threads with nothing to do end; copies still out go on alone.
+  ~BoundedCopies();
+  BoundedCopies(const BoundedCopies&) = delete;
+  BoundedCopies& operator=(const BoundedCopies&) = delete;
 
   // Runs copy on a thread of its own and waits for it at most the bound.
   // The frame's pixels are lent to the copy (a buffer of the right size is
@@ -41,6 +48,7 @@ class BoundedCopies {
 
  private:
   struct State;
+  static void serve(const std::shared_ptr<State>& state);
   // Shared with the copies still out, which may outlive this object.
   std::shared_ptr<State> state_;
 };

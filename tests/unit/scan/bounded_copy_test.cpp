@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace vxmr::scan {
@@ -63,6 +64,25 @@ TEST(BoundedCopies, ACopyInTimeGivesItsFrameInTheLentBuffer) {
 
   EXPECT_EQ(copies.run(&source, [](Image&) { return false; }, frame), Outcome::kNotCopied);
   EXPECT_FALSE(copies.hung(&source));
+}
+
+TEST(BoundedCopies, CopiesOneAfterAnotherShareAThread) {
+  BoundedCopies copies(2000ms);
+  const int source = 0;
+  std::mutex mu;
+  std::set<std::thread::id> threads;
+  Image frame;
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(copies.run(&source,
+                         [&](Image&) {
+                           std::lock_guard lock(mu);
+                           threads.insert(std::this_thread::get_id());
+                           return true;
+                         },
+                         frame),
+              Outcome::kCopied);
+  std::lock_guard lock(mu);
+  EXPECT_LE(threads.size(), 2u) << "a thread per copy costs more than the copy";
 }
 
 TEST(BoundedCopies, AHungSourceHoldsTheCallerOnlyTheBoundAndIsNotAskedAgain) {
