@@ -2,7 +2,8 @@
 // sample on a plain background, found by find_text at the game's similarity
 // on other backgrounds, and look-alikes never found. Two faces, four sizes
 // anti-aliased and one 1-bit, labels in the colours a quest tracker uses;
-// the table of categories is printed.
+// the table of categories is printed. Then reference images of buttons
+// whose captions a real font drew, sought in zoomed scenes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "real_font.h"
 #include "scan/game_scale.h"
+#include "scan/image_search.h"
 #include "scan/text_capture.h"
 #include "scan/text_search.h"
 
@@ -380,6 +382,83 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
     if (t != &changed) EXPECT_EQ(t->right_place, t->cases) << t->category << list;
     EXPECT_EQ(t->false_finds, 0) << t->category << list;
   }
+}
+
+
+// Buttons of one style whose captions a real font drew, cut at 100 % as the
+// player cuts reference images, then sought in a scene zoomed by a resampler
+// that is not the practice game's and brought back: each found where it is,
+// and, where the spread is at most 0.4 (100 %, 125 % and up), none of the
+// others found in its place (青铜矿 and 黄铜矿 differ in one character of
+// three). At the wider spreads of 110 to 122 % such a pair scores 0.84 to
+// 0.92 against each other and is not always told apart: how often is
+// printed, not asserted.
+TEST(RealFontButtons, ZoomedByAnotherResampler) {
+  const Argb face = argb(0x6b, 0x4a, 0x2c), border = argb(0x2a, 0x1a, 0x0e), caption = argb(0xf0, 0xe6, 0xc8);
+  const char* captions[] = {"日常任务", "推荐升级", "青铜矿", "黄铜矿"};
+  const double zooms[] = {1.0, 1.1, 1.2, 1.25, 1.5, 2.0};
+  constexpr double kToldApart = 0.4;  // the widest spread at which look-alikes must never be found
+  int cases = 0, right_place = 0, false_finds = 0, wide_false_finds = 0;
+  std::vector<std::string> misses;
+  for (const FontFace* f : kFaces) {
+    std::vector<std::shared_ptr<const PreparedImage>> buttons;
+    for (const char* text : captions) {
+      auto c = render_text(*f, 14, text, false);
+      ASSERT_TRUE(c) << "cannot render with " << f->file << ": install " << f->package;
+      Image b(c->width + 16, 28);
+      b.fill(face);
+      for (int x = 0; x < b.width(); ++x) b.set(x, 0, border), b.set(x, b.height() - 1, border);
+      for (int y = 0; y < b.height(); ++y) b.set(0, y, border), b.set(b.width() - 1, y, border);
+      draw_coverage(b, *c, 8, (b.height() - c->height) / 2, caption);
+      buttons.push_back(prepare_image(std::move(b)));
+    }
+    int view = 0;
+    for (double zoom : zooms)
+      for (std::size_t shown = 0; shown < buttons.size(); ++shown) {
+        constexpr int kW = 320, kH = 200;
+        Image frame(kW, kH);
+        const int ox = (++view * 97) % (world().width() - kW), oy = (view * 61) % (world().height() - kH);
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) frame.set(x, y, world().at(ox + x, oy + y));
+        const Image& b = buttons[shown]->image;
+        const int bx = 30 + (view * 37) % (kW - b.width() - 40), by = 20 + (view * 23) % (kH - b.height() - 30);
+        for (int y = 0; y < b.height(); ++y)
+          for (int x = 0; x < b.width(); ++x) frame.set(bx + x, by + y, b.at(x, y));
+        Spread spread;
+        const Image back = zoom == 1.0 ? frame : zoomed_and_back(frame, zoom, &spread);
+        const bool told_apart = spread.x <= kToldApart && spread.y <= kToldApart;
+        const std::string where = std::string(f->name) + " " + captions[shown] + " at " +
+                                  std::to_string(int(std::lround(zoom * 100))) + " %";
+        for (std::size_t sought = 0; sought < buttons.size(); ++sought) {
+          const PreparedImage* list[] = {buttons[sought].get()};
+          const FindResult r = find_image(back.view(), {0, 0, kW, kH}, list, std::nullopt, kSimilarity, spread);
+          ++cases;
+          if (sought != shown) {
+            if (!r.found()) continue;
+            if (!told_apart) {
+              ++wide_false_finds;
+              continue;
+            }
+            ++false_finds;
+            misses.push_back(std::string(captions[sought]) + " found on " + where);
+            continue;
+          }
+          if (r.found() && std::abs(r.x - bx) <= 1 && std::abs(r.y - by) <= 1) {
+            ++right_place;
+          } else {
+            if (r.found()) ++false_finds;
+            misses.push_back(where + (r.found() ? " found elsewhere" : " missed"));
+          }
+        }
+      }
+  }
+  std::cout << "buttons with real-font captions at 100 to 200 %: " << cases << " searches, " << right_place
+            << " found at the right place, " << false_finds << " false finds; at 110 and 120 % " << wide_false_finds
+            << " look-alikes found\n";
+  std::string list;
+  for (const auto& m : misses) list += "\n  " + m;
+  EXPECT_EQ(right_place, int(std::size(kFaces) * std::size(zooms) * std::size(captions))) << list;
+  EXPECT_EQ(false_finds, 0) << list;
 }
 
 }  // namespace
