@@ -136,6 +136,25 @@ void widen_pixel(const ImageView& im, int x, int y, const Spread& spread, Templa
   }
 }
 
+// Parts about as wide as the counted pixels' box is tall, left to right.
+void cut_into_parts(ColourTemplate& t) {
+  int x0 = t.width, x1 = -1, y0 = t.height, y1 = -1;
+  for (const auto& p : t.counted) {
+    x0 = std::min(x0, int(p.x)), x1 = std::max(x1, int(p.x));
+    y0 = std::min(y0, int(p.y)), y1 = std::max(y1, int(p.y));
+  }
+  const int width = x1 - x0 + 1, height = y1 - y0 + 1;
+  if (width <= 0 || height <= 0) return;
+  const int parts = std::clamp((width + height / 2) / height, 1, kMaxCaptionParts);
+  if (parts < 2) return;
+  t.part_counted.assign(std::size_t(parts), 0);
+  for (const auto& p : t.counted) {
+    const int k = (p.x - x0) * parts / width;
+    t.part.push_back(std::uint8_t(k));
+    ++t.part_counted[std::size_t(k)];
+  }
+}
+
 }  // namespace
 
 ColourTemplate prepare_colour_template(const ImageView& im, const Spread& spread) {
@@ -184,6 +203,7 @@ ColourTemplate prepare_colour_template(const ImageView& im, const Spread& spread
     }
   for (std::size_t i : spread_order(pixels.size())) t.counted.push_back(pixels[i]);
   choose_classes(t);
+  if (!spread.none()) cut_into_parts(t);
   return t;
 }
 

@@ -23,6 +23,13 @@
 // can show, and its tolerance reaches each end of them, plus kPixelTolerance.
 // Pixels inside a plain area keep their colour and tolerance; a caption's
 // edges widen.
+//
+// At a spread the share must also hold in every part of what counts: its
+// box is cut into parts about as wide as it is tall (a character of a CJK
+// caption each). Widened edges accept so many blends that two captions
+// differing in one character of three (青铜矿, 黄铜矿) agree on 0.84 to 0.92
+// of their pixels at 110 to 125 %, and only the changed character tells
+// them apart.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +79,13 @@ struct ColourTemplate {
   // pixels, each group in spread order; at most kMaxFilterSteps.
   std::vector<FilterUnit> filter_units;
   int filter_weight = 0;  // pixels the units cover together
+  // At a spread, when what counts is wider than tall: the part of the box
+  // each counted pixel lies in (parallel to counted), and how many counted
+  // pixels each part holds. Empty otherwise.
+  std::vector<std::uint8_t> part;
+  std::vector<int> part_counted;
 };
+constexpr int kMaxCaptionParts = 32;
 
 ColourTemplate prepare_colour_template(const ImageView& image, const Spread& spread = {});
 

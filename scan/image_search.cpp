@@ -1,6 +1,7 @@
 #include "scan/image_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -174,7 +175,26 @@ class ColourSearch final : public PositionEvaluator {
       }
     }
     *score = {miss, int(t_.counted.size())};
-    return passes(*score, sim_);
+    if (!passes(*score, sim_) || t_.part_counted.empty()) return passes(*score, sim_);
+    const Score part = weakest_part(origin);
+    if (more_similar(*score, part)) *score = part;
+    return passes(part, sim_);
+  }
+
+  // The part of the template's box where the fewest counted pixels agree.
+  Score weakest_part(const std::uint8_t* origin) const {
+    std::array<int, kMaxCaptionParts> missed{};
+    for (std::size_t i = 0; i < t_.counted.size(); ++i) {
+      const auto& p = t_.counted[i];
+      const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
+      if (!channels_within(f, p.colour, p.tolerance)) ++missed[t_.part[i]];
+    }
+    Score weakest{0, 1};
+    for (std::size_t k = 0; k < t_.part_counted.size(); ++k) {
+      const Score s{missed[k], t_.part_counted[k]};
+      if (s.counted > 0 && more_similar(weakest, s)) weakest = s;
+    }
+    return weakest;
   }
 
   const ScanGrid& grid() const { return grid_; }

@@ -261,12 +261,25 @@ TEST_P(EachIsa, RandomListsAtASpreadAgreeWithOracle) {
     FindResult want;
     for (std::size_t i = 0; i < list.size() && !want.found(); ++i) {
       const auto t = list[i]->colour_at(spread);
+      // The counted pixels' box cut into parts about as wide as it is tall;
+      // a position that passes must pass in each part too.
+      int bx0 = t->width, bx1 = 0, by0 = t->height, by1 = 0;
+      for (const TemplatePixel& p : t->counted)
+        bx0 = std::min(bx0, int(p.x)), bx1 = std::max(bx1, int(p.x)), by0 = std::min(by0, int(p.y)),
+        by1 = std::max(by1, int(p.y));
+      const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1, parts = std::max(1, (bw + bh / 2) / bh);
       want = oracle_first_cluster(fw - t->width + 1, fh - t->height + 1, sim, [&](int px, int py) {
         Score sc;
+        std::vector<Score> part(static_cast<std::size_t>(parts));
         for (const TemplatePixel& p : t->counted) {
-          ++sc.counted;
-          sc.mismatches += !channels_within(frame.at(px + p.x, py + p.y), p.colour, p.tolerance);
+          const bool miss = !channels_within(frame.at(px + p.x, py + p.y), p.colour, p.tolerance);
+          Score& in = part[std::size_t((p.x - bx0) * parts / bw)];
+          ++sc.counted, ++in.counted;
+          sc.mismatches += miss, in.mismatches += miss;
         }
+        if (!passes(sc, sim)) return sc;
+        for (const Score& in : part)
+          if (in.counted > 0 && more_similar(sc, in)) sc = in;
         return sc;
       }, 0, 0, int(i));
     }

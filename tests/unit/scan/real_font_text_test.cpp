@@ -379,7 +379,9 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
   for (const Tally* t : all) {
     std::string list;
     for (const auto& m : t->misses) list += "\n  " + m;
-    if (t != &changed) EXPECT_EQ(t->right_place, t->cases) << t->category << list;
+    if (t != &changed) {
+      EXPECT_EQ(t->right_place, t->cases) << t->category << list;
+    }
     EXPECT_EQ(t->false_finds, 0) << t->category << list;
   }
 }
@@ -388,17 +390,15 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
 // Buttons of one style whose captions a real font drew, cut at 100 % as the
 // player cuts reference images, then sought in a scene zoomed by a resampler
 // that is not the practice game's and brought back: each found where it is,
-// and, where the spread is at most 0.4 (100 %, 125 % and up), none of the
-// others found in its place (青铜矿 and 黄铜矿 differ in one character of
-// three). At the wider spreads of 110 to 122 % such a pair scores 0.84 to
-// 0.92 against each other and is not always told apart: how often is
-// printed, not asserted.
+// and none of the others found in its place. 青铜矿 and 黄铜矿 differ in one
+// character of three; at 110 to 122 % their whole captions agree on 0.84 to
+// 0.92 of the counted pixels, and only the changed character's part tells
+// them apart.
 TEST(RealFontButtons, ZoomedByAnotherResampler) {
   const Argb face = argb(0x6b, 0x4a, 0x2c), border = argb(0x2a, 0x1a, 0x0e), caption = argb(0xf0, 0xe6, 0xc8);
   const char* captions[] = {"日常任务", "推荐升级", "青铜矿", "黄铜矿"};
-  const double zooms[] = {1.0, 1.1, 1.2, 1.25, 1.5, 2.0};
-  constexpr double kToldApart = 0.4;  // the widest spread at which look-alikes must never be found
-  int cases = 0, right_place = 0, false_finds = 0, wide_false_finds = 0;
+  const double zooms[] = {1.0, 1.1, 1.15, 1.2, 1.25, 1.5, 2.0};
+  int cases = 0, right_place = 0, false_finds = 0;
   std::vector<std::string> misses;
   for (const FontFace* f : kFaces) {
     std::vector<std::shared_ptr<const PreparedImage>> buttons;
@@ -426,7 +426,6 @@ TEST(RealFontButtons, ZoomedByAnotherResampler) {
           for (int x = 0; x < b.width(); ++x) frame.set(bx + x, by + y, b.at(x, y));
         Spread spread;
         const Image back = zoom == 1.0 ? frame : zoomed_and_back(frame, zoom, &spread);
-        const bool told_apart = spread.x <= kToldApart && spread.y <= kToldApart;
         const std::string where = std::string(f->name) + " " + captions[shown] + " at " +
                                   std::to_string(int(std::lround(zoom * 100))) + " %";
         for (std::size_t sought = 0; sought < buttons.size(); ++sought) {
@@ -435,10 +434,6 @@ TEST(RealFontButtons, ZoomedByAnotherResampler) {
           ++cases;
           if (sought != shown) {
             if (!r.found()) continue;
-            if (!told_apart) {
-              ++wide_false_finds;
-              continue;
-            }
             ++false_finds;
             misses.push_back(std::string(captions[sought]) + " found on " + where);
             continue;
@@ -453,8 +448,7 @@ TEST(RealFontButtons, ZoomedByAnotherResampler) {
       }
   }
   std::cout << "buttons with real-font captions at 100 to 200 %: " << cases << " searches, " << right_place
-            << " found at the right place, " << false_finds << " false finds; at 110 and 120 % " << wide_false_finds
-            << " look-alikes found\n";
+            << " found at the right place, " << false_finds << " false finds\n";
   std::string list;
   for (const auto& m : misses) list += "\n  " + m;
   EXPECT_EQ(right_place, int(std::size(kFaces) * std::size(zooms) * std::size(captions))) << list;
