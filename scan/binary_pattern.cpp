@@ -7,6 +7,7 @@
 
 #include "scan/blended_ink.h"
 #include "scan/kernels.h"
+#include "scan/phases.h"
 #include "scan/spread_order.h"
 
 namespace vxmr::scan {
@@ -206,19 +207,42 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
   // every blend of it matches, background where none can, and an edge,
   // deciding nothing, where it depends on where the browser's samples fell.
   const ColourTarget& seen = out.screen_colour;
+  // `rounding`: how far the screen's pixel may lie outside the band.
+  auto cell_of = [&](const int lo_band[3], const int hi_band[3], int rounding = 0) -> std::uint8_t {
+    bool all = true, some = true;
+    for (int c = 0; c < 3; ++c) {
+      const int col = int((seen.colour >> (8 * c)) & 0xff), tol = int((seen.tolerance >> (8 * c)) & 0xff);
+      const int lo = std::max(lo_band[c] - rounding, 0), hi = std::min(hi_band[c] + rounding, 255);
+      all = all && lo >= col - tol && hi <= col + tol;
+      some = some && hi >= col - tol && lo <= col + tol;
+    }
+    return all ? kInkCell : some ? kEdgeCell : 0;
+  };
   std::vector<std::uint8_t> cells(ink.size(), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int lo_band[3], hi_band[3];
       blend_band(image, x, y, spread, lo_band, hi_band);
-      bool all = true, some = true;
-      for (int c = 0; c < 3; ++c) {
-        const int col = int((seen.colour >> (8 * c)) & 0xff), tol = int((seen.tolerance >> (8 * c)) & 0xff);
-        all = all && lo_band[c] >= col - tol && hi_band[c] <= col + tol;
-        some = some && hi_band[c] >= col - tol && lo_band[c] <= col + tol;
-      }
-      cells[at(x, y)] = all ? kInkCell : some ? kEdgeCell : 0;
+      cells[at(x, y)] = cell_of(lo_band, hi_band);
     }
+  if (spread.phases && w <= kMostPhasedExtent && h <= kMostPhasedExtent) {
+    out.phased.width = w;
+    out.phased.height = h;
+    out.phased.by_bin.reserve(std::size_t(kPhaseBins) * kPhaseBins);
+    std::vector<std::uint8_t> at_bin(ink.size(), 0);
+    for (int by = 0; by < kPhaseBins; ++by)
+      for (int bx = 0; bx < kPhaseBins; ++bx) {
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            int lo_band[3], hi_band[3];
+            sampled_band(image, x, y, *spread.phases, bx, by, lo_band, hi_band);
+            at_bin[at(x, y)] = cell_of(lo_band, hi_band, kSampleRounding);
+          }
+        BinaryPattern p = make_two_sided_pattern(w, h, at_bin.data());
+        p.clear_background = true;
+        out.phased.by_bin.push_back(std::move(p));
+      }
+  }
   if (keep_ink_certain(cells, ink) && narrow(colour)) {
     out.blend = spread.blend(kMostBlend);
     const ChannelRange range(colour);

@@ -107,10 +107,20 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 // the colour) would be lost to it: there the screen takes the colour
 // blended with a neighbour as ink too (`blend`, 0 for none), and the
 // reference's background that such a blend may reach decides nothing.
+//
+// With phases (game_scale.h), the cells are also judged for each bin of
+// positions at the offsets of that bin alone (phases.h), and a search judges
+// each position by its bin's pattern.
+struct PhasedPatterns {
+  std::vector<BinaryPattern> by_bin;  // bin down * kPhaseBins + bin across
+  int width = 0, height = 0;
+  bool empty() const { return by_bin.empty(); }
+};
 struct SpreadPattern {
   BinaryPattern pattern;
   ColourTarget screen_colour;
   double blend = 0;
+  PhasedPatterns phased;
 };
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread);
 // Cells of a pattern at a spread (kInkCell, kEdgeCell, background) without

@@ -30,6 +30,36 @@ std::vector<int> closest_pixels(int game, int window, double* spread) {
   return taken;
 }
 
+// The offsets and bins of one axis (see AxisPhases).
+AxisPhases phases_of(const std::vector<int>& taken, int game, int window) {
+  AxisPhases a;
+  const double ratio = double(game) / double(window);
+  a.offset.resize(std::size_t(game));
+  a.bin.resize(std::size_t(game));
+  for (int g = 0; g < game; ++g) {
+    a.offset[std::size_t(g)] = float((taken[std::size_t(g)] + 0.5) * ratio - 0.5 - g);
+    const double centre = (g + 0.5) / ratio - 0.5;  // in window pixels
+    const int bin = int(std::floor((centre - std::floor(centre)) * kPhaseBins));
+    a.bin[std::size_t(g)] = std::uint8_t(std::clamp(bin, 0, kPhaseBins - 1));
+  }
+  constexpr int kSpan = kMostPhasedExtent + 2;
+  a.ranges.assign(std::size_t(kPhaseBins) * kSpan, {1e9f, -1e9f});
+  for (int g = 0; g < game; ++g) {
+    AxisPhases::Range* row = &a.ranges[std::size_t(a.bin[std::size_t(g)]) * kSpan];
+    for (int i = -1; i <= kMostPhasedExtent && g + i < game; ++i) {
+      if (g + i < 0) continue;
+      const float o = a.offset[std::size_t(g + i)];
+      AxisPhases::Range& r = row[i + 1];
+      r.lo = std::min(r.lo, o), r.hi = std::max(r.hi, o);
+    }
+  }
+  // A bin no position falls in, or a pixel past the game's edge: any offset.
+  const float most = float(ratio / 2 + 0.5);
+  for (auto& r : a.ranges)
+    if (r.lo > r.hi) r = {-most, most};
+  return a;
+}
+
 int map_outside(int g, int game, int window) {
   return int(std::floor((g + 0.5) * double(window) / double(game)));
 }
@@ -37,13 +67,28 @@ int map_outside(int g, int game, int window) {
 }  // namespace
 
 GameScale::GameScale(int window_width, int window_height, double scale)
+    : GameScale(window_width, window_height, at_least_one(std::lround(std::max(window_width, 1) / (scale > 0 ? scale : 1))),
+                at_least_one(std::lround(std::max(window_height, 1) / (scale > 0 ? scale : 1))), scale) {}
+
+GameScale::GameScale(int window_width, int window_height, int game_width, int game_height, double scale)
     : scale_(scale > 0 ? scale : 1),
       window_width_(std::max(window_width, 1)),
       window_height_(std::max(window_height, 1)),
-      game_width_(at_least_one(std::lround(window_width_ / scale_))),
-      game_height_(at_least_one(std::lround(window_height_ / scale_))) {
+      game_width_(std::max(game_width, 1)),
+      game_height_(std::max(game_height, 1)) {
   column_ = closest_pixels(game_width_, window_width_, &spread_.x);
   row_ = closest_pixels(game_height_, window_height_, &spread_.y);
+  if (std::max(spread_.x, spread_.y) >= kPhasedSpread) {
+    auto phases = std::make_shared<Phases>();
+    phases->x = phases_of(column_, game_width_, window_width_);
+    phases->y = phases_of(row_, game_height_, window_height_);
+    spread_.phases = std::move(phases);
+  }
+}
+
+AxisPhases::Range AxisPhases::range(int b, int i) const {
+  constexpr int kSpan = kMostPhasedExtent + 2;
+  return ranges[std::size_t(b) * kSpan + std::size_t(std::clamp(i, -1, kMostPhasedExtent) + 1)];
 }
 
 int GameScale::percent() const { return int(std::lround(scale_ * 100)); }

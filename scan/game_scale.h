@@ -14,8 +14,19 @@
 // most weight a pixel of the brought-back frame can take from its neighbour
 // on that axis (0 at 100 % and for a sharp zoom; 0.4 at 125 %, 0.25 at 200 %,
 // 0.75 at 67 %). Searches allow for it (colour_template.h, blended_ink.h).
+//
+// Searches allow for every blend up to kMostBlindSpread. Below 100 % (a
+// spread of kPhasedSpread and more) a pixel may be more its neighbour than
+// itself, and what a thin caption shows depends on where the browser's
+// samples fell. There the frame carries its phases: for each game column
+// and row, where the window pixel taken for it sampled the game. Searches
+// then judge each position at its own samples (phases.h). Between the two
+// (101 to 109 %, 111 to 115 %), neither holds: such a zoom is not
+// recognised (scale_finder.h).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scan/colour_text.h"
@@ -23,8 +34,38 @@
 
 namespace vxmr::scan {
 
+// Where the brought-back pixels of one axis were sampled. The window pixel
+// taken for game pixel g shows the game at g + offset[g] (a smooth browser
+// blends the two game pixels around that point), |offset| at most the
+// spread. Positions fall into kPhaseBins bins by where their centre lies
+// between two window pixels: a reference placed at any position of one bin
+// has nearly the same offsets at each of its pixels.
+inline constexpr int kPhaseBins = 8;
+struct AxisPhases {
+  std::vector<float> offset;     // per game pixel
+  std::vector<std::uint8_t> bin;  // per game pixel
+  // The lowest and highest offset at pixel `i` of a reference placed in
+  // `bin` (i from -1, the ring around it, up to kMostPhasedExtent).
+  struct Range {
+    float lo = 0, hi = 0;
+  };
+  std::vector<Range> ranges;  // [bin * (kMostPhasedExtent + 2) + i + 1]
+  Range range(int bin, int i) const;
+};
+// References wider or taller than this are judged at every blend beyond it.
+inline constexpr int kMostPhasedExtent = 254;
+struct Phases {
+  AxisPhases x, y;
+};
+
+// See above.
+inline constexpr double kMostBlindSpread = 0.42;  // 110 %: 0.409, 120 %: 0.417, 125 %: 0.4
+inline constexpr double kPhasedSpread = 0.5;      // 90 %: 0.56, 80 %: 0.63, 67 %: 0.75
+
 struct Spread {
   double x = 0, y = 0;
+  // Set from kPhasedSpread: where each position was sampled.
+  std::shared_ptr<const Phases> phases;
   bool none() const { return x == 0 && y == 0; }
   bool operator==(const Spread&) const = default;
   // The most a pixel can take from its neighbours together (across, down
@@ -42,6 +83,9 @@ class GameScale {
   // A window of window_width x window_height showing the game at `scale`
   // (> 0): the game's size is the window's divided by the scale, rounded.
   GameScale(int window_width, int window_height, double scale);
+  // The same with the game's size given: below 100 % one window size comes
+  // from more than one game size (650 and 651 rows both show in 436 at 67 %).
+  GameScale(int window_width, int window_height, int game_width, int game_height, double scale);
 
   double scale() const { return scale_; }
   bool unscaled() const { return game_width_ == window_width_ && game_height_ == window_height_; }

@@ -11,6 +11,7 @@
 #include "scan/colour_text.h"
 #include "scan/kernels.h"
 #include "scan/match_scan.h"
+#include "scan/phases.h"
 #include "scan/scratch_pool.h"
 
 namespace vxmr::scan {
@@ -175,10 +176,47 @@ class ColourSearch final : public PositionEvaluator {
       }
     }
     *score = {miss, int(t_.counted.size())};
-    if (!passes(*score, sim_) || t_.part_counted.empty()) return passes(*score, sim_);
+    if (!passes(*score, sim_)) return false;
+    if (phases_) return evaluate_sampled(x, y, origin, score);
+    if (t_.part_counted.empty()) return true;
     const Score part = weakest_part(origin);
     if (more_similar(*score, part)) *score = part;
     return passes(part, sim_);
+  }
+
+  // Judges positions at their own samples (phases.h): the template's
+  // widened colours then only filter.
+  void judge_at_samples(const ImageView& reference, const Phases& phases) {
+    reference_ = reference;
+    phases_ = &phases;
+  }
+
+  // Each counted pixel against the reference as the browser sampled it
+  // there, the share holding in every part too.
+  bool evaluate_sampled(int x, int y, const std::uint8_t* origin, Score* score) const {
+    const AxisPhases& across = phases_->x;
+    const AxisPhases& down = phases_->y;
+    std::array<int, kMaxCaptionParts> missed{};
+    int miss = 0;
+    const int n = int(t_.counted.size());
+    for (int i = 0; i < n; ++i) {
+      const auto& p = t_.counted[std::size_t(i)];
+      const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
+      const Argb want = sample_at(reference_, p.x + across.offset[std::size_t(area_.x + x + p.x)],
+                                  p.y + down.offset[std::size_t(area_.y + y + p.y)]);
+      if (channels_within(f, want, kSampledTolerance)) continue;
+      if (++miss > allowance_) {
+        *score = {miss, n};
+        return false;
+      }
+      if (!t_.part.empty()) ++missed[t_.part[std::size_t(i)]];
+    }
+    *score = {miss, n};
+    for (std::size_t k = 0; k < t_.part_counted.size(); ++k) {
+      const Score part{missed[k], t_.part_counted[k]};
+      if (part.counted > 0 && more_similar(*score, part)) *score = part;
+    }
+    return passes(*score, sim_);
   }
 
   // The part of the template's box where the fewest counted pixels agree.
@@ -210,6 +248,8 @@ class ColourSearch final : public PositionEvaluator {
   double allowance_ = 0;
   ScanGrid grid_;
   PositionFilter filter_;
+  ImageView reference_;
+  const Phases* phases_ = nullptr;
 };
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
@@ -245,6 +285,8 @@ FindResult find_colour_templates(const ImageView& frame, const Area& area,
       searches.pop_back();
       continue;
     }
+    if (spread.phases && phases_fit(*spread.phases, frame.width, frame.height))
+      search.judge_at_samples(images[i]->image.view(), *spread.phases);
     search.build_filter(maps);
     scans.emplace_back(search.grid(), search.filter(), search);
     index.push_back(int(i));
@@ -437,19 +479,28 @@ FindResult find_image(const ImageView& frame, const Region& region, std::span<co
     const BinaryPattern own = at_spread ? BinaryPattern{} : make_binary_pattern(templates[i]->image.view(), *colour);
     const BinaryPattern& pattern = at_spread ? at_spread->pattern : own;
     if (pattern.empty()) continue;
-    if (at_spread && (!screen || screen_colour != at_spread->screen_colour || screen_blend != at_spread->blend)) {
+    // Judged at its own samples, a pixel is ink only in the widened colour:
+    // the patterns know which blends reach it.
+    const bool phased =
+        at_spread && !at_spread->phased.empty() && phases_fit(*spread.phases, frame.width, frame.height);
+    const double blend = !at_spread || phased ? 0 : at_spread->blend;
+    if (at_spread && (!screen || screen_colour != at_spread->screen_colour || screen_blend != blend)) {
       screen.reset();
-      screen = spread_screen(frame, area, *colour, *at_spread);
+      screen = phased ? make_binary_screen(frame, area, at_spread->screen_colour)
+                      : spread_screen(frame, area, *colour, *at_spread);
       screen_colour = at_spread->screen_colour;
-      screen_blend = at_spread->blend;
+      screen_blend = blend;
     }
     if (!screen) screen = make_binary_screen(frame, area, *colour);
-    BinarySearch search(pattern, *screen, similarity);
     std::optional<FindResult> r;
-    search.scan([&](const Match& m) {
+    auto first = [&](const Match& m) {
       r = FindResult{int(i), area.x + m.x, area.y + m.y};
       return false;
-    });
+    };
+    if (phased)
+      PhasedSearch(at_spread->phased, *spread.phases, *screen, similarity).scan(first);
+    else
+      BinarySearch(pattern, *screen, similarity).scan(first);
     if (r) return *r;
   }
   return {};

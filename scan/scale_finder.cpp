@@ -36,7 +36,10 @@ std::vector<double> likely_scales(int window_width) {
   return out;
 }
 
-bool searchable(const GameScale& gs) { return std::max(gs.spread().x, gs.spread().y) <= kMostSpread; }
+
+bool searchable(const GameScale& gs) {
+  return gs.spread().phases || std::max(gs.spread().x, gs.spread().y) <= kMostBlindSpread;
+}
 
 struct Look {
   const ImageView& frame;
@@ -116,7 +119,7 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   ScaleFit best;
   for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i) {
     const double s = likely[i];
-    // Also at a scale too small to search: the report names what the
+    // Also at a scale that cannot be searched: the report names what the
     // screen most likely is.
     const GameScale gs(window_frame.width, window_frame.height, s);
     if (!gs.bring_back(window_frame, look.game)) continue;

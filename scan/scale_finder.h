@@ -13,13 +13,12 @@
 // half-percent steps around it, searching only where the landmark was: of
 // the run of scales at which it is still found, the likely scale nearest
 // the run's middle is taken, else the whole percent nearest it.
-// Only scales whose spread is at most kMostSpread are tried (for the usual
-// game 110 %, and 116 % and up but 117 %): at wider spreads a brought-back
-// pixel of a thin caption may be nearly as much its neighbour's as its own,
-// and the searches can be sure neither of a caption nor of its absence (at
-// 108 and 112 % some of the practice game's searches missed; below 100 %
-// the browser's shrink has blended strokes away). Such a zoom is not
-// recognised, so nothing is clicked at it.
+// Only scales that searches can be sure at are tried: spreads up to
+// kMostBlindSpread (110 %, and 116 % and up but 117 % for the usual game)
+// and those below 100 %, where the landmarks are judged at each position's
+// own samples (game_scale.h, phases.h). In between (at 108 and 112 % some
+// of the practice game's searches missed) a zoom is not recognised, so
+// nothing is clicked at it.
 //
 // Not found, a thorough search reports the best candidate (the scale at
 // which a landmark came closest, of the four likely scales nearest the
@@ -44,7 +43,6 @@ struct ScaleFit {
 // The game's usual size at 100 %: only the order in which likely scales
 // are tried depends on it.
 inline constexpr int kUsualGameWidth = 1000;
-inline constexpr double kMostSpread = 0.42;  // 110 %: 0.409, 120 %: 0.417, 125 %: 0.4
 
 // kThorough at binding; kLikely (100 % and the likely scales, no sweep, no
 // near miss) for a look again, which repeats and must not cost a core.

@@ -8,6 +8,7 @@
 #include "scan/binary_pattern.h"
 #include "scan/colour_text.h"
 #include "scan/glyph_spread.h"
+#include "scan/phases.h"
 
 namespace vxmr::scan {
 namespace {
@@ -30,12 +31,12 @@ bool earlier(int x1, int y1, int x2, int y2) { return y1 < y2 || (y1 == y2 && x1
 
 // The best passing position of `search` among pattern top-left corners with
 // x in [x_lo, x_hi] and y in [y_lo, y_hi] (region-local), if any.
-std::optional<Match> best_in_window(const BinarySearch& search, const BinaryPattern& p, const Area& area, int x_lo,
+std::optional<Match> best_in_window(const PositionEvaluator& search, const Glyph& g, const Area& area, int x_lo,
                                     int x_hi, int y_lo, int y_hi) {
   x_lo = std::max(x_lo, 0);
   y_lo = std::max(y_lo, 0);
-  x_hi = std::min(x_hi, area.width - p.width);
-  y_hi = std::min(y_hi, area.height - p.height);
+  x_hi = std::min(x_hi, area.width - g.width);
+  y_hi = std::min(y_hi, area.height - g.height);
   std::optional<Match> best;
   for (int y = y_lo; y <= y_hi; ++y)
     for (int x = x_lo; x <= x_hi; ++x) {
@@ -45,6 +46,30 @@ std::optional<Match> best_in_window(const BinarySearch& search, const BinaryPatt
         best = Match{x, y, s};
     }
   return best;
+}
+
+// The text whose first glyph a scan of searches[0] finds: each later glyph
+// sought just right of the one before.
+template <class Search>
+FindResult compose(const std::vector<const Glyph*>& glyphs, const std::vector<Search>& searches, const Area& area) {
+  FindResult result;
+  searches[0].scan([&](const Match& first) {
+    int right = first.x + glyphs[0]->width, top = first.y;
+    int prev_y = first.y, prev_h = glyphs[0]->height;
+    for (std::size_t k = 1; k < glyphs.size(); ++k) {
+      const Glyph& g = *glyphs[k];
+      const int gap = kMaxComposeGap(std::max(prev_h, g.height));
+      const auto m = best_in_window(searches[k], g, area, right, right + gap, prev_y - g.height + 1,
+                                    prev_y + prev_h - 1);
+      if (!m) return true;  // this start does not continue into the text; try the next one
+      right = m->x + g.width;
+      top = std::min(top, m->y);
+      prev_y = m->y, prev_h = g.height;
+    }
+    result = {0, area.x + first.x, area.y + top};
+    return false;
+  });
+  return result;
 }
 
 }  // namespace
@@ -69,7 +94,18 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const BinaryScreen screen =
       spread.none() ? make_binary_screen(frame, area, colour) : make_blended_screen(frame, area, colour, blend);
   const bool composed = glyphs.size() > 1;
-  // Each glyph as the frame can show it: its own pattern at 100 %, judged
+  // Each glyph judged at its own samples where the frame carries them.
+  if (spread.phases && phases_fit(*spread.phases, frame.width, frame.height) &&
+      std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* g) { return g->version >= 2; })) {
+    std::vector<PhasedPatterns> patterns;
+    patterns.reserve(glyphs.size());
+    for (const Glyph* g : glyphs) patterns.push_back(phased_glyph(*g, *spread.phases, blend, composed));
+    std::vector<PhasedSearch> searches;
+    searches.reserve(glyphs.size());
+    for (const PhasedPatterns& p : patterns) searches.emplace_back(p, *spread.phases, screen, similarity);
+    return compose(glyphs, searches, area);
+  }
+  // Otherwise as the frame can show it: its own pattern at 100 %, judged
   // again for the spread otherwise.
   std::vector<BinaryPattern> patterns;
   patterns.reserve(glyphs.size());
@@ -77,25 +113,7 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
   for (const BinaryPattern& p : patterns) searches.emplace_back(p, screen, similarity);
-
-  FindResult result;
-  searches[0].scan([&](const Match& first) {
-    int right = first.x + glyphs[0]->width, top = first.y;
-    int prev_y = first.y, prev_h = glyphs[0]->height;
-    for (std::size_t k = 1; k < glyphs.size(); ++k) {
-      const BinaryPattern& p = patterns[k];
-      const int gap = kMaxComposeGap(std::max(prev_h, p.height));
-      const auto m = best_in_window(searches[k], p, area, right, right + gap, prev_y - p.height + 1,
-                                    prev_y + prev_h - 1);
-      if (!m) return true;  // this start does not continue into the text; try the next one
-      right = m->x + p.width;
-      top = std::min(top, m->y);
-      prev_y = m->y, prev_h = p.height;
-    }
-    result = {0, area.x + first.x, area.y + top};
-    return false;
-  });
-  return result;
+  return compose(glyphs, searches, area);
 }
 
 TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,

@@ -133,7 +133,7 @@ void check_stages(const std::string& settings, const References& refs, Look look
     if (zoom.scale != 1) {
       ZoomedView view(w.width(), w.height(), zoom.scale, zoom.filter);
       const scan::Image& shown = view.show(w.frame());
-      const scan::GameScale scale(shown.width(), shown.height(), zoom.scale);
+      const scan::GameScale scale(shown.width(), shown.height(), w.width(), w.height(), zoom.scale);
       ASSERT_EQ(scale.game_width(), w.width());
       ASSERT_EQ(scale.game_height(), w.height());
       ASSERT_TRUE(scale.bring_back(shown.view(), brought_back));
@@ -214,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The same searches on every stage zoomed as a browser zooms it, each look,
-// at zooms that are recognised (110 % and from 116 %; scan/scale_finder.h).
+// at zooms that are recognised (below 100 %, 110 % and from 116 %;
+// scan/scale_finder.h).
 struct ZoomCase {
   const char* label;
   double scale;
@@ -235,7 +236,7 @@ TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
-                         ::testing::Values(ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
+                         ::testing::Values(ZoomCase{"z90", 0.9, ZoomFilter::Smooth}, ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
                                            ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
                                            ZoomCase{"z175", 1.75, ZoomFilter::Smooth}, ZoomCase{"z200", 2.0, ZoomFilter::Smooth},
                                            ZoomCase{"z150_sharp", 1.5, ZoomFilter::Sharp},

@@ -1,0 +1,150 @@
+#include "scan/phases.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scan/blended_ink.h"
+#include "scan/text_capture.h"
+
+namespace vxmr::scan {
+namespace {
+
+// The least and the most coverage a glyph's cell can hold: ink nearly all,
+// an edge anything from the capture's edge threshold up, background a
+// faint trace at most; outside the box nothing.
+struct CoverageBounds {
+  double least, most;
+};
+constexpr double kLeastInkCoverage = 0.9;
+
+CoverageBounds bounds_at(const Glyph& g, int x, int y) {
+  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return {0, 0};
+  const std::size_t i = std::size_t(y) * std::size_t(g.width) + std::size_t(x);
+  if (g.ink[i]) return {kLeastInkCoverage, 1};
+  if (g.edge_at(i)) return {kEdgeCoverage, 1};
+  return {0, kEdgeCoverage};
+}
+
+// The offsets worth trying along an axis: the range's ends and, where it
+// crosses zero, the pixel's own centre (bilinear blends are extreme there).
+int offsets_in(const AxisPhases::Range& r, float out[3]) {
+  int n = 0;
+  out[n++] = r.lo;
+  if (r.hi != r.lo) out[n++] = r.hi;
+  if (r.lo < 0 && r.hi > 0) out[n++] = 0;
+  return n;
+}
+
+}  // namespace
+
+Argb sample_at(const ImageView& im, float x, float y) {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const float wx = x - fx, wy = y - fy;
+  const int x0 = std::clamp(int(fx), 0, im.width - 1), x1 = std::clamp(int(fx) + 1, 0, im.width - 1);
+  const int y0 = std::clamp(int(fy), 0, im.height - 1), y1 = std::clamp(int(fy) + 1, 0, im.height - 1);
+  const Argb a = im.at(x0, y0), b = im.at(x1, y0), c = im.at(x0, y1), d = im.at(x1, y1);
+  Argb out = 0xff000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    auto ch = [&](Argb v) { return float((v >> shift) & 0xff); };
+    const float v = (1 - wy) * ((1 - wx) * ch(a) + wx * ch(b)) + wy * ((1 - wx) * ch(c) + wx * ch(d));
+    out |= Argb(std::clamp(int(std::lround(v)), 0, 255)) << shift;
+  }
+  return out;
+}
+
+void sampled_band(const ImageView& image, int x, int y, const Phases& phases, int bin_x, int bin_y, int lo[3],
+                  int hi[3]) {
+  for (int c = 0; c < 3; ++c) lo[c] = 255, hi[c] = 0;
+  float across[3], down[3];
+  const int na = offsets_in(phases.x.range(bin_x, x), across), nd = offsets_in(phases.y.range(bin_y, y), down);
+  for (int a = 0; a < na; ++a)
+    for (int d = 0; d < nd; ++d) {
+      const Argb v = sample_at(image, float(x) + across[a], float(y) + down[d]);
+      for (int c = 0; c < 3; ++c) {
+        const int ch = int((v >> (8 * c)) & 0xff);
+        lo[c] = std::min(lo[c], ch), hi[c] = std::max(hi[c], ch);
+      }
+    }
+}
+
+bool phases_fit(const Phases& phases, int width, int height) {
+  return int(phases.x.offset.size()) == width && int(phases.y.offset.size()) == height;
+}
+
+PhasedPatterns phased_glyph(const Glyph& g, const Phases& phases, double blend, bool in_line) {
+  PhasedPatterns out;
+  if (g.version < 2 || g.width <= 0 || g.height <= 0 || g.width > kMostPhasedExtent || g.height > kMostPhasedExtent)
+    return out;
+  out.width = g.width;
+  out.height = g.height;
+  const double certain = 1 - blend + kClearMargin;  // the least coverage the screen is sure to show as ink
+  // The box and its ring, (width + 2) x (height + 2), for each bin.
+  const int w = g.width + 2, h = g.height + 2;
+  std::vector<std::uint8_t> cells(std::size_t(w) * std::size_t(h));
+  out.by_bin.reserve(std::size_t(kPhaseBins) * kPhaseBins);
+  for (int by = 0; by < kPhaseBins; ++by)
+    for (int bx = 0; bx < kPhaseBins; ++bx) {
+      for (int y = 0; y < h; ++y) {
+        float down[3];
+        const int nd = offsets_in(phases.y.range(by, y - 1), down);
+        for (int x = 0; x < w; ++x) {
+          float across[3];
+          const int na = offsets_in(phases.x.range(bx, x - 1), across);
+          double least = 1, most = 0;
+          for (int a = 0; a < na; ++a)
+            for (int d = 0; d < nd; ++d) {
+              // Bilinear from the four cells around the sample.
+              const float sx = float(x - 1) + across[a], sy = float(y - 1) + down[d];
+              const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+              const double wx = sx - x0, wy = sy - y0;
+              const CoverageBounds c00 = bounds_at(g, x0, y0), c10 = bounds_at(g, x0 + 1, y0),
+                                   c01 = bounds_at(g, x0, y0 + 1), c11 = bounds_at(g, x0 + 1, y0 + 1);
+              auto mix = [&](double v00, double v10, double v01, double v11) {
+                return (1 - wy) * ((1 - wx) * v00 + wx * v10) + wy * ((1 - wx) * v01 + wx * v11);
+              };
+              least = std::min(least, mix(c00.least, c10.least, c01.least, c11.least));
+              most = std::max(most, mix(c00.most, c10.most, c01.most, c11.most));
+            }
+          // Where this bin's samples lie no further off than the blind
+          // search allows for, the glyph's own ink stays ink, as it does there.
+          const AxisPhases::Range rx = phases.x.range(bx, x - 1), ry = phases.y.range(by, y - 1);
+          const bool own_ink = x >= 1 && y >= 1 && x <= g.width && y <= g.height &&
+                               g.ink[std::size_t(y - 1) * std::size_t(g.width) + std::size_t(x - 1)];
+          const bool near = std::max(-rx.lo, rx.hi) <= kMostBlindSpread && std::max(-ry.lo, ry.hi) <= kMostBlindSpread;
+          cells[std::size_t(y) * std::size_t(w) + std::size_t(x)] = least >= certain || (own_ink && near) ? kInkCell
+                                                                    : may_show_ink(most, blend)           ? kEdgeCell
+                                                                                                          : 0;
+        }
+      }
+      out.by_bin.push_back(make_ringed_pattern(g.width, g.height, cells.data(), !in_line));
+    }
+  return out;
+}
+
+PhasedSearch::PhasedSearch(const PhasedPatterns& patterns, const Phases& phases, const BinaryScreen& screen,
+                           double similarity)
+    : patterns_(patterns), phases_(phases), area_(screen.area) {
+  if (patterns_.by_bin.empty() || !area_.fits(patterns_.width, patterns_.height)) return;
+  grid_ = {area_.width - patterns_.width + 1, area_.height - patterns_.height + 1, screen.ink().stride()};
+  by_bin_.reserve(patterns_.by_bin.size());
+  for (const BinaryPattern& p : patterns_.by_bin) {
+    if (p.empty()) by_bin_.emplace_back();
+    else by_bin_.emplace_back(std::in_place, p, screen, similarity);
+  }
+}
+
+bool PhasedSearch::evaluate(int x, int y, Score* score) const {
+  const int bin = phases_.y.bin[std::size_t(area_.y + y)] * kPhaseBins + phases_.x.bin[std::size_t(area_.x + x)];
+  const auto& search = by_bin_[std::size_t(bin)];
+  if (!search) {
+    *score = {1, 1};
+    return false;
+  }
+  return search->evaluate(x, y, score);
+}
+
+void PhasedSearch::scan(const std::function<bool(const Match&)>& on_match) const {
+  if (grid_.positions_x > 0 && grid_.positions_y > 0) scan_matches(grid_, PositionFilter{}, *this, on_match);
+}
+
+}  // namespace vxmr::scan

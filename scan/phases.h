@@ -1,0 +1,67 @@
+// Judging a position at its own samples. Beyond the spread that searches
+// allow for blindly, a frame brought back from another scale carries its
+// phases (game_scale.h): where the browser sampled the game for each column
+// and row. A reference placed at a position then shows as the reference
+// itself sampled at those offsets, which a search can work out exactly:
+//  - an image without a delta colour: each counted pixel's colour is the
+//    reference's, blended bilinearly at its offsets (sample_at), within
+//    kSampledTolerance; the colours widened for every blend only filter;
+//  - a text's glyph: for each bin of positions (kPhaseBins across and down),
+//    a two-sided pattern whose cells are ink where every offset of the bin
+//    leaves enough of the glyph's coverage for the screen to show ink,
+//    background where none leaves enough to show any, an edge (deciding
+//    nothing) between; each position is judged by its bin's pattern.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "scan/binary_pattern.h"
+#include "scan/colour_text.h"
+#include "scan/dictionary.h"
+#include "scan/game_scale.h"
+#include "scan/image.h"
+#include "scan/match_scan.h"
+
+namespace vxmr::scan {
+
+// The browser blends in 8-bit steps and the capture may round again.
+inline constexpr int kSampleRounding = 2;
+inline constexpr Argb kSampledTolerance = Argb(kPixelTolerance + kSampleRounding) * 0x010101u;
+
+// `image` at (x, y) blended bilinearly from the four pixels around, its
+// edge pixels repeating outwards.
+Argb sample_at(const ImageView& image, float x, float y);
+
+// The lowest and highest of each channel (blue, green, red) that pixel
+// (x, y) of `image` shows at the offsets of bin (bin_x, bin_y).
+void sampled_band(const ImageView& image, int x, int y, const Phases& phases, int bin_x, int bin_y, int lo[3],
+                  int hi[3]);
+
+// Whether a frame of this size is the one whose phases these are.
+bool phases_fit(const Phases& phases, int width, int height);
+
+// A glyph's patterns per bin of positions (index: bin down * kPhaseBins +
+// bin across), for a screen that takes the colour blended up to `blend`
+// with a neighbour as ink (make_blended_screen). Empty for a glyph that
+// these phases cannot judge (version 1, or larger than kMostPhasedExtent).
+PhasedPatterns phased_glyph(const Glyph& glyph, const Phases& phases, double blend, bool in_line);
+
+// One glyph's search over a screen, each position judged by its bin's
+// pattern. Positions are region-local, as BinarySearch's.
+class PhasedSearch final : public PositionEvaluator {
+ public:
+  PhasedSearch(const PhasedPatterns& patterns, const Phases& phases, const BinaryScreen& screen, double similarity);
+  bool evaluate(int x, int y, Score* score) const override;
+  void scan(const std::function<bool(const Match&)>& on_match) const;
+
+ private:
+  const PhasedPatterns& patterns_;
+  const Phases& phases_;
+  Area area_;
+  ScanGrid grid_;
+  std::vector<std::optional<BinarySearch>> by_bin_;
+};
+
+}  // namespace vxmr::scan
