@@ -142,7 +142,7 @@ bool narrow(const ColourTarget& colour) {
 
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
   constexpr double kMostWidening = 0.6;
-  SpreadPattern out{{}, colour};
+  SpreadPattern out{{}, colour, 0, {}};
   if (image.empty()) return out;
   const int w = image.width, h = image.height;
   auto at = [&](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };

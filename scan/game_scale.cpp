@@ -8,6 +8,28 @@ namespace {
 
 int at_least_one(long v) { return v > 0 ? int(v) : 1; }
 
+// The game's size along an axis shown in `window` pixels at `scale`: the
+// size the browser's rounding turns into the window's. Below 100 % more
+// than one does (650 and 651 rows both show in 436 at 67 %), and nothing on
+// screen tells them apart; a game's canvas is drawn at a size its makers
+// chose, so the roundest is taken (a multiple of ten, else of two), else
+// the nearest to the window's size over the scale.
+int game_size(int window, double scale) {
+  const double ideal = window / scale;
+  const int nearest = at_least_one(std::lround(ideal));
+  const int from = std::max(1, int(std::ceil((window - 0.5) / scale - 1e-9)));
+  const int to = int(std::floor((window + 0.5) / scale - 1e-9));
+  auto roundness = [](int g) { return (g % 10 == 0 ? 2 : 0) + (g % 2 == 0 ? 1 : 0); };
+  int best = nearest;
+  for (int g = from; g <= to; ++g) {
+    if (std::lround(g * scale) != window) continue;
+    if (std::lround(best * scale) != window || roundness(g) > roundness(best) ||
+        (roundness(g) == roundness(best) && std::abs(g - ideal) < std::abs(best - ideal)))
+      best = g;
+  }
+  return best;
+}
+
 // For each of `game` pixels, the one of `window` pixels whose centre lies
 // closest to its centre, and the largest distance between the two in game
 // pixels (the spread along this axis).
@@ -36,8 +58,14 @@ AxisPhases phases_of(const std::vector<int>& taken, int game, int window) {
   const double ratio = double(game) / double(window);
   a.offset.resize(std::size_t(game));
   a.bin.resize(std::size_t(game));
+  a.step.resize(std::size_t(game));
+  a.weight.resize(std::size_t(game));
   for (int g = 0; g < game; ++g) {
-    a.offset[std::size_t(g)] = float((taken[std::size_t(g)] + 0.5) * ratio - 0.5 - g);
+    const double offset = (taken[std::size_t(g)] + 0.5) * ratio - 0.5 - g;
+    a.offset[std::size_t(g)] = float(offset);
+    const double below = std::floor(offset);
+    a.step[std::size_t(g)] = std::int8_t(below);
+    a.weight[std::size_t(g)] = std::uint16_t(std::lround((offset - below) * 256));
     const double centre = (g + 0.5) / ratio - 0.5;  // in window pixels
     const int bin = int(std::floor((centre - std::floor(centre)) * kPhaseBins));
     a.bin[std::size_t(g)] = std::uint8_t(std::clamp(bin, 0, kPhaseBins - 1));
@@ -67,8 +95,8 @@ int map_outside(int g, int game, int window) {
 }  // namespace
 
 GameScale::GameScale(int window_width, int window_height, double scale)
-    : GameScale(window_width, window_height, at_least_one(std::lround(std::max(window_width, 1) / (scale > 0 ? scale : 1))),
-                at_least_one(std::lround(std::max(window_height, 1) / (scale > 0 ? scale : 1))), scale) {}
+    : GameScale(window_width, window_height, game_size(std::max(window_width, 1), scale > 0 ? scale : 1),
+                game_size(std::max(window_height, 1), scale > 0 ? scale : 1), scale) {}
 
 GameScale::GameScale(int window_width, int window_height, int game_width, int game_height, double scale)
     : scale_(scale > 0 ? scale : 1),

@@ -44,6 +44,10 @@ inline constexpr int kPhaseBins = 8;
 struct AxisPhases {
   std::vector<float> offset;     // per game pixel
   std::vector<std::uint8_t> bin;  // per game pixel
+  // The offset as the browser blends it: from the pixel `step` away (-1 or
+  // 0) towards the next, `weight` / 256 of the next. Per game pixel.
+  std::vector<std::int8_t> step;
+  std::vector<std::uint16_t> weight;
   // The lowest and highest offset at pixel `i` of a reference placed in
   // `bin` (i from -1, the ring around it, up to kMostPhasedExtent).
   struct Range {
@@ -81,7 +85,8 @@ class GameScale {
   // 100 %: frames pass unchanged.
   GameScale() = default;
   // A window of window_width x window_height showing the game at `scale`
-  // (> 0): the game's size is the window's divided by the scale, rounded.
+  // (> 0): the game's size is the window's divided by the scale, rounded
+  // (below 100 %, of the sizes that round to the window's, the roundest).
   GameScale(int window_width, int window_height, double scale);
   // The same with the game's size given: below 100 % one window size comes
   // from more than one game size (650 and 651 rows both show in 436 at 67 %).

@@ -167,6 +167,7 @@ class ColourSearch final : public PositionEvaluator {
 
   bool evaluate(int x, int y, Score* score) const override {
     const std::uint8_t* origin = frame_.data + std::ptrdiff_t(area_.y + y) * frame_.stride + std::ptrdiff_t(area_.x + x) * 4;
+    if (phases_) return evaluate_sampled(x, y, origin, score);
     int miss = 0;
     for (const auto& p : t_.counted) {
       const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
@@ -177,7 +178,6 @@ class ColourSearch final : public PositionEvaluator {
     }
     *score = {miss, int(t_.counted.size())};
     if (!passes(*score, sim_)) return false;
-    if (phases_) return evaluate_sampled(x, y, origin, score);
     if (t_.part_counted.empty()) return true;
     const Score part = weakest_part(origin);
     if (more_similar(*score, part)) *score = part;
@@ -187,8 +187,15 @@ class ColourSearch final : public PositionEvaluator {
   // Judges positions at their own samples (phases.h): the template's
   // widened colours then only filter.
   void judge_at_samples(const ImageView& reference, const Phases& phases) {
-    reference_ = reference;
     phases_ = &phases;
+    // The reference inside a ring of its own edge pixels, so that a blend
+    // at its edge reads no further checks.
+    padded_width_ = reference.width + 2;
+    padded_.resize(std::size_t(padded_width_) * std::size_t(reference.height + 2));
+    for (int y = -1; y <= reference.height; ++y)
+      for (int x = -1; x <= reference.width; ++x)
+        padded_[std::size_t(y + 1) * std::size_t(padded_width_) + std::size_t(x + 1)] =
+            reference.at(std::clamp(x, 0, reference.width - 1), std::clamp(y, 0, reference.height - 1));
   }
 
   // Each counted pixel against the reference as the browser sampled it
@@ -202,8 +209,9 @@ class ColourSearch final : public PositionEvaluator {
     for (int i = 0; i < n; ++i) {
       const auto& p = t_.counted[std::size_t(i)];
       const Argb f = *reinterpret_cast<const Argb*>(origin + std::ptrdiff_t(p.y) * frame_.stride + std::ptrdiff_t(p.x) * 4);
-      const Argb want = sample_at(reference_, p.x + across.offset[std::size_t(area_.x + x + p.x)],
-                                  p.y + down.offset[std::size_t(area_.y + y + p.y)]);
+      const std::size_t gx = std::size_t(area_.x + x + p.x), gy = std::size_t(area_.y + y + p.y);
+      const Argb* at = padded_.data() + std::ptrdiff_t(p.y + 1 + down.step[gy]) * padded_width_ + (p.x + 1 + across.step[gx]);
+      const Argb want = blend_four(at, padded_width_, across.weight[gx], down.weight[gy]);
       if (channels_within(f, want, kSampledTolerance)) continue;
       if (++miss > allowance_) {
         *score = {miss, n};
@@ -248,8 +256,9 @@ class ColourSearch final : public PositionEvaluator {
   double allowance_ = 0;
   ScanGrid grid_;
   PositionFilter filter_;
-  ImageView reference_;
   const Phases* phases_ = nullptr;
+  std::vector<Argb> padded_;
+  int padded_width_ = 0;
 };
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }

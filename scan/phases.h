@@ -34,6 +34,19 @@ inline constexpr Argb kSampledTolerance = Argb(kPixelTolerance + kSampleRounding
 // edge pixels repeating outwards.
 Argb sample_at(const ImageView& image, float x, float y);
 
+// The pixels at `p`, right of it, below it and below right blended as the
+// browser blends them: `wx` / 256 of the right ones, `wy` / 256 of the
+// lower ones, in 8-bit steps.
+inline Argb blend_four(const Argb* p, std::ptrdiff_t stride, std::uint32_t wx, std::uint32_t wy) {
+  auto lerp = [](Argb a, Argb b, std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w + 0x800080u) >> 8) & 0xff00ffu;
+    const std::uint32_t g = ((((a >> 8) & 0xffu) * v + ((b >> 8) & 0xffu) * w + 0x80u) >> 8) & 0xffu;
+    return rb | (g << 8);
+  };
+  return lerp(lerp(p[0], p[1], wx), lerp(p[stride], p[stride + 1], wx), wy);
+}
+
 // The lowest and highest of each channel (blue, green, red) that pixel
 // (x, y) of `image` shows at the offsets of bin (bin_x, bin_y).
 void sampled_band(const ImageView& image, int x, int y, const Phases& phases, int bin_x, int bin_y, int lo[3],

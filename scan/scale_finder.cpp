@@ -112,7 +112,9 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   for (double s : likely)
     if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
   if (depth == ScaleSearch::kLikely) return {};
-  for (double s = kSmallest; s <= kLargest + 1e-9; s += kSweepStep)
+  // Below 100 % a browser offers only its zoom steps, all of them likely
+  // scales already, and each costs as much as the rest of the sweep.
+  for (double s = 1 + kSweepStep; s <= kLargest + 1e-9; s += kSweepStep)
     if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
 
   // Nothing fits: how close the likeliest scales came.

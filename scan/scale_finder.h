@@ -7,7 +7,8 @@
 // a player's screen is likely at (a browser's zoom steps, alone and times
 // the display scalings of 125 %, 150 % and 175 %), nearest first to the
 // window's size over the game's usual size; and when none fits and the
-// search is thorough, every scale from 50 % to 300 % in steps of 2 %. Each
+// search is thorough, every scale above 100 % up to 300 % in steps of 2 %
+// (below 100 %, a browser offers only its zoom steps). Each
 // scale is tried on the frame brought back to the game's size at it, the
 // landmarks prepared for its spread (game_scale.h). A fit is then refined in
 // half-percent steps around it, searching only where the landmark was: of

@@ -164,8 +164,10 @@ void GameView::measure_on(const scan::Image& capture, bool announce) {
   }
   // A start searches thoroughly; a look again, which repeats, only at the
   // likely scales.
+  const auto started = std::chrono::steady_clock::now();
   const scan::ScaleFit fit = scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
                                               announce ? scan::ScaleSearch::kThorough : scan::ScaleSearch::kLikely);
+  const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::int64_t now = screen_now_ms();
   std::string said;
   bool changed = false;
@@ -173,6 +175,7 @@ void GameView::measure_on(const scan::Image& capture, bool announce) {
     std::lock_guard lock(mu_);
     if (binding_.window != b.window) return;  // bound anew meanwhile
     binding_.measured_ms = now;
+    binding_.measure_cost_ms = cost.count();
     // Measured again on a window of the same size, where no landmark shows
     // (a panel over it, the treasure area): the scale found before stands.
     // Another scale that fitted would have been found.
@@ -218,7 +221,7 @@ bool GameView::remeasure_due(int width, int height, std::int64_t now_ms) const {
   const Binding& b = binding_;
   if (b.landmarks.empty()) return false;  // never measured: taken as 100 %
   if (width != b.scale->window_width() || height != b.scale->window_height()) return true;
-  if (!b.recognised) return now_ms - b.measured_ms >= kUnrecognisedRetryMs;
+  if (!b.recognised) return now_ms - b.measured_ms >= std::max(kUnrecognisedRetryMs, kLookShare * b.measure_cost_ms);
   return now_ms - b.measured_ms >= kUnseenRemeasureMs &&
          now_ms - last_found_ms_.load(std::memory_order_relaxed) >= kUnseenRemeasureMs;
 }

@@ -88,7 +88,9 @@ class GameView {
   // the game's pixels; clicks go to the window pixel that shows the point.
   // When no scale fits, searches find nothing (so nothing is clicked) and
   // the run log says so once; the scale is measured again on later looks,
-  // at most every kUnrecognisedRetryMs. It is measured again too when the
+  // at most every kUnrecognisedRetryMs, and no more often than lets the
+  // looks take one kLookShare-th of a core (a look at every likely scale
+  // below 100 % takes a third of a second). It is measured again too when the
   // window's size changes, and when nothing has been found for
   // kUnseenRemeasureMs; a measurement of that kind that finds no landmark
   // (hidden under a panel) leaves the scale as it was. A window that shows
@@ -96,6 +98,7 @@ class GameView {
   // to kPaintWaitMs, before it is measured. False when nothing is bound or
   // no scale fits.
   static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
+  static constexpr std::int64_t kLookShare = 20;
   // How long a start waits for a game window that has not painted yet.
   static constexpr std::int64_t kPaintWaitMs = 1500;
   static constexpr std::int64_t kPaintPollMs = 100;
@@ -151,6 +154,7 @@ class GameView {
     bool recognised = true;                // false: no scale fits; nothing is found
     std::vector<std::string> landmarks;    // empty: never measured
     std::int64_t measured_ms = 0;          // screen clock of the last measurement
+    std::int64_t measure_cost_ms = 0;      // how long it took, in real time
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {

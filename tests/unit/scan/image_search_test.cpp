@@ -224,7 +224,7 @@ TEST_P(EachIsa, RandomListsAtASpreadAgreeWithOracle) {
   std::mt19937 rng(977);
   const std::vector<Argb> pal = {kGrey, kRed, kWhite, kBlue, argb(0x70, 0x50, 0x30)};
   std::uniform_int_distribution<int> d(0, 1 << 30);
-  const Spread spreads[] = {{0.3, 0.3}, {0.4, 0.25}, {0.42, 0.42}};
+  const Spread spreads[] = {{0.3, 0.3, nullptr}, {0.4, 0.25, nullptr}, {0.42, 0.42, nullptr}};
   const double sims[] = {0.8, 0.9, 0.95};
   for (int trial = 0; trial < 80; ++trial) {
     const int fw = 30 + d(rng) % 60, fh = 20 + d(rng) % 90;

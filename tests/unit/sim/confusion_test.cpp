@@ -258,6 +258,9 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     ASSERT_FALSE(stages.empty());
     World& w = *stages.front().world;
     const ZoomCase cases[] = {{"100", 1.0, ZoomFilter::Smooth},
+                              {"67", 0.67, ZoomFilter::Smooth},
+                              {"80", 0.8, ZoomFilter::Smooth},
+                              {"90", 0.9, ZoomFilter::Smooth},
                               {"110", 1.1, ZoomFilter::Smooth},
                               {"125", 1.25, ZoomFilter::Smooth},
                               {"200 sharp", 2.0, ZoomFilter::Sharp},
@@ -272,9 +275,8 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
       EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
     }
-    // Below 100 % and just above it, a zoom is not recognised
-    // (scan/scale_finder.h).
-    for (double small : {0.67, 0.9, 1.05}) {
+    // Just above 100 %, a zoom is not recognised (scan/scale_finder.h).
+    for (double small : {1.05, 1.08}) {
       ZoomedView view(w.width(), w.height(), small, ZoomFilter::Smooth);
       EXPECT_FALSE(scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9, scan::ScaleSearch::kLikely).found)
           << small;
@@ -282,10 +284,10 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     // Not recognised, a start's thorough search still names the scale the
     // screen most likely is.
     {
-      ZoomedView view(w.width(), w.height(), 0.9, ZoomFilter::Smooth);
+      ZoomedView view(w.width(), w.height(), 1.08, ZoomFilter::Smooth);
       const scan::ScaleFit best = scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9);
       EXPECT_FALSE(best.found);
-      EXPECT_DOUBLE_EQ(best.scale, 0.9);
+      EXPECT_DOUBLE_EQ(best.scale, 1.1);
       EXPECT_GT(best.similarity, 0.5);
     }
     // The same game with the landmarks painted over.

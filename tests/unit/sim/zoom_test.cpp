@@ -11,6 +11,8 @@
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb_image_resize.h>
 
+#include "scan/game_scale.h"
+#include "scan/phases.h"
 #include "sim/scenario.h"
 #include "sim/zoom.h"
 
@@ -251,6 +253,36 @@ TEST(Zoom, SmoothIsBilinear) {
                    STBIR_FILTER_TRIANGLE, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
       EXPECT_LE(worst_channel(shown, stb), 1);
     }
+  }
+}
+
+// Below 100 % the assistant judges each position at the samples its phases
+// name: every pixel it brings back is the game's four pixels around the
+// pixel's offsets, blended as the browser blends them. And of the game
+// sizes that the browser's rounding turns into the window's size, the one
+// it takes is the game's (650 rows and 651 both show in 436 at 67 %).
+TEST(Zoom, PhasesNameWhereEachPixelWasSampled) {
+  const scan::Image src = noise(1000, 650, 11);
+  for (int percent : {50, 67, 75, 80, 90}) {
+    SCOPED_TRACE(percent);
+    ZoomedView view(1000, 650, display_scale({percent}), ZoomFilter::Smooth);
+    const scan::Image& shown = view.show(src);
+    const scan::GameScale scale(view.width(), view.height(), percent / 100.0);
+    ASSERT_EQ(scale.game_width(), 1000);
+    ASSERT_EQ(scale.game_height(), 650);
+    ASSERT_TRUE(scale.spread().phases);
+    const scan::Phases& ph = *scale.spread().phases;
+    scan::Image back;
+    ASSERT_TRUE(scale.bring_back(shown.view(), back));
+    int worst = 0;
+    for (int y = 1; y + 1 < 650; ++y)
+      for (int x = 1; x + 1 < 1000; ++x) {
+        const scan::Argb* at = src.row(y + ph.y.step[std::size_t(y)]) + x + ph.x.step[std::size_t(x)];
+        const scan::Argb want = scan::blend_four(at, src.stride() / 4, ph.x.weight[std::size_t(x)], ph.y.weight[std::size_t(y)]);
+        for (int c = 0; c < 24; c += 8)
+          worst = std::max(worst, std::abs(int((back.at(x, y) >> c) & 0xff) - int((want >> c) & 0xff)));
+      }
+    EXPECT_LE(worst, 1);
   }
 }
 
