@@ -152,7 +152,9 @@ BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const 
 // ink where the pixel matches the colour, or is such a blend of it with one
 // of its eight neighbours. A plain panel of a colour that a blend with
 // something else could show is not ink: its neighbours are only itself.
-BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most);
+// `reach`: how far off the neighbour may lie (1: the eight around it).
+BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most,
+                                 int reach = 1);
 // Adds to a screen made through another colour the pixels that are
 // `colour` blended that far with a neighbour.
 void add_blended_ink(BinaryScreen& screen, const ImageView& frame, const ColourTarget& colour, double most);

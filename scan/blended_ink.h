@@ -23,8 +23,9 @@ struct ChannelRange {
 bool blend_with(Argb p, Argb n, const ChannelRange& r, double most);
 
 // Whether pixel (x, y) of `image`, outside the colour itself, is the colour
-// blended with one of its eight neighbours.
-bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most);
+// blended with one of its neighbours up to `reach` away (1: the eight
+// around it).
+bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most, int reach = 1);
 
 // How far short of the widened colour's reach a blend must stay to be
 // certainly clear of it: the colour's own tolerance lets a blend a little

@@ -34,10 +34,10 @@ bool blend_with(Argb p, Argb n, const ChannelRange& r, double most) {
   return true;
 }
 
-bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most) {
+bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most, int reach) {
   const Argb p = image.at(x, y);
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
       const int nx = x + dx, ny = y + dy;
       if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
       if (blend_with(p, image.at(nx, ny), r, most)) return true;
@@ -45,7 +45,8 @@ bool blended_with_a_neighbour(const ImageView& image, int x, int y, const Channe
   return false;
 }
 
-BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most) {
+BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const ColourTarget& colour, double most,
+                                 int reach) {
   // Every pixel the blend can reach at all, then each kept only where one of
   // its neighbours is what it blends with.
   BinaryScreen s = make_binary_screen(frame, area, widen_by(colour, most));
@@ -60,7 +61,7 @@ BinaryScreen make_blended_screen(const ImageView& frame, const Area& area, const
     for (int x = 0; x < area.width; ++x) {
       if (!in[x]) continue;
       const int fx = area.x + x;
-      if (matches(colour, frame.at(fx, fy)) || blended_with_a_neighbour(frame, fx, fy, r, most)) continue;
+      if (matches(colour, frame.at(fx, fy)) || blended_with_a_neighbour(frame, fx, fy, r, most, reach)) continue;
       in[x] = 0, out[x] = 1;
       ++dropped;
     }

@@ -133,15 +133,24 @@ bool GameScale::bring_back(const ImageView& window_frame, Image& out) const {
   return true;
 }
 
-int GameScale::window_x(int x) const {
-  if (x >= 0 && x < game_width_) return column_[std::size_t(x)];
-  return map_outside(x, game_width_, window_width_);
+// The window pixel a click on game pixel g goes to. Shown larger, the one
+// that shows it. Shown smaller, some game pixels fall between two window
+// pixels' centres and no pointer position reaches them: the first window
+// pixel whose centre lies in g or past it, so that a click on an element's
+// top-left corner, where found points are, lands inside it.
+int click_pixel(int g, int game, int window, const std::vector<int>& taken) {
+  if (g < 0 || g >= game) return map_outside(g, game, window);
+  if (window >= game) return taken[std::size_t(g)];
+  // The centre of window pixel w lies in game pixel floor((w + 0.5) * game /
+  // window): the least w for which that is at least g.
+  const std::int64_t num = 2 * std::int64_t(window) * g - game;
+  const int w = num <= 0 ? 0 : int((num + 2 * std::int64_t(game) - 1) / (2 * std::int64_t(game)));
+  return std::min(w, window - 1);
 }
 
-int GameScale::window_y(int y) const {
-  if (y >= 0 && y < game_height_) return row_[std::size_t(y)];
-  return map_outside(y, game_height_, window_height_);
-}
+int GameScale::window_x(int x) const { return click_pixel(x, game_width_, window_width_, column_); }
+
+int GameScale::window_y(int y) const { return click_pixel(y, game_height_, window_height_, row_); }
 
 double Spread::blend(double most) const {
   return std::min(1 - (1 - x) * (1 - y) + kRounding, most);

@@ -38,7 +38,8 @@ std::vector<double> likely_scales(int window_width) {
 
 
 bool searchable(const GameScale& gs) {
-  return gs.spread().phases || std::max(gs.spread().x, gs.spread().y) <= kMostBlindSpread;
+  if (gs.spread().phases) return gs.scale() >= kLeastScale - 1e-9;
+  return std::max(gs.spread().x, gs.spread().y) <= kMostBlindSpread;
 }
 
 struct Look {

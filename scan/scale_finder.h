@@ -16,10 +16,11 @@
 // the run's middle is taken, else the whole percent nearest it.
 // Only scales that searches can be sure at are tried: spreads up to
 // kMostBlindSpread (110 %, and 116 % and up but 117 % for the usual game)
-// and those below 100 %, where the landmarks are judged at each position's
-// own samples (game_scale.h, phases.h). In between (at 108 and 112 % some
-// of the practice game's searches missed) a zoom is not recognised, so
-// nothing is clicked at it.
+// and those from kLeastScale below 100 %, where the landmarks are judged at
+// each position's own samples (game_scale.h, phases.h). In between (at 108
+// and 112 % some of the practice game's searches missed) and below, a zoom
+// is not recognised, so nothing is clicked at it: at 67 % a 13-pixel
+// marker of 1-pixel strokes keeps so little of them that 日 was found on 主.
 //
 // Not found, a thorough search reports the best candidate (the scale at
 // which a landmark came closest, of the four likely scales nearest the
@@ -44,6 +45,7 @@ struct ScaleFit {
 // The game's usual size at 100 %: only the order in which likely scales
 // are tried depends on it.
 inline constexpr int kUsualGameWidth = 1000;
+inline constexpr double kLeastScale = 0.75;
 
 // kThorough at binding; kLikely (100 % and the likely scales, no sweep, no
 // near miss) for a look again, which repeats and must not cost a core.

@@ -91,12 +91,16 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   if (!area.fits(glyphs[0]->width, glyphs[0]->height)) return {};
 
   const double blend = spread.none() ? 0 : spread.blend(kMostBlend);
-  const BinaryScreen screen =
-      spread.none() ? make_binary_screen(frame, area, colour) : make_blended_screen(frame, area, colour, blend);
+  const bool phased = spread.phases && phases_fit(*spread.phases, frame.width, frame.height) &&
+                      std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* g) { return g->version >= 2; });
+  // Below 100 % strokes lie closer than a pixel apart and a stroke's pixel
+  // may have no plain background among its eight neighbours: it is taken
+  // as ink blended with a neighbour up to two away.
+  const BinaryScreen screen = spread.none() ? make_binary_screen(frame, area, colour)
+                                            : make_blended_screen(frame, area, colour, blend, phased ? 2 : 1);
   const bool composed = glyphs.size() > 1;
   // Each glyph judged at its own samples where the frame carries them.
-  if (spread.phases && phases_fit(*spread.phases, frame.width, frame.height) &&
-      std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* g) { return g->version >= 2; })) {
+  if (phased) {
     std::vector<PhasedPatterns> patterns;
     patterns.reserve(glyphs.size());
     for (const Glyph* g : glyphs) patterns.push_back(phased_glyph(*g, *spread.phases, blend, composed));

@@ -196,7 +196,7 @@ TEST(FindText, AtASpreadABlockOfTheColourIsNoText) {
                                                 "#.......#", "#.......#", "#########"};
   Dictionary d;
   d.put(glyph(2, "口", frame_glyph));
-  const Spread spread{0.41, 0.41};
+  const Spread spread{0.41, 0.41, nullptr};
   const ColourTarget colour = *parse_colour_text("ff8888-000000");
   for (const bool block : {false, true}) {
     SCOPED_TRACE(block ? "a block" : "the text");

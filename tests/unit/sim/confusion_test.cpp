@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The same searches on every stage zoomed as a browser zooms it, each look,
-// at zooms that are recognised (below 100 %, 110 % and from 116 %;
+// at zooms that are recognised (75 to 90 %, 110 % and from 116 %;
 // scan/scale_finder.h).
 struct ZoomCase {
   const char* label;
@@ -236,7 +236,7 @@ TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
-                         ::testing::Values(ZoomCase{"z90", 0.9, ZoomFilter::Smooth}, ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
+                         ::testing::Values(ZoomCase{"z80", 0.8, ZoomFilter::Smooth}, ZoomCase{"z90", 0.9, ZoomFilter::Smooth}, ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
                                            ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
                                            ZoomCase{"z175", 1.75, ZoomFilter::Smooth}, ZoomCase{"z200", 2.0, ZoomFilter::Smooth},
                                            ZoomCase{"z150_sharp", 1.5, ZoomFilter::Sharp},
@@ -258,7 +258,6 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     ASSERT_FALSE(stages.empty());
     World& w = *stages.front().world;
     const ZoomCase cases[] = {{"100", 1.0, ZoomFilter::Smooth},
-                              {"67", 0.67, ZoomFilter::Smooth},
                               {"80", 0.8, ZoomFilter::Smooth},
                               {"90", 0.9, ZoomFilter::Smooth},
                               {"110", 1.1, ZoomFilter::Smooth},
@@ -275,8 +274,9 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
       EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
     }
-    // Just above 100 %, a zoom is not recognised (scan/scale_finder.h).
-    for (double small : {1.05, 1.08}) {
+    // Just above 100 % and below 75 %, a zoom is not recognised
+    // (scan/scale_finder.h).
+    for (double small : {0.67, 1.05, 1.08}) {
       ZoomedView view(w.width(), w.height(), small, ZoomFilter::Smooth);
       EXPECT_FALSE(scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9, scan::ScaleSearch::kLikely).found)
           << small;

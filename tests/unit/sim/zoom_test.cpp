@@ -261,6 +261,7 @@ TEST(Zoom, SmoothIsBilinear) {
 // pixel's offsets, blended as the browser blends them. And of the game
 // sizes that the browser's rounding turns into the window's size, the one
 // it takes is the game's (650 rows and 651 both show in 436 at 67 %).
+// And clicks reach the pixels meant.
 TEST(Zoom, PhasesNameWhereEachPixelWasSampled) {
   const scan::Image src = noise(1000, 650, 11);
   for (int percent : {50, 67, 75, 80, 90}) {
@@ -283,6 +284,14 @@ TEST(Zoom, PhasesNameWhereEachPixelWasSampled) {
           worst = std::max(worst, std::abs(int((back.at(x, y) >> c) & 0xff) - int((want >> c) & 0xff)));
       }
     EXPECT_LE(worst, 1);
+    // A click on a game pixel lands on it, or, where no pointer position
+    // reaches it, on the next one: a click on an element's top-left corner
+    // stays inside it.
+    for (int g = 0; g < 650; ++g) {
+      const Point at = view.to_game(scale.window_x(g), scale.window_y(g));
+      ASSERT_TRUE(at.x == g || at.x == g + 1) << g << " -> " << at.x;
+      ASSERT_TRUE(at.y == g || at.y == g + 1) << g << " -> " << at.y;
+    }
   }
 }
 
