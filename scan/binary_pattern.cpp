@@ -234,6 +234,13 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
       for (int bx = 0; bx < kPhaseBins; ++bx) {
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
+            // A pixel on the reference's edge sampled towards its outside
+            // shows what lies around the element on screen: it decides nothing.
+            const AxisPhases::Range rx = spread.phases->x.range(bx, x), ry = spread.phases->y.range(by, y);
+            if ((x == 0 && rx.lo < 0) || (x == w - 1 && rx.hi > 0) || (y == 0 && ry.lo < 0) || (y == h - 1 && ry.hi > 0)) {
+              at_bin[at(x, y)] = kEdgeCell;
+              continue;
+            }
             int lo_band[3], hi_band[3];
             sampled_band(image, x, y, *spread.phases, bx, by, lo_band, hi_band);
             at_bin[at(x, y)] = cell_of(lo_band, hi_band, kSampleRounding);

@@ -38,6 +38,7 @@ struct Activity {
   std::function<void()> routine;
   sim::Ms budget;
   std::vector<std::pair<Outcome, const char*>> outcomes;  // and the game's event each answers
+  std::pair<const char*, int> all{"", 0};                 // an event every planned one of must happen
 };
 
 const std::vector<Activity>& activities() {
@@ -54,7 +55,8 @@ const std::vector<Activity>& activities() {
        },
        60'000,
        {{Outcome::kPotionsBought, "potions_bought"}, {Outcome::kRevived, "revived"},
-        {Outcome::kSkillUpgraded, "skill_upgraded"}}},
+        {Outcome::kSkillUpgraded, "skill_upgraded"}},
+       {"skill_upgraded", 5}},
   };
   return all;
 }
@@ -85,6 +87,9 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
       EXPECT_EQ(log.starting("zoom not recognised"), 0);
       game.run_for(a.budget, a.routine);
       const engine::DayCounts day = engine::day_counts();
+      if (*a.all.first) {
+        EXPECT_EQ(count(game.sim(), a.all.first), a.all.second) << a.all.first;
+      }
       for (const auto& [kind, event] : a.outcomes) {
         EXPECT_GT(count(game.sim(), event), 0) << event;
         EXPECT_EQ(day.of(kind), std::uint64_t(count(game.sim(), event))) << event;
@@ -99,7 +104,7 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
 // that differ, and the confusion table of the searches covers every zoom.
 INSTANTIATE_TEST_SUITE_P(
     Zooms, RoutinesAtZoom,
-    ::testing::Values(Zoom{"zoom 80", 96, "80", 2}, Zoom{"zoom 90", 96, "90", 5}, Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
+    ::testing::Values(Zoom{"zoom 80", 96, "80", 2}, Zoom{"zoom 90", 96, "90", 5}, Zoom{"zoom 90", 96, "90", 2}, Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
                       Zoom{"zoom 200 sharp", 96, "200", 5}, Zoom{"", 144, "150", 2}),
     [](const auto& info) {
       std::string name;
