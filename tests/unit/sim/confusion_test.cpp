@@ -220,6 +220,7 @@ struct ZoomCase {
   const char* label;
   double scale;
   ZoomFilter filter;
+  const char* look = nullptr;  // one look only (nullptr: each); below 100 % a look's stages cost as much as all of another zoom's
 };
 void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.label; }
 
@@ -228,6 +229,7 @@ class ZoomedConfusion : public ::testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
   const ZoomCase z = GetParam();
   for (const char* look : {"plain", "xp"}) {
+    if (z.look && std::string_view(z.look) != look) continue;
     SCOPED_TRACE(look);
     References refs;
     ASSERT_NO_FATAL_FAILURE(cut_references(look, refs));
@@ -236,7 +238,9 @@ TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
-                         ::testing::Values(ZoomCase{"z80", 0.8, ZoomFilter::Smooth}, ZoomCase{"z90", 0.9, ZoomFilter::Smooth}, ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
+                         ::testing::Values(ZoomCase{"z80_plain", 0.8, ZoomFilter::Smooth, "plain"}, ZoomCase{"z80_xp", 0.8, ZoomFilter::Smooth, "xp"},
+                                           ZoomCase{"z90_plain", 0.9, ZoomFilter::Smooth, "plain"}, ZoomCase{"z90_xp", 0.9, ZoomFilter::Smooth, "xp"},
+                                           ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
                                            ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
                                            ZoomCase{"z175", 1.75, ZoomFilter::Smooth}, ZoomCase{"z200", 2.0, ZoomFilter::Smooth},
                                            ZoomCase{"z150_sharp", 1.5, ZoomFilter::Sharp},
