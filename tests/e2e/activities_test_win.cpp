@@ -32,7 +32,13 @@ bool start_playing(Session& s, const ImageSet& set, const std::string& scenario,
 // Waits for an event that pred matches, within what is left of `until`.
 bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-  return s.wait_for(pred, std::max(left, 0ms)).has_value();
+  if (s.wait_for(pred, std::max(left, 0ms))) return true;
+  // Under CI the session's folder goes with the test: the first miss of a
+  // session shows how its logs end.
+  static std::filesystem::path told;
+  if (told != s.dir()) std::printf("%s", s.log_tails().c_str());
+  told = s.dir();
+  return false;
 }
 
 // After the assistant has closed: its run log tells each outcome as often as
@@ -173,7 +179,7 @@ TEST(ActivitiesMoved, QuestAndUpkeepWithEveryElementMovedAndANoisyGround) {
                             "skills at=40s upgrades=2\n",
                             {{"日常任务", "1"}, {"升级技能", "1"}}));
   const auto deadline = 120s;
-  EXPECT_TRUE(s.wait_for(event_named("quest_done", "quest", "daily"), deadline));
+  EXPECT_TRUE(s.wait_for(event_named("quest_done", "quest", "daily"), deadline)) << s.log_tails();
   EXPECT_TRUE(s.wait_for(event_named("potions_bought"), deadline));
   EXPECT_TRUE(s.wait_for(event_named("skill_upgraded", "left", "0"), deadline));
   for (const char* window : {"shop", "bag", "receipt", "skill_panel"}) {

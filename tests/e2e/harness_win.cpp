@@ -1,5 +1,6 @@
 #include "tests/e2e/harness_win.h"
 
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -125,6 +126,25 @@ Session::~Session() {
     fs::remove_all(dir_, ignored);
   }
 }
+
+namespace {
+
+std::string tail_of(const fs::path& path, size_t lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "---- no " + path.filename().string() + "\n";
+  std::deque<std::string> last;
+  for (std::string line; std::getline(in, line);) {
+    last.push_back(std::move(line));
+    if (last.size() > lines) last.pop_front();
+  }
+  std::string out = "---- the last lines of " + path.filename().string() + "\n";
+  for (const std::string& line : last) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string Session::log_tails() const { return tail_of(dir_ / L"vxmr.log", 40) + tail_of(log_path(), 20); }
 
 DWORD Session::game_pid() const { return game_.pid(); }
 

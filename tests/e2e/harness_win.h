@@ -102,6 +102,9 @@ class Session {
 
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path log_path() const { return dir_ / L"game.log"; }
+  // The last lines of the run log and the game's log, for a failed test's
+  // message: a run under CI leaves nothing else behind to tell what happened.
+  std::string log_tails() const;
 
  private:
   std::filesystem::path dir_;

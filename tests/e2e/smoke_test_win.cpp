@@ -44,7 +44,7 @@ TEST(EndToEnd, DailyQuestPlayedToItsEndThenStopped) {
   EXPECT_EQ(s.caption(app::按钮_开始任务), vxmr::widen(app::kStopCaption));
 
   auto done = s.wait_for(event_named("quest_done", "quest", "daily"), 90s);
-  ASSERT_TRUE(done) << "the daily quest was not finished";
+  ASSERT_TRUE(done) << "the daily quest was not finished\n" << s.log_tails();
 
   const auto stop_at = std::chrono::steady_clock::now();
   s.click(app::按钮_开始任务);  // stop: returns once the workers are gone
