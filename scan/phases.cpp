@@ -1,6 +1,7 @@
 #include "scan/phases.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scan/blended_ink.h"
@@ -121,9 +122,132 @@ PhasedPatterns phased_glyph(const Glyph& g, const Phases& phases, double blend, 
   return out;
 }
 
+namespace {
+
+// A glyph cell as the sampled check sees it.
+enum class Cell : std::uint8_t { kClear, kInk, kUnknown };
+
+// The median of each channel.
+Argb median_colour(std::vector<Argb>& colours) {
+  Argb out = 0;
+  const std::size_t mid = colours.size() / 2;
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::nth_element(colours.begin(), colours.begin() + std::ptrdiff_t(mid), colours.end(),
+                     [&](Argb a, Argb b) { return ((a >> shift) & 0xff) < ((b >> shift) & 0xff); });
+    out |= colours[mid] & (Argb(0xff) << shift);
+  }
+  return out;
+}
+
+// `w` / 256 of b, the rest a.
+Argb mix(Argb a, Argb b, std::uint32_t w) {
+  const Argb row[2] = {a, b};
+  return blend_four(row, 0, w, 0);
+}
+
+// Within `tolerance` of the band between two colours, channel by channel.
+bool within_band(Argb v, Argb a, Argb b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int c = int((v >> shift) & 0xff), x = int((a >> shift) & 0xff), y = int((b >> shift) & 0xff);
+    if (c < std::min(x, y) - tolerance || c > std::max(x, y) + tolerance) return false;
+  }
+  return true;
+}
+
+// Where more than this share of the clear pixels shows neither the
+// background nor the ink, the text lies over a scene.
+constexpr double kMostSceneShare = 0.3;
+constexpr int kLeastClearPixels = 6;
+// The least coverage of an ink cell (an anti-aliased glyph's ink is mostly
+// but not always whole).
+constexpr std::uint32_t kLeastInkWeight = 230;
+// The most coverage of a clear cell of an anti-aliased glyph (kEdgeCoverage).
+constexpr std::uint32_t kMostTraceWeight = 64;
+
+}  // namespace
+
+bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line, const Phases& phases, int x, int y,
+                            const ColourTarget& colour, double similarity) {
+  if (!phases_fit(phases, frame.width, frame.height) || g.width <= 0 || g.height <= 0) return true;
+  auto cell = [&](int cx, int cy) {
+    if (cx < 0 || cx >= g.width) return in_line ? Cell::kUnknown : Cell::kClear;
+    if (cy < 0 || cy >= g.height) return Cell::kClear;
+    const std::size_t i = std::size_t(cy) * std::size_t(g.width) + std::size_t(cx);
+    return g.ink[i] ? Cell::kInk : g.edge_at(i) ? Cell::kUnknown : Cell::kClear;
+  };
+  const int parts = std::clamp((g.width + g.height / 2) / g.height, 1, kMaxTextParts);
+  struct Inked {
+    Argb seen;
+    bool ink[4];
+    std::uint32_t wx, wy;
+    int part;
+  };
+  std::vector<Inked> inked;
+  std::vector<Argb> clear;
+  std::vector<int> clear_part;
+  for (int py = std::max(y, 0); py < std::min(y + g.height, frame.height); ++py) {
+    const std::uint32_t wy = phases.y.weight[std::size_t(py)];
+    const int cy = py - y + phases.y.step[std::size_t(py)];
+    for (int px = std::max(x, 0); px < std::min(x + g.width, frame.width); ++px) {
+      const std::uint32_t wx = phases.x.weight[std::size_t(px)];
+      const int cx = px - x + phases.x.step[std::size_t(px)];
+      // The four cells the sample blends, those it takes nothing of left clear.
+      Cell c[4] = {cell(cx, cy), wx ? cell(cx + 1, cy) : Cell::kClear, wy ? cell(cx, cy + 1) : Cell::kClear,
+                   wx && wy ? cell(cx + 1, cy + 1) : Cell::kClear};
+      if (wx == 256) c[0] = c[2] = Cell::kClear;
+      if (wy == 256) c[0] = c[1] = Cell::kClear;
+      if (std::any_of(std::begin(c), std::end(c), [](Cell v) { return v == Cell::kUnknown; })) continue;
+      const Argb seen = frame.at(px, py);
+      const int part = (px - x) * parts / g.width;
+      if (std::none_of(std::begin(c), std::end(c), [](Cell v) { return v == Cell::kInk; })) {
+        clear.push_back(seen);
+        clear_part.push_back(part);
+        continue;
+      }
+      inked.push_back({seen, {c[0] == Cell::kInk, c[1] == Cell::kInk, c[2] == Cell::kInk, c[3] == Cell::kInk}, wx, wy,
+                       part});
+    }
+  }
+  if (int(clear.size()) < kLeastClearPixels || inked.empty()) return true;
+  std::vector<Argb> sorted = clear;
+  const Argb ground = median_colour(sorted);
+  const Argb ink = colour.colour;
+  const int tolerance = kPixelTolerance + kSampleRounding + std::max({red_of(colour.tolerance),
+                                                                      green_of(colour.tolerance),
+                                                                      blue_of(colour.tolerance)});
+  // An anti-aliased glyph's clear cells may hold a trace of ink, its ink
+  // cells a little less than all.
+  const bool graded = std::any_of(g.edge.begin(), g.edge.end(), [](std::uint8_t e) { return e != 0; });
+  const Argb trace = graded ? mix(ground, ink, kMostTraceWeight) : ground;
+  const Argb faint = mix(ground, ink, kLeastInkWeight);
+  std::array<int, kMaxTextParts> missed{}, counted{};
+  // A clear pixel shows the background, or ink that the glyph does not
+  // explain (another character's stroke), or something else: a scene.
+  int scene = 0;
+  for (std::size_t i = 0; i < clear.size(); ++i) {
+    ++counted[std::size_t(clear_part[i])];
+    if (within_band(clear[i], ground, trace, tolerance)) continue;
+    ++missed[std::size_t(clear_part[i])];
+    if (!within_band(clear[i], ground, ink, tolerance)) ++scene;
+  }
+  if (scene > kMostSceneShare * double(clear.size())) return true;  // nothing to tell by
+  for (const Inked& p : inked) {
+    Argb most[4], least[4];
+    for (int k = 0; k < 4; ++k) most[k] = p.ink[k] ? ink : trace, least[k] = p.ink[k] ? faint : ground;
+    // blend_four reads [0], [1], [stride], [stride + 1].
+    const Argb a = blend_four(most, 2, p.wx, p.wy), b = blend_four(least, 2, p.wx, p.wy);
+    ++counted[std::size_t(p.part)];
+    if (!within_band(p.seen, a, b, tolerance)) ++missed[std::size_t(p.part)];
+  }
+  for (int k = 0; k < parts; ++k)
+    if (counted[std::size_t(k)] > 0 && !passes({missed[std::size_t(k)], counted[std::size_t(k)]}, similarity))
+      return false;
+  return true;
+}
+
 PhasedSearch::PhasedSearch(const PhasedPatterns& patterns, const Phases& phases, const BinaryScreen& screen,
-                           double similarity)
-    : patterns_(patterns), phases_(phases), area_(screen.area) {
+                           double similarity, std::optional<Sampled> sampled)
+    : patterns_(patterns), phases_(phases), area_(screen.area), similarity_(similarity), sampled_(std::move(sampled)) {
   if (patterns_.by_bin.empty() || !area_.fits(patterns_.width, patterns_.height)) return;
   grid_ = {area_.width - patterns_.width + 1, area_.height - patterns_.height + 1, screen.ink().stride()};
   by_bin_.reserve(patterns_.by_bin.size());
@@ -140,7 +264,9 @@ bool PhasedSearch::evaluate(int x, int y, Score* score) const {
     *score = {1, 1};
     return false;
   }
-  return search->evaluate(x, y, score);
+  if (!search->evaluate(x, y, score)) return false;
+  return !sampled_ || glyph_holds_at_samples(sampled_->frame, sampled_->glyph, sampled_->in_line, phases_,
+                                             area_.x + x, area_.y + y, sampled_->colour, similarity_);
 }
 
 void PhasedSearch::scan(const std::function<bool(const Match&)>& on_match) const {

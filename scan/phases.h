@@ -61,11 +61,33 @@ bool phases_fit(const Phases& phases, int width, int height);
 // these phases cannot judge (version 1, or larger than kMostPhasedExtent).
 PhasedPatterns phased_glyph(const Glyph& glyph, const Phases& phases, double blend, bool in_line);
 
-// One glyph's search over a screen, each position judged by its bin's
-// pattern. Positions are region-local, as BinarySearch's.
+// Whether the frame's pixels where glyph `g` would lie with its top-left
+// corner at (x, y) (frame coordinates) are the glyph as the browser sampled
+// it there: each pixel the blend, at its own offsets, of the glyph's ink in
+// `colour` and the background its clear pixels show, in every part of the
+// box at the similarity. A pattern sees only which pixels are ink; this sees
+// how much: a one-pixel stroke sampled a pixel off shows as a quarter of its
+// colour, too faint for ink, yet plainly not the background. Pixels that a
+// cell of unknown coverage (an edge, or a neighbour's side of a character
+// in a line) reaches decide nothing, and where the clear pixels show no one
+// background (text over a scene), nothing can be told: true.
+bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line, const Phases& phases, int x, int y,
+                            const ColourTarget& colour, double similarity);
+
+// One glyph's (or a reference's through a colour) search over a screen,
+// each position judged by its bin's pattern and, for a glyph, where that
+// passes, at its samples on the frame. Positions are region-local, as
+// BinarySearch's.
 class PhasedSearch final : public PositionEvaluator {
  public:
-  PhasedSearch(const PhasedPatterns& patterns, const Phases& phases, const BinaryScreen& screen, double similarity);
+  struct Sampled {
+    const ImageView& frame;
+    const Glyph& glyph;
+    bool in_line;
+    ColourTarget colour;
+  };
+  PhasedSearch(const PhasedPatterns& patterns, const Phases& phases, const BinaryScreen& screen, double similarity,
+               std::optional<Sampled> sampled = std::nullopt);
   bool evaluate(int x, int y, Score* score) const override;
   void scan(const std::function<bool(const Match&)>& on_match) const;
 
@@ -75,6 +97,8 @@ class PhasedSearch final : public PositionEvaluator {
   Area area_;
   ScanGrid grid_;
   std::vector<std::optional<BinarySearch>> by_bin_;
+  double similarity_;
+  std::optional<Sampled> sampled_;
 };
 
 }  // namespace vxmr::scan

@@ -19,8 +19,10 @@
 // and those from kLeastScale below 100 %, where the landmarks are judged at
 // each position's own samples (game_scale.h, phases.h). In between (at 108
 // and 112 % some of the practice game's searches missed) and below, a zoom
-// is not recognised, so nothing is clicked at it: at 67 % a 13-pixel
-// marker of 1-pixel strokes keeps so little of them that 日 was found on 主.
+// is not recognised, so nothing is clicked at it. Below 67 % a 13-pixel
+// marker of 1-pixel strokes keeps too little of them to be told from
+// another (at 67 % only a text's check of how much of each stroke each
+// pixel shows, phases.h, tells 日 from 主).
 //
 // Not found, a thorough search reports the best candidate (the scale at
 // which a landmark came closest, of the four likely scales nearest the
@@ -45,7 +47,7 @@ struct ScaleFit {
 // The game's usual size at 100 %: only the order in which likely scales
 // are tried depends on it.
 inline constexpr int kUsualGameWidth = 1000;
-inline constexpr double kLeastScale = 0.75;
+inline constexpr double kLeastScale = 0.66;  // 67 %, and a browser's two-thirds
 
 // kThorough at binding; kLikely (100 % and the likely scales, no sweep, no
 // near miss) for a look again, which repeats and must not cost a core.

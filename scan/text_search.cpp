@@ -106,7 +106,9 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
     for (const Glyph* g : glyphs) patterns.push_back(phased_glyph(*g, *spread.phases, blend, composed));
     std::vector<PhasedSearch> searches;
     searches.reserve(glyphs.size());
-    for (const PhasedPatterns& p : patterns) searches.emplace_back(p, *spread.phases, screen, similarity);
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+      searches.emplace_back(patterns[k], *spread.phases, screen, similarity,
+                            PhasedSearch::Sampled{frame, *glyphs[k], composed, colour});
     return compose(glyphs, searches, area);
   }
   // Otherwise as the frame can show it: its own pattern at 100 %, judged

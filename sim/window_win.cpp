@@ -54,6 +54,10 @@ namespace {
 constexpr wchar_t kFrameClass[] = L"VexmoorSimFrame";
 constexpr wchar_t kGameClass[] = L"VexmoorSimGame";
 constexpr int kAddressBarHeight = 28;  // at 96 DPI; a browser's bar grows with the display's scaling
+// The page's header above the game, as game sites have, at 96 DPI. It keeps
+// the game under the point where the assistant looks for it (500, 500 on
+// the screen) down to 67 %, where the game is 436 pixels tall.
+constexpr int kPageHeaderHeight = 64;
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 40;  // the game redraws about 25 times a second
 
@@ -442,7 +446,8 @@ int run(HINSTANCE instance) {
                                              zoom.filter);
   const int width = g_game.view->width(), height = g_game.view->height();
   const int bar = MulDiv(kAddressBarHeight, dpi, kUnscaledDpi);
-  RECT r{0, 0, width, height + bar};
+  const int header = MulDiv(kPageHeaderHeight, dpi, kUnscaledDpi);
+  RECT r{0, 0, width, height + bar + header};
   AdjustWindowRect(&r, style, FALSE);
   SetWindowPos(g_game.frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (g_game.sink) {
@@ -457,7 +462,7 @@ int run(HINSTANCE instance) {
   g_game.address = CreateWindowExW(0, L"EDIT", options->url.empty() ? L"about:vexmoor" : options->url.c_str(),
                                    WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width, bar,
                                    g_game.frame, nullptr, instance, nullptr);
-  g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, bar, width, height, g_game.frame,
+  g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, bar + header, width, height, g_game.frame,
                                 nullptr, instance, nullptr);
   ShowWindow(g_game.frame, SW_SHOWNORMAL);
   SetForegroundWindow(g_game.frame);

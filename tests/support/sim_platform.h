@@ -255,11 +255,21 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   }
   bool client_origin(WindowHandle w, int& x, int& y) override {
     if (w != kGame) return false;
-    x = y = 0;
+    std::lock_guard l(mu_);
+    x = origin_.x;
+    y = origin_.y;
     return true;
   }
-  void set_cursor_pos(int x, int y) override {
+  // Where the game window's client area lies on the screen (by default at
+  // its top left).
+  void set_game_origin(int x, int y) {
     std::lock_guard l(mu_);
+    origin_ = {x, y};
+  }
+  void set_cursor_pos(int screen_x, int screen_y) override {
+    std::lock_guard l(mu_);
+    // In the game window's pixels from here on, as the steps keep them.
+    const int x = screen_x - origin_.x, y = screen_y - origin_.y;
     cursor_x_ = x;
     cursor_y_ = y;
     Step s;
@@ -315,7 +325,8 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   sim::Ms drawn_at_ = 0;   // captures before this world time show undrawn_
   scan::Image undrawn_;
   std::function<void(scan::Image&)> retouch_;
-  int cursor_x_ = -1, cursor_y_ = -1;
+  int cursor_x_ = -1, cursor_y_ = -1;  // in the game window's pixels
+  sim::Point origin_;                   // the game window's client origin on the screen
 };
 
 }  // namespace vxmr::testing

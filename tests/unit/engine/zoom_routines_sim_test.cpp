@@ -81,7 +81,11 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
       SCOPED_TRACE(a.label);
       LogLines log;
       engine::reset_day_counts();
-      SimGame game(std::string(z.settings) + "\n" + a.scenario, os_code, VXMR_SOURCE_DIR, z.dpi);
+      // Where the practice game shows the game once docked: below its title
+      // and address bars and its page's header. At 67 % the game is under
+      // the point the binding looks at only because of the header.
+      SimGame game(std::string(z.settings) + "\n" + a.scenario, os_code, VXMR_SOURCE_DIR, z.dpi,
+                   [](SimPlatform& p) { p.set_game_origin(-16, 115); });
       game.set_choice(engine::kUpgradeSkillsTick, true);
       EXPECT_EQ(log.starting(std::string("zoom: ") + z.named + " %"), 1);
       EXPECT_EQ(log.starting("zoom not recognised"), 0);
@@ -98,13 +102,13 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
   }
 }
 
-// Zooms that are recognised (75 to 90 %, 110 % and from 116 %, scan/scale_finder.h),
+// Zooms that are recognised (67 to 90 %, 110 % and from 116 %, scan/scale_finder.h),
 // each image set at some; a scaled display multiplies the page's zoom. Under the
 // sanitizers a zoom of both sets costs two minutes: the table is the few
 // that differ, and the confusion table of the searches covers every zoom.
 INSTANTIATE_TEST_SUITE_P(
     Zooms, RoutinesAtZoom,
-    ::testing::Values(Zoom{"zoom 80", 96, "80", 2}, Zoom{"zoom 90", 96, "90", 5}, Zoom{"zoom 90", 96, "90", 2}, Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
+    ::testing::Values(Zoom{"zoom 67", 96, "67", 5}, Zoom{"zoom 80", 96, "80", 2}, Zoom{"zoom 90", 96, "90", 5}, Zoom{"zoom 90", 96, "90", 2}, Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
                       Zoom{"zoom 200 sharp", 96, "200", 5}, Zoom{"", 144, "150", 2}),
     [](const auto& info) {
       std::string name;

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, Confusion,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The same searches on every stage zoomed as a browser zooms it, each look,
-// at zooms that are recognised (75 to 90 %, 110 % and from 116 %;
+// at zooms that are recognised (67 to 90 %, 110 % and from 116 %;
 // scan/scale_finder.h).
 struct ZoomCase {
   const char* label;
@@ -238,7 +238,8 @@ TEST_P(ZoomedConfusion, EverySearchFindsItsElementAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedConfusion,
-                         ::testing::Values(ZoomCase{"z80_plain", 0.8, ZoomFilter::Smooth, "plain"}, ZoomCase{"z80_xp", 0.8, ZoomFilter::Smooth, "xp"},
+                         ::testing::Values(ZoomCase{"z67_plain", 0.67, ZoomFilter::Smooth, "plain"}, ZoomCase{"z67_xp", 0.67, ZoomFilter::Smooth, "xp"},
+                                           ZoomCase{"z80_plain", 0.8, ZoomFilter::Smooth, "plain"}, ZoomCase{"z80_xp", 0.8, ZoomFilter::Smooth, "xp"},
                                            ZoomCase{"z90_plain", 0.9, ZoomFilter::Smooth, "plain"}, ZoomCase{"z90_xp", 0.9, ZoomFilter::Smooth, "xp"},
                                            ZoomCase{"z110", 1.1, ZoomFilter::Smooth}, ZoomCase{"z120", 1.2, ZoomFilter::Smooth},
                                            ZoomCase{"z125", 1.25, ZoomFilter::Smooth}, ZoomCase{"z150", 1.5, ZoomFilter::Smooth},
@@ -262,6 +263,7 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
     ASSERT_FALSE(stages.empty());
     World& w = *stages.front().world;
     const ZoomCase cases[] = {{"100", 1.0, ZoomFilter::Smooth},
+                              {"67", 0.67, ZoomFilter::Smooth},
                               {"80", 0.8, ZoomFilter::Smooth},
                               {"90", 0.9, ZoomFilter::Smooth},
                               {"110", 1.1, ZoomFilter::Smooth},
@@ -278,9 +280,9 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
       EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
     }
-    // Just above 100 % and below 75 %, a zoom is not recognised
+    // Just above 100 % and below 67 %, a zoom is not recognised
     // (scan/scale_finder.h).
-    for (double small : {0.67, 1.05, 1.08}) {
+    for (double small : {0.5, 1.05, 1.08}) {
       ZoomedView view(w.width(), w.height(), small, ZoomFilter::Smooth);
       EXPECT_FALSE(scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9, scan::ScaleSearch::kLikely).found)
           << small;
