@@ -13,7 +13,11 @@ if(VXMR_WINDOWS)
 endif()
 
 if(VXMR_SANITIZE)
-  target_compile_options(vxmr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1: the searches below 100 % judge every position on its own, and
+  # unoptimised their tests ran twenty times slower than in release; the
+  # sanitizers see the same faults at -O1 (asserts stay on: still a Debug
+  # build).
+  target_compile_options(vxmr_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vxmr_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VXMR_TSAN)

@@ -5,9 +5,10 @@
 #   wine-dpi.sh DPI PROGRAM [ARGS...]
 # The prefix is the shared one's folder with "-dpiDPI" appended, prepared on
 # first use and kept; its server and the display end with the program. The
-# display is VXMR_DPI_SCREEN (default 2560x1600x24), room for a game zoomed
-# to 187.5 %. The program finds the DPI in VXMR_DPI. Exit status: the
-# program's (124 when it ran out of time, as in scripts/wine-exec.sh).
+# display is VXMR_DPI_SCREEN (default 2560x1760x24), room for a game zoomed
+# to 225 % below its address bar and page header. The program finds the DPI
+# in VXMR_DPI. Exit status: the program's (124 when it ran out of time, as in
+# scripts/wine-exec.sh).
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if (($# < 2)); then
@@ -18,7 +19,7 @@ export VXMR_DPI="$1"
 shift
 shared="${VXMR_WINE_PREFIX:-${WINEPREFIX:-$root/build/wine-prefix}}"
 export VXMR_WINE_PREFIX="${shared%-dpi*}-dpi$VXMR_DPI"
-export VXMR_SCREEN="${VXMR_DPI_SCREEN:-2560x1600x24}"
+export VXMR_SCREEN="${VXMR_DPI_SCREEN:-2560x1760x24}"
 # A display and a server of our own, whatever the caller's environment has.
 unset VXMR_DISPLAY_STARTED VXMR_XVFB_PID
 source "$root/scripts/wine-env.sh" || exit 1

@@ -452,7 +452,7 @@ void find_image_list4_absent_at125(benchmark::State& state) {
 BENCHMARK(find_image_list4_absent_at125)->Unit(benchmark::kMicrosecond);
 
 // The scale measured at binding: a 1000 x 650 game with the landmark on it,
-// at 100 % (the first search settles it), at 80, 90, 125 and 150 %.
+// at 100 % (the first search settles it), at 67, 80, 90, 125 and 150 %.
 void find_scale_at(benchmark::State& state, double zoom, bool recognised = true) {
   static const Image game = [] {
     Image g = game_frame(kGameW, kGameH);
@@ -473,6 +473,7 @@ void find_scale_at(benchmark::State& state, double zoom, bool recognised = true)
 void find_scale_100(benchmark::State& state) { find_scale_at(state, 1.0); }
 void find_scale_125(benchmark::State& state) { find_scale_at(state, 1.25); }
 void find_scale_150(benchmark::State& state) { find_scale_at(state, 1.5); }
+void find_scale_67(benchmark::State& state) { find_scale_at(state, 0.67); }
 void find_scale_80(benchmark::State& state) { find_scale_at(state, 0.8); }
 void find_scale_90(benchmark::State& state) { find_scale_at(state, 0.9); }
 // A start at a zoom that is not recognised searches every scale, then
@@ -481,6 +482,7 @@ void find_scale_108_unrecognised(benchmark::State& state) { find_scale_at(state,
 BENCHMARK(find_scale_100)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_125)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_150)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_67)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_80)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_90)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_108_unrecognised)->Unit(benchmark::kMillisecond);
