@@ -130,13 +130,47 @@ enum class Cell : std::uint8_t { kClear, kInk, kUnknown };
 // The median of each channel.
 Argb median_colour(std::vector<Argb>& colours) {
   Argb out = 0;
-  const std::size_t mid = colours.size() / 2;
+  const std::size_t at = colours.size() / 2;
   for (int shift = 0; shift < 24; shift += 8) {
-    std::nth_element(colours.begin(), colours.begin() + std::ptrdiff_t(mid), colours.end(),
+    std::nth_element(colours.begin(), colours.begin() + std::ptrdiff_t(at), colours.end(),
                      [&](Argb a, Argb b) { return ((a >> shift) & 0xff) < ((b >> shift) & 0xff); });
-    out |= colours[mid] & (Argb(0xff) << shift);
+    out |= colours[at] & (Argb(0xff) << shift);
   }
   return out;
+}
+
+// The lowest and highest of each channel over some colours.
+struct Band {
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  void add(Argb v) {
+    for (int c = 0; c < 3; ++c) {
+      const int ch = int((v >> (8 * c)) & 0xff);
+      lo[c] = std::min(lo[c], ch), hi[c] = std::max(hi[c], ch);
+    }
+  }
+  bool holds(Argb v, int tolerance) const {
+    for (int c = 0; c < 3; ++c) {
+      const int ch = int((v >> (8 * c)) & 0xff);
+      if (ch < lo[c] - tolerance || ch > hi[c] + tolerance) return false;
+    }
+    return true;
+  }
+};
+
+// Whether `v` is `from` blended with some of `to`, within `tolerance`.
+bool towards(Argb v, Argb from, Argb to, int tolerance) {
+  double along = 0, length = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double d = double((to >> shift) & 0xff) - double((from >> shift) & 0xff);
+    along += d * (double((v >> shift) & 0xff) - double((from >> shift) & 0xff));
+    length += d * d;
+  }
+  const double t = length > 0 ? std::clamp(along / length, 0.0, 1.0) : 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double f = double((from >> shift) & 0xff), e = double((to >> shift) & 0xff);
+    if (std::abs(double((v >> shift) & 0xff) - (f + t * (e - f))) > tolerance) return false;
+  }
+  return true;
 }
 
 // `w` / 256 of b, the rest a.
@@ -145,19 +179,14 @@ Argb mix(Argb a, Argb b, std::uint32_t w) {
   return blend_four(row, 0, w, 0);
 }
 
-// Within `tolerance` of the band between two colours, channel by channel.
-bool within_band(Argb v, Argb a, Argb b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int c = int((v >> shift) & 0xff), x = int((a >> shift) & 0xff), y = int((b >> shift) & 0xff);
-    if (c < std::min(x, y) - tolerance || c > std::max(x, y) + tolerance) return false;
-  }
-  return true;
-}
-
 // Where more than this share of the clear pixels shows neither the
 // background nor the ink, the text lies over a scene.
 constexpr double kMostSceneShare = 0.3;
 constexpr int kLeastClearPixels = 6;
+// A pixel's background: the clear pixels up to this far, when there are
+// this many; else the box's.
+constexpr int kGroundReach = 3;
+constexpr int kLeastNearGround = 5;
 // The least coverage of an ink cell (an anti-aliased glyph's ink is mostly
 // but not always whole).
 constexpr std::uint32_t kLeastInkWeight = 230;
@@ -177,6 +206,7 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
   };
   const int parts = std::clamp((g.width + g.height / 2) / g.height, 1, kMaxTextParts);
   struct Inked {
+    int px, py;
     Argb seen;
     bool ink[4];
     std::uint32_t wx, wy;
@@ -184,7 +214,11 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
   };
   std::vector<Inked> inked;
   std::vector<Argb> clear;
-  std::vector<int> clear_part;
+  // Each pixel's background is taken near it: a translucent panel lets a
+  // scene show through, blue under one character and green under the next.
+  const int box_w = g.width, box_h = g.height;
+  std::vector<Argb> clear_at(std::size_t(box_w) * std::size_t(box_h), 0);
+  std::vector<std::uint8_t> is_clear(clear_at.size(), 0);
   for (int py = std::max(y, 0); py < std::min(y + g.height, frame.height); ++py) {
     const std::uint32_t wy = phases.y.weight[std::size_t(py)];
     const int cy = py - y + phases.y.step[std::size_t(py)];
@@ -201,16 +235,30 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
       const int part = (px - x) * parts / g.width;
       if (std::none_of(std::begin(c), std::end(c), [](Cell v) { return v == Cell::kInk; })) {
         clear.push_back(seen);
-        clear_part.push_back(part);
+        const std::size_t at = std::size_t(py - y) * std::size_t(box_w) + std::size_t(px - x);
+        clear_at[at] = seen, is_clear[at] = 1;
         continue;
       }
-      inked.push_back({seen, {c[0] == Cell::kInk, c[1] == Cell::kInk, c[2] == Cell::kInk, c[3] == Cell::kInk}, wx, wy,
-                       part});
+      inked.push_back({px - x, py - y, seen,
+                       {c[0] == Cell::kInk, c[1] == Cell::kInk, c[2] == Cell::kInk, c[3] == Cell::kInk}, wx, wy, part});
     }
   }
   if (int(clear.size()) < kLeastClearPixels || inked.empty()) return true;
+  // The background: the clear pixels' middle colour, overall and near each
+  // pixel.
   std::vector<Argb> sorted = clear;
   const Argb ground = median_colour(sorted);
+  auto ground_near = [&](int bx, int by) {
+    sorted.clear();
+    for (int dy = -kGroundReach; dy <= kGroundReach; ++dy)
+      for (int dx = -kGroundReach; dx <= kGroundReach; ++dx) {
+        const int cx = bx + dx, cy = by + dy;
+        if (cx < 0 || cy < 0 || cx >= box_w || cy >= box_h) continue;
+        const std::size_t at = std::size_t(cy) * std::size_t(box_w) + std::size_t(cx);
+        if (is_clear[at] && !(dx == 0 && dy == 0)) sorted.push_back(clear_at[at]);
+      }
+    return int(sorted.size()) >= kLeastNearGround ? median_colour(sorted) : ground;
+  };
   const Argb ink = colour.colour;
   const int tolerance = kPixelTolerance + kSampleRounding + std::max({red_of(colour.tolerance),
                                                                       green_of(colour.tolerance),
@@ -218,26 +266,39 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
   // An anti-aliased glyph's clear cells may hold a trace of ink, its ink
   // cells a little less than all.
   const bool graded = std::any_of(g.edge.begin(), g.edge.end(), [](std::uint8_t e) { return e != 0; });
-  const Argb trace = graded ? mix(ground, ink, kMostTraceWeight) : ground;
-  const Argb faint = mix(ground, ink, kLeastInkWeight);
   std::array<int, kMaxTextParts> missed{}, counted{};
   // A clear pixel shows the background, or ink that the glyph does not
-  // explain (another character's stroke), or something else: a scene.
+  // explain (another character's stroke), or something else: a scene
+  // showing through, which tells nothing either way.
   int scene = 0;
-  for (std::size_t i = 0; i < clear.size(); ++i) {
-    ++counted[std::size_t(clear_part[i])];
-    if (within_band(clear[i], ground, trace, tolerance)) continue;
-    ++missed[std::size_t(clear_part[i])];
-    if (!within_band(clear[i], ground, ink, tolerance)) ++scene;
-  }
+  for (int by = 0; by < box_h; ++by)
+    for (int bx = 0; bx < box_w; ++bx) {
+      const std::size_t at = std::size_t(by) * std::size_t(box_w) + std::size_t(bx);
+      if (!is_clear[at]) continue;
+      const Argb seen = clear_at[at], under = ground_near(bx, by);
+      Band band;
+      band.add(under), band.add(graded ? mix(under, ink, kMostTraceWeight) : under);
+      const int part = bx * parts / box_w;
+      if (band.holds(seen, tolerance)) {
+        ++counted[std::size_t(part)];
+      } else if (towards(seen, under, ink, tolerance)) {
+        ++counted[std::size_t(part)], ++missed[std::size_t(part)];
+      } else {
+        ++scene;
+      }
+    }
   if (scene > kMostSceneShare * double(clear.size())) return true;  // nothing to tell by
   for (const Inked& p : inked) {
+    // Every blend the pixel can show, from the least to the most ink.
+    const Argb under = ground_near(p.px, p.py);
+    const Argb trace = graded ? mix(under, ink, kMostTraceWeight) : under, faint = mix(under, ink, kLeastInkWeight);
     Argb most[4], least[4];
-    for (int k = 0; k < 4; ++k) most[k] = p.ink[k] ? ink : trace, least[k] = p.ink[k] ? faint : ground;
+    for (int k = 0; k < 4; ++k) most[k] = p.ink[k] ? ink : trace, least[k] = p.ink[k] ? faint : under;
+    Band band;
     // blend_four reads [0], [1], [stride], [stride + 1].
-    const Argb a = blend_four(most, 2, p.wx, p.wy), b = blend_four(least, 2, p.wx, p.wy);
+    band.add(blend_four(most, 2, p.wx, p.wy)), band.add(blend_four(least, 2, p.wx, p.wy));
     ++counted[std::size_t(p.part)];
-    if (!within_band(p.seen, a, b, tolerance)) ++missed[std::size_t(p.part)];
+    if (!band.holds(p.seen, tolerance)) ++missed[std::size_t(p.part)];
   }
   for (int k = 0; k < parts; ++k)
     if (counted[std::size_t(k)] > 0 && !passes({missed[std::size_t(k)], counted[std::size_t(k)]}, similarity))

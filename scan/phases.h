@@ -70,7 +70,11 @@ PhasedPatterns phased_glyph(const Glyph& glyph, const Phases& phases, double ble
 // colour, too faint for ink, yet plainly not the background. Pixels that a
 // cell of unknown coverage (an edge, or a neighbour's side of a character
 // in a line) reaches decide nothing, and where the clear pixels show no one
-// background (text over a scene), nothing can be told: true.
+// background (text over a scene), nothing can be told: true. Each pixel's
+// background is the clear pixels' near it (a translucent panel lets a scene
+// show through, one colour under one character and another under the
+// next), and a clear pixel that shows neither it nor a blend towards the
+// ink is the scene and decides nothing.
 bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line, const Phases& phases, int x, int y,
                             const ColourTarget& colour, double similarity);
 
