@@ -213,7 +213,7 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
     int part;
   };
   std::vector<Inked> inked;
-  std::vector<Argb> clear;
+  int clear_count = 0;
   // Each pixel's background is taken near it: a translucent panel lets a
   // scene show through, blue under one character and green under the next.
   const int box_w = g.width, box_h = g.height;
@@ -232,21 +232,23 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
       if (wy == 256) c[0] = c[1] = Cell::kClear;
       if (std::any_of(std::begin(c), std::end(c), [](Cell v) { return v == Cell::kUnknown; })) continue;
       const Argb seen = frame.at(px, py);
-      const int part = (px - x) * parts / g.width;
       if (std::none_of(std::begin(c), std::end(c), [](Cell v) { return v == Cell::kInk; })) {
-        clear.push_back(seen);
+        ++clear_count;
         const std::size_t at = std::size_t(py - y) * std::size_t(box_w) + std::size_t(px - x);
         clear_at[at] = seen, is_clear[at] = 1;
         continue;
       }
       inked.push_back({px - x, py - y, seen,
-                       {c[0] == Cell::kInk, c[1] == Cell::kInk, c[2] == Cell::kInk, c[3] == Cell::kInk}, wx, wy, part});
+                       {c[0] == Cell::kInk, c[1] == Cell::kInk, c[2] == Cell::kInk, c[3] == Cell::kInk}, wx, wy,
+                       (px - x) * parts / g.width});
     }
   }
-  if (int(clear.size()) < kLeastClearPixels || inked.empty()) return true;
+  if (clear_count < kLeastClearPixels || inked.empty()) return true;
   // The background: the clear pixels' middle colour, overall and near each
   // pixel.
-  std::vector<Argb> sorted = clear;
+  std::vector<Argb> sorted;
+  for (std::size_t at = 0; at < clear_at.size(); ++at)
+    if (is_clear[at]) sorted.push_back(clear_at[at]);
   const Argb ground = median_colour(sorted);
   auto ground_near = [&](int bx, int by) {
     sorted.clear();
@@ -287,7 +289,7 @@ bool glyph_holds_at_samples(const ImageView& frame, const Glyph& g, bool in_line
         ++scene;
       }
     }
-  if (scene > kMostSceneShare * double(clear.size())) return true;  // nothing to tell by
+  if (scene > kMostSceneShare * double(clear_count)) return true;  // nothing to tell by
   for (const Inked& p : inked) {
     // Every blend the pixel can show, from the least to the most ink.
     const Argb under = ground_near(p.px, p.py);
