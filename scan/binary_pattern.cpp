@@ -140,6 +140,30 @@ bool narrow(const ColourTarget& colour) {
 
 }  // namespace
 
+void index_bins(PhasedPatterns& patterns) {
+  patterns.ink_bins.clear();
+  patterns.clear_bins.clear();
+  const auto first = std::find_if(patterns.by_bin.begin(), patterns.by_bin.end(),
+                                  [](const BinaryPattern& p) { return !p.empty(); });
+  if (first == patterns.by_bin.end()) return;
+  patterns.margin = first->margin;
+  const int w = patterns.width + 2 * patterns.margin, h = patterns.height + 2 * patterns.margin;
+  patterns.ink_bins.assign(std::size_t(w) * std::size_t(h), 0);
+  patterns.clear_bins.assign(std::size_t(w) * std::size_t(h), 0);
+  for (std::size_t b = 0; b < patterns.by_bin.size(); ++b) {
+    const BinaryPattern& p = patterns.by_bin[b];
+    if (p.empty()) continue;
+    if (p.margin != patterns.margin || p.width != patterns.width || p.height != patterns.height) {
+      patterns.ink_bins.clear();  // no cell means the same in every bin
+      patterns.clear_bins.clear();
+      return;
+    }
+    const std::uint64_t bit = std::uint64_t(1) << b;
+    for (const PixelOffset& o : p.ink) patterns.ink_bins[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
+    for (const PixelOffset& o : p.halo) patterns.clear_bins[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
+  }
+}
+
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
   constexpr double kMostWidening = 0.6;
   SpreadPattern out{{}, colour, 0, {}};
@@ -249,6 +273,7 @@ SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& co
         p.clear_background = true;
         out.phased.by_bin.push_back(std::move(p));
       }
+    index_bins(out.phased);
   }
   if (keep_ink_certain(cells, ink) && narrow(colour)) {
     out.blend = spread.blend(kMostBlend);

@@ -114,8 +114,17 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 struct PhasedPatterns {
   std::vector<BinaryPattern> by_bin;  // bin down * kPhaseBins + bin across
   int width = 0, height = 0;
+  // Per cell of the box grown by the patterns' margin (the same for every
+  // bin), rows top to bottom: bit b set where bin b's pattern takes the
+  // cell as ink, and where it asks the cell to be clear of ink. What a
+  // search's filter is chosen from (phases.h).
+  int margin = 0;
+  std::vector<std::uint64_t> ink_bins, clear_bins;
   bool empty() const { return by_bin.empty(); }
 };
+static_assert(kPhaseBins * kPhaseBins <= 64, "a cell's bins are the bits of one word");
+// Fills the patterns' ink_bins and clear_bins once by_bin is complete.
+void index_bins(PhasedPatterns& patterns);
 struct SpreadPattern {
   BinaryPattern pattern;
   ColourTarget screen_colour;
@@ -181,6 +190,10 @@ class BinarySearch final : public PositionEvaluator {
   std::optional<Match> first_passing() const;
   // False when the filter can reject no position at this similarity.
   bool filtered() const { return filter_.budget >= 0 && !filter_.steps.empty(); }
+  // Two-sided: what a position may miss of the pattern's ink, and how much
+  // screen ink it may have off ink and edge, and still pass.
+  double missed_limit() const { return missed_limit_; }
+  double stray_limit() const { return stray_limit_; }
 
  private:
   BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity, bool beyond_blank);

@@ -14,7 +14,7 @@ namespace vxmr::scan {
 
 // The colour's channels, blue green red, as a closed range each.
 struct ChannelRange {
-  double lo[3], hi[3];
+  int lo[3], hi[3];
   explicit ChannelRange(const ColourTarget& colour);
 };
 

@@ -14,33 +14,92 @@ ChannelRange::ChannelRange(const ColourTarget& colour) {
   }
 }
 
-// Each channel bounds w from one side or both, and some w must meet them all.
-bool blend_with(Argb p, Argb n, const ChannelRange& r, double most) {
+namespace {
+
+// 1 / k for k in [-255, 255]: each channel bounds the weight by a quotient
+// of channel differences, and a screen asks for millions of them, where a
+// product costs a fraction of a division.
+struct Reciprocals {
+  double of[511] = {};
+  Reciprocals() {
+    for (int k = -255; k <= 255; ++k) of[k + 255] = k ? 1.0 / k : 0.0;
+  }
+  double operator()(int k) const { return of[k + 255]; }
+};
+const Reciprocals kReciprocal;
+
+}  // namespace
+
+// Whether `p` is (1 - w) * I + w * N for some I within `r`, some w in
+// [0, most] and some N whose channels each lie between `n_lo`'s and
+// `n_hi`'s: each channel bounds w from one side or both, and some w must
+// meet them all. The highest a channel reaches grows with N, and so does the
+// lowest, so each end is bounded by the matching end of N.
+bool blend_within(Argb p, Argb n_lo, Argb n_hi, const ChannelRange& r, double most) {
   double from = 0, to = most;
   for (int c = 0; c < 3; ++c) {
-    const double pv = double((p >> (8 * c)) & 0xff), nv = double((n >> (8 * c)) & 0xff);
-    // Highest reachable: hi + w (n - hi) >= p - slack.
-    double k = nv - r.hi[c], need = pv - kBlendSlack - r.hi[c];
-    if (k > 0) from = std::max(from, need / k);
-    else if (k < 0) to = std::min(to, need / k);
+    const int pv = int((p >> (8 * c)) & 0xff);
+    // Highest reachable: hi + w (N - hi) >= p - slack.
+    int k = int((n_hi >> (8 * c)) & 0xff) - r.hi[c];
+    double need = pv - kBlendSlack - r.hi[c];
+    if (k > 0) from = std::max(from, need * kReciprocal(k));
+    else if (k < 0) to = std::min(to, need * kReciprocal(k));
     else if (need > 0) return false;
-    // Lowest reachable: lo + w (n - lo) <= p + slack.
-    k = nv - r.lo[c], need = pv + kBlendSlack - r.lo[c];
-    if (k > 0) to = std::min(to, need / k);
-    else if (k < 0) from = std::max(from, need / k);
+    // Lowest reachable: lo + w (N - lo) <= p + slack.
+    k = int((n_lo >> (8 * c)) & 0xff) - r.lo[c], need = pv + kBlendSlack - r.lo[c];
+    if (k > 0) to = std::min(to, need * kReciprocal(k));
+    else if (k < 0) from = std::max(from, need * kReciprocal(k));
     else if (need < 0) return false;
     if (from > to) return false;
   }
   return true;
 }
 
+bool blend_with(Argb p, Argb n, const ChannelRange& r, double most) { return blend_within(p, n, n, r, most); }
+
+namespace {
+
+// The lowest and the highest of each channel among the pixels within
+// `reach` of (x, y), itself left out.
+void neighbour_bounds(const ImageView& image, int x, int y, int reach, Argb& lo, Argb& hi) {
+  std::uint32_t l[3] = {255, 255, 255}, h[3] = {0, 0, 0};
+  for (int ny = std::max(y - reach, 0); ny <= std::min(y + reach, image.height - 1); ++ny) {
+    const Argb* row = image.row(ny);
+    for (int nx = std::max(x - reach, 0); nx <= std::min(x + reach, image.width - 1); ++nx) {
+      if (nx == x && ny == y) continue;
+      const Argb v = row[nx];
+      for (int c = 0; c < 3; ++c) {
+        const std::uint32_t ch = (v >> (8 * c)) & 0xff;
+        l[c] = std::min(l[c], ch), h[c] = std::max(h[c], ch);
+      }
+    }
+  }
+  lo = l[0] | l[1] << 8 | l[2] << 16;
+  hi = h[0] | h[1] << 8 | h[2] << 16;
+}
+
+}  // namespace
+
 bool blended_with_a_neighbour(const ImageView& image, int x, int y, const ChannelRange& r, double most, int reach) {
   const Argb p = image.at(x, y);
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const int nx = x + dx, ny = y + dy;
-      if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
-      if (blend_with(p, image.at(nx, ny), r, most)) return true;
+  // Most pixels a widened colour takes in are no blend with any neighbour
+  // (a landscape's dark patch next to darker ones): the channels' bounds
+  // over all the neighbours at once rule them out for each at a time.
+  Argb lo = 0, hi = 0;
+  neighbour_bounds(image, x, y, reach, lo, hi);
+  if (!blend_within(p, lo, hi, r, most)) return false;
+  // Ring by ring outwards: a stroke's blend is most often with a neighbour
+  // right beside it.
+  for (int d = 1; d <= reach; ++d)
+    for (int dy = -d; dy <= d; ++dy) {
+      const int ny = y + dy;
+      if (ny < 0 || ny >= image.height) continue;
+      const int step = dy == -d || dy == d ? 1 : 2 * d;  // inside the ring only its two sides
+      for (int dx = -d; dx <= d; dx += step) {
+        const int nx = x + dx;
+        if (nx < 0 || nx >= image.width) continue;
+        if (blend_with(p, image.at(nx, ny), r, most)) return true;
+      }
     }
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "scan/blended_ink.h"
@@ -119,6 +120,7 @@ PhasedPatterns phased_glyph(const Glyph& g, const Phases& phases, double blend, 
       }
       out.by_bin.push_back(make_ringed_pattern(g.width, g.height, cells.data(), !in_line));
     }
+  index_bins(out);
   return out;
 }
 
@@ -318,6 +320,58 @@ PhasedSearch::PhasedSearch(const PhasedPatterns& patterns, const Phases& phases,
     if (p.empty()) by_bin_.emplace_back();
     else by_bin_.emplace_back(std::in_place, p, screen, similarity);
   }
+  build_filter(screen);
+}
+
+// Every position is judged by its own bin's pattern, and the shared scan
+// filters with one set of steps for all: cells that most bins' patterns take
+// as ink (on a mostly inked screen: ask to be clear). A bin's pattern fails
+// a position that misses more of its own ink than its bound allows, and of
+// the steps at most the ones its pattern does not take as ink can miss
+// without counting there; so the filter's budget is the most, over the bins,
+// of the bound plus those. Cells are taken from the most widely shared down,
+// as long as the steps gain on the budget.
+void PhasedSearch::build_filter(const BinaryScreen& screen) {
+  if (similarity_ <= 0 || patterns_.ink_bins.empty()) return;
+  const bool rim_first = screen.ink_share > 0.5;
+  std::vector<double> limits;
+  std::vector<std::uint64_t> bits;
+  for (std::size_t b = 0; b < by_bin_.size(); ++b) {
+    if (!by_bin_[b]) continue;
+    limits.push_back(rim_first ? by_bin_[b]->stray_limit() : by_bin_[b]->missed_limit());
+    bits.push_back(std::uint64_t(1) << b);
+  }
+  if (limits.empty()) return;
+  const std::vector<std::uint64_t>& cell_bins = rim_first ? patterns_.clear_bins : patterns_.ink_bins;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < cell_bins.size(); ++i)
+    if (cell_bins[i]) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::popcount(cell_bins[a]) > std::popcount(cell_bins[b]);
+  });
+  // The steps so far, and for each bin how many of them it does not count.
+  std::vector<int> uncounted(limits.size(), 0);
+  std::size_t best_steps = 0;
+  double best_gain = 0, best_budget = 0;
+  for (std::size_t n = 0; n < order.size() && n < kMaxFilterSteps; ++n) {
+    double budget = 0;
+    for (std::size_t k = 0; k < limits.size(); ++k) {
+      if (!(cell_bins[order[n]] & bits[k])) ++uncounted[k];
+      budget = std::max(budget, limits[k] + uncounted[k]);
+    }
+    const double gain = double(n + 1) - std::floor(budget);
+    if (gain > best_gain) best_gain = gain, best_steps = n + 1, best_budget = budget;
+  }
+  if (best_steps == 0) return;
+  filter_.maps = {screen.not_ink().data(), screen.ink().data()};
+  const std::ptrdiff_t stride = screen.ink().stride();
+  const int w = patterns_.width + 2 * patterns_.margin;
+  const std::ptrdiff_t origin = std::ptrdiff_t(kScreenBorder - patterns_.margin) * (stride + 1);
+  for (std::size_t n = 0; n < best_steps; ++n) {
+    const int x = int(order[n] % std::size_t(w)), y = int(order[n] / std::size_t(w));
+    filter_.steps.push_back({std::uint16_t(rim_first ? 1 : 0), origin + std::ptrdiff_t(y) * stride + x});
+  }
+  filter_.budget = filter_budget(best_budget, filter_.steps.size());
 }
 
 bool PhasedSearch::evaluate(int x, int y, Score* score) const {
@@ -333,7 +387,7 @@ bool PhasedSearch::evaluate(int x, int y, Score* score) const {
 }
 
 void PhasedSearch::scan(const std::function<bool(const Match&)>& on_match) const {
-  if (grid_.positions_x > 0 && grid_.positions_y > 0) scan_matches(grid_, PositionFilter{}, *this, on_match);
+  if (grid_.positions_x > 0 && grid_.positions_y > 0) scan_matches(grid_, filter_, *this, on_match);
 }
 
 }  // namespace vxmr::scan

@@ -96,11 +96,14 @@ class PhasedSearch final : public PositionEvaluator {
   void scan(const std::function<bool(const Match&)>& on_match) const;
 
  private:
+  void build_filter(const BinaryScreen& screen);
+
   const PhasedPatterns& patterns_;
   const Phases& phases_;
   Area area_;
   ScanGrid grid_;
   std::vector<std::optional<BinarySearch>> by_bin_;
+  PositionFilter filter_;
   double similarity_;
   std::optional<Sampled> sampled_;
 };

@@ -8,6 +8,7 @@
 #include "scan/binary_pattern.h"
 #include "scan/colour_text.h"
 #include "scan/glyph_spread.h"
+#include "scan/phased_memo.h"
 #include "scan/phases.h"
 
 namespace vxmr::scan {
@@ -101,13 +102,13 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const bool composed = glyphs.size() > 1;
   // Each glyph judged at its own samples where the frame carries them.
   if (phased) {
-    std::vector<PhasedPatterns> patterns;
+    std::vector<std::shared_ptr<const PhasedPatterns>> patterns;
     patterns.reserve(glyphs.size());
-    for (const Glyph* g : glyphs) patterns.push_back(phased_glyph(*g, *spread.phases, blend, composed));
+    for (const Glyph* g : glyphs) patterns.push_back(kept_phased_glyph(*g, spread.phases, blend, composed));
     std::vector<PhasedSearch> searches;
     searches.reserve(glyphs.size());
     for (std::size_t k = 0; k < glyphs.size(); ++k)
-      searches.emplace_back(patterns[k], *spread.phases, screen, similarity,
+      searches.emplace_back(*patterns[k], *spread.phases, screen, similarity,
                             PhasedSearch::Sampled{frame, *glyphs[k], composed, colour});
     return compose(glyphs, searches, area);
   }

@@ -393,10 +393,10 @@ namespace {
 // and find_image_list4_absent's.
 constexpr double kZoom = 1.25;
 
-const Image& zoomed(const Image& f) {
-  static std::map<const Image*, std::unique_ptr<sim::ZoomedView>> views;
-  auto& v = views[&f];
-  if (!v) v = std::make_unique<sim::ZoomedView>(f.width(), f.height(), kZoom, sim::ZoomFilter::Smooth);
+const Image& zoomed(const Image& f, double zoom = kZoom) {
+  static std::map<std::pair<const Image*, double>, std::unique_ptr<sim::ZoomedView>> views;
+  auto& v = views[{&f, zoom}];
+  if (!v) v = std::make_unique<sim::ZoomedView>(f.width(), f.height(), zoom, sim::ZoomFilter::Smooth);
   return v->show(f);
 }
 
@@ -404,7 +404,7 @@ const Image& zoomed(const Image& f) {
 struct BroughtBack {
   GameScale scale;
   Image image;
-  explicit BroughtBack(const Image& shown) : scale(shown.width(), shown.height(), kZoom) {
+  explicit BroughtBack(const Image& shown, double zoom = kZoom) : scale(shown.width(), shown.height(), zoom) {
     scale.bring_back(shown.view(), image);
   }
 };
@@ -450,6 +450,32 @@ void find_image_list4_absent_at125(benchmark::State& state) {
       shown);
 }
 BENCHMARK(find_image_list4_absent_at125)->Unit(benchmark::kMicrosecond);
+
+// The anti-aliased tracker at 90 %, where a text is judged at its own
+// samples (each position by the pattern of its phase): against a copy of
+// the zoomed frame, as at 125 %; compare x_floor with
+// find_text_anti_aliased_*_quarter's.
+constexpr double kBelowHundred = 0.9;
+void find_text_anti_aliased_at90(benchmark::State& state, bool with_sought) {
+  const AntiAliased& a = anti_aliased(with_sought);
+  if (a.dict.size() == 0) return state.SkipWithError("no WenQuanYi Micro Hei to draw with");
+  const Image& shown = zoomed(a.frame, kBelowHundred);
+  const BroughtBack back(shown, kBelowHundred);
+  timed_against_floor(
+      state,
+      [&] {
+        FindResult r = find_text(back.image.view(), kRightQuarter, a.dict, kSought, *parse_colour_text("f0e060-202020"),
+                                 0.9, back.scale.spread());
+        if (r.found() != with_sought || (with_sought && (std::abs(r.x - a.x) > 1 || std::abs(r.y - a.y) > 1)))
+          state.SkipWithError(with_sought ? "missed the text" : "found an absent text");
+        benchmark::DoNotOptimize(r);
+      },
+      shown);
+}
+void find_text_anti_aliased_absent_at90(benchmark::State& state) { find_text_anti_aliased_at90(state, false); }
+void find_text_anti_aliased_present_at90(benchmark::State& state) { find_text_anti_aliased_at90(state, true); }
+BENCHMARK(find_text_anti_aliased_absent_at90)->Unit(benchmark::kMicrosecond);
+BENCHMARK(find_text_anti_aliased_present_at90)->Unit(benchmark::kMicrosecond);
 
 // The scale measured at binding: a 1000 x 650 game with the landmark on it,
 // at 100 % (the first search settles it), at 67, 80, 90, 125 and 150 %.
