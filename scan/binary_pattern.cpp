@@ -461,6 +461,15 @@ Score BinarySearch::score_from(int x, int y, int ink_hits, int halo_hits) const 
   return {mismatches, counted};
 }
 
+BinarySearch::Agreement BinarySearch::agreement(int x, int y) const {
+  const std::ptrdiff_t stride = s_.ink().stride();
+  const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;
+  int hits = 0, stray = 0;
+  for (const auto& o : p_.ink) hits += base[std::ptrdiff_t(o.y) * stride + o.x] != 0;
+  for (const auto& o : p_.halo) stray += base[std::ptrdiff_t(o.y) * stride + o.x] != 0;
+  return {hits, similarity_of({int(p_.ink.size()) - hits, int(p_.ink.size())}) + similarity_of({stray, hits + stray})};
+}
+
 bool BinarySearch::evaluate(int x, int y, Score* score) const {
   const std::ptrdiff_t stride = s_.ink().stride();
   const std::uint8_t* base = s_.ink().data() + origin_ + std::ptrdiff_t(y) * stride + x;

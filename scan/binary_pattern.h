@@ -194,6 +194,12 @@ class BinarySearch final : public PositionEvaluator {
   // screen ink it may have off ink and edge, and still pass.
   double missed_limit() const { return missed_limit_; }
   double stray_limit() const { return stray_limit_; }
+  // Two-sided: how the pattern agrees with the screen at a position.
+  struct Agreement {
+    int hits = 0;        // pattern ink with screen ink under it
+    double shares = 0;   // of the ink present, plus of the box's screen ink explained (0 to 2)
+  };
+  Agreement agreement(int x, int y) const;
 
  private:
   BinarySearch(const BinaryPattern& pattern, const BinaryScreen& screen, double similarity, bool beyond_blank);

@@ -374,9 +374,17 @@ void PhasedSearch::build_filter(const BinaryScreen& screen) {
   filter_.budget = filter_budget(best_budget, filter_.steps.size());
 }
 
+int PhasedSearch::bin_at(int x, int y) const {
+  return phases_.y.bin[std::size_t(area_.y + y)] * kPhaseBins + phases_.x.bin[std::size_t(area_.x + x)];
+}
+
+BinarySearch::Agreement PhasedSearch::agreement(int x, int y) const {
+  const auto& search = by_bin_[std::size_t(bin_at(x, y))];
+  return search ? search->agreement(x, y) : BinarySearch::Agreement{};
+}
+
 bool PhasedSearch::evaluate(int x, int y, Score* score) const {
-  const int bin = phases_.y.bin[std::size_t(area_.y + y)] * kPhaseBins + phases_.x.bin[std::size_t(area_.x + x)];
-  const auto& search = by_bin_[std::size_t(bin)];
+  const auto& search = by_bin_[std::size_t(bin_at(x, y))];
   if (!search) {
     *score = {1, 1};
     return false;

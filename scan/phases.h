@@ -94,9 +94,13 @@ class PhasedSearch final : public PositionEvaluator {
                std::optional<Sampled> sampled = std::nullopt);
   bool evaluate(int x, int y, Score* score) const override;
   void scan(const std::function<bool(const Match&)>& on_match) const;
+  // BinarySearch::agreement of the position's own bin's pattern (0 where
+  // no pattern judges it).
+  BinarySearch::Agreement agreement(int x, int y) const;
 
  private:
   void build_filter(const BinaryScreen& screen);
+  int bin_at(int x, int y) const;  // of region-local position (x, y)
 
   const PhasedPatterns& patterns_;
   const Phases& phases_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "base/utf8.h"
@@ -49,12 +51,21 @@ std::optional<Match> best_in_window(const PositionEvaluator& search, const Glyph
   return best;
 }
 
+// Whether a look-alike of glyph `g` passes where `g` passed at (x, y)
+// (region-local) with `agreement` (BinarySearch::agreement), and agrees
+// better with the screen: then the screen is taken to show the look-alike.
+// See find_text.
+using LookAlikeTest = std::function<bool(const Glyph& g, int x, int y, const BinarySearch::Agreement& agreement)>;
+
 // The text whose first glyph a scan of searches[0] finds: each later glyph
-// sought just right of the one before.
+// sought just right of the one before, and no glyph where a look-alike is.
 template <class Search>
-FindResult compose(const std::vector<const Glyph*>& glyphs, const std::vector<Search>& searches, const Area& area) {
+FindResult compose(const std::vector<const Glyph*>& glyphs, const std::vector<Search>& searches, const Area& area,
+                   const LookAlikeTest& look_alike_there) {
   FindResult result;
+  std::vector<Match> at(glyphs.size());
   searches[0].scan([&](const Match& first) {
+    at[0] = first;
     int right = first.x + glyphs[0]->width, top = first.y;
     int prev_y = first.y, prev_h = glyphs[0]->height;
     for (std::size_t k = 1; k < glyphs.size(); ++k) {
@@ -63,14 +74,47 @@ FindResult compose(const std::vector<const Glyph*>& glyphs, const std::vector<Se
       const auto m = best_in_window(searches[k], g, area, right, right + gap, prev_y - g.height + 1,
                                     prev_y + prev_h - 1);
       if (!m) return true;  // this start does not continue into the text; try the next one
+      at[k] = *m;
       right = m->x + g.width;
       top = std::min(top, m->y);
       prev_y = m->y, prev_h = g.height;
     }
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+      if (look_alike_there(*glyphs[k], at[k].x, at[k].y, searches[k].agreement(at[k].x, at[k].y))) return true;
     result = {0, area.x + first.x, area.y + top};
     return false;
   });
   return result;
+}
+
+// Entries that may pass where `g` is drawn: as many characters, of about its
+// size (a stroke more may make a box a pixel or two larger), compared alike.
+constexpr int kLookAlikeSizeSlack = 2;
+std::vector<const Glyph*> look_alikes_of(const Dictionary& d, const Glyph& g) {
+  std::vector<const Glyph*> out;
+  const std::size_t characters = utf8_characters(g.name).size();
+  for (const Glyph& e : d.entries())
+    if (&e != &g && e.version == g.version && std::abs(e.width - g.width) <= kLookAlikeSizeSlack &&
+        std::abs(e.height - g.height) <= kLookAlikeSizeSlack && utf8_characters(e.name).size() == characters)
+      out.push_back(&e);
+  return out;
+}
+
+// Whether `search` of a glyph of width x height passes at a position within
+// kLookAlikeSizeSlack of (x, y) with more hits than `agreement`, or more of
+// its shares.
+template <class Search>
+bool passes_near(const Search& search, int width, int height, const Area& area, int x, int y,
+                 const BinarySearch::Agreement& agreement) {
+  for (int py = std::max(y - kLookAlikeSizeSlack, 0); py <= std::min(y + kLookAlikeSizeSlack, area.height - height); ++py)
+    for (int px = std::max(x - kLookAlikeSizeSlack, 0); px <= std::min(x + kLookAlikeSizeSlack, area.width - width);
+         ++px) {
+      Score s;
+      if (!search.evaluate(px, py, &s)) continue;
+      const BinarySearch::Agreement a = search.agreement(px, py);
+      if (a.hits > agreement.hits || a.shares > agreement.shares) return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -100,17 +144,43 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   const BinaryScreen screen = spread.none() ? make_binary_screen(frame, area, colour)
                                             : make_blended_screen(frame, area, colour, blend, phased ? 2 : 1);
   const bool composed = glyphs.size() > 1;
+  // A pattern that lets what blends near strokes decide nothing passes a
+  // character with a stroke more in that place (黄 where 青 is sought, a
+  // zoomed 目 where 日 is), and a blurred character may pass one with a
+  // stroke more. Where another entry of the dictionary that looks alike
+  // passes as well and agrees better with the screen, the screen is taken
+  // to show that one, and the text not to be there. Better: more of the
+  // screen's ink on its ink (the character with the extra stroke, where it
+  // is drawn), or more of its ink present and of the box's ink explained
+  // (the one without, where it is). Either may favour the look-alike where
+  // the sought text is drawn, rarely: a text missed costs a routine a
+  // step, one found where its look-alike is a wrong click. Judged only
+  // where a glyph has passed, so it costs nothing where the text is absent.
+  auto look_alike_there = [&](const auto& search_for) -> LookAlikeTest {
+    return [&, search_for](const Glyph& g, int x, int y, const BinarySearch::Agreement& agreement) {
+      for (const Glyph* other : look_alikes_of(dictionary, g))
+        if (search_for(*other, [&](const auto& search) {
+              return passes_near(search, other->width, other->height, area, x, y, agreement);
+            }))
+          return true;
+      return false;
+    };
+  };
   // Each glyph judged at its own samples where the frame carries them.
   if (phased) {
+    auto phased_search = [&](const Glyph& g, const std::shared_ptr<const PhasedPatterns>& patterns) {
+      return PhasedSearch(*patterns, *spread.phases, screen, similarity, PhasedSearch::Sampled{frame, g, composed, colour});
+    };
     std::vector<std::shared_ptr<const PhasedPatterns>> patterns;
     patterns.reserve(glyphs.size());
     for (const Glyph* g : glyphs) patterns.push_back(kept_phased_glyph(*g, spread.phases, blend, composed));
     std::vector<PhasedSearch> searches;
     searches.reserve(glyphs.size());
-    for (std::size_t k = 0; k < glyphs.size(); ++k)
-      searches.emplace_back(*patterns[k], *spread.phases, screen, similarity,
-                            PhasedSearch::Sampled{frame, *glyphs[k], composed, colour});
-    return compose(glyphs, searches, area);
+    for (std::size_t k = 0; k < glyphs.size(); ++k) searches.push_back(phased_search(*glyphs[k], patterns[k]));
+    return compose(glyphs, searches, area, look_alike_there([&](const Glyph& g, const auto& judge) {
+                     const auto kept = kept_phased_glyph(g, spread.phases, blend, composed);
+                     return !kept->empty() && judge(phased_search(g, kept));
+                   }));
   }
   // Otherwise as the frame can show it: its own pattern at 100 %, judged
   // again for the spread otherwise.
@@ -120,7 +190,10 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   std::vector<BinarySearch> searches;
   searches.reserve(glyphs.size());
   for (const BinaryPattern& p : patterns) searches.emplace_back(p, screen, similarity);
-  return compose(glyphs, searches, area);
+  return compose(glyphs, searches, area, look_alike_there([&](const Glyph& g, const auto& judge) {
+                   const BinaryPattern pattern = spread_glyph(g, spread, blend, composed);
+                   return !pattern.empty() && judge(BinarySearch(pattern, screen, similarity));
+                 }));
 }
 
 TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,

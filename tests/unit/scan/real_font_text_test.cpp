@@ -386,6 +386,39 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
   }
 }
 
+// Texts one character apart, each shown where the other is sought, at every
+// zoom the assistant recognises and at many placements (where the browser's
+// samples fall decides which strokes blur into their neighbours): never
+// found. A character with a stroke more passes a pattern that lets blends
+// next to its strokes decide nothing (黄 for 青 at 67 and 110 %); the other
+// entry of the dictionary, passing there too and agreeing better, tells.
+// Below 100 % on the translucent panel, where the scene showing through
+// leaves the samples nothing to judge by, a blurred 青 can still be taken
+// for 黄: that tally is shown, not held to nothing.
+TEST(RealFontText, LookAlikesAtEveryZoomAndPlacement) {
+  const double zooms[] = {0.67, 0.8, 0.9, 1.1, 1.25, 1.5, 2.0};
+  Tally held{"zoomed look-alike, plain panel at every zoom, translucent from 110 %"},
+      shown{"zoomed look-alike, translucent panel below 100 %"};
+  const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
+  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
+    for (const Drawing& drawing : drawings) {
+      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
+      std::string why;
+      ASSERT_TRUE(prepare(s, &why)) << why;
+      int view = 200 + drawing.size * 13 + int(fi) * 7;
+      for (double zoom : zooms)
+        for (int placement = 0; placement < 8; ++placement) {
+          search_case(held, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zoom);
+          search_case(zoom < 1 ? shown : held, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zoom);
+        }
+    }
+  for (const Tally* t : {&held, &shown}) {
+    std::cout << t->category << ": " << t->cases << " cases, " << t->false_finds << " false finds\n";
+    for (const auto& m : t->misses) std::cout << "  " << m << "\n";
+  }
+  EXPECT_EQ(held.false_finds, 0);
+}
+
 
 // Buttons of one style whose captions a real font drew, cut at 100 % as the
 // player cuts reference images, then sought in a scene zoomed by a resampler
