@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -332,6 +333,19 @@ TEST(RealFontText, CategoriesOnTwoFacesAndFiveDrawings) {
   }
 }
 
+// Every face prepared at each drawing the zoomed cases use: anti-aliased at
+// 14 and 16 px, and 1-bit at 12.
+void for_each_zoomed_face(const std::function<void(const FaceSetup&, const Drawing&, std::size_t face)>& each) {
+  const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
+  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
+    for (const Drawing& drawing : drawings) {
+      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
+      std::string why;
+      ASSERT_TRUE(prepare(s, &why)) << why;
+      each(s, drawing, fi);
+    }
+}
+
 // The same texts zoomed as a browser zooms a page, by a resampler that is
 // not the practice game's, at the zooms the assistant recognises: found where
 // they are, and a look-alike never. Anti-aliased at 14 and 16 px and 1-bit
@@ -347,24 +361,19 @@ TEST(RealFontText, ZoomedByAnotherResampler) {
   for (std::size_t z = 0; z < kZooms; ++z)
     smooth.emplace_back(labels[z].c_str()), crisp.emplace_back(labels[kZooms + z].c_str());
   Tally changed{"zoomed look-alike: one character changed (青铜矿/黄铜矿)"};
-  const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
-  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
-    for (const Drawing& drawing : drawings) {
-      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
-      std::string why;
-      ASSERT_TRUE(prepare(s, &why)) << why;
-      int view = drawing.size * 13 + int(fi) * 7;
-      for (std::size_t z = 0; z < kZooms; ++z) {
-        Tally& found = drawing.crisp ? crisp[z] : smooth[z];
-        for (const Label& l : kLabels) {
-          for (Argb p : {kPanels[0], kPanels[2], kPanels[5]})
-            search_case(found, s, l, l.text, Behind::kPlain, p, ++view, zooms[z]);
-          search_case(found, s, l, l.text, Behind::kTranslucentPanel, 0, ++view, zooms[z]);
-        }
-        search_case(changed, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zooms[z]);
-        search_case(changed, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zooms[z]);
+  for_each_zoomed_face([&](const FaceSetup& s, const Drawing& drawing, std::size_t fi) {
+    int view = drawing.size * 13 + int(fi) * 7;
+    for (std::size_t z = 0; z < kZooms; ++z) {
+      Tally& found = drawing.crisp ? crisp[z] : smooth[z];
+      for (const Label& l : kLabels) {
+        for (Argb p : {kPanels[0], kPanels[2], kPanels[5]})
+          search_case(found, s, l, l.text, Behind::kPlain, p, ++view, zooms[z]);
+        search_case(found, s, l, l.text, Behind::kTranslucentPanel, 0, ++view, zooms[z]);
       }
+      search_case(changed, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zooms[z]);
+      search_case(changed, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zooms[z]);
     }
+  });
   std::cout << "| category | cases | found at the right place | false finds |\n|---|---|---|---|\n";
   std::vector<const Tally*> all;
   for (const Tally& t : smooth) all.push_back(&t);
@@ -399,19 +408,14 @@ TEST(RealFontText, LookAlikesAtEveryZoomAndPlacement) {
   const double zooms[] = {0.67, 0.8, 0.9, 1.1, 1.25, 1.5, 2.0};
   Tally held{"zoomed look-alike, plain panel at every zoom, translucent from 110 %"},
       shown{"zoomed look-alike, translucent panel below 100 %"};
-  const Drawing drawings[] = {{14, false}, {16, false}, {12, true}};
-  for (std::size_t fi = 0; fi < std::size(kFaces); ++fi)
-    for (const Drawing& drawing : drawings) {
-      FaceSetup s{kFaces[fi], fi, drawing.size, drawing.crisp, {}, {}, {}};
-      std::string why;
-      ASSERT_TRUE(prepare(s, &why)) << why;
-      int view = 200 + drawing.size * 13 + int(fi) * 7;
-      for (double zoom : zooms)
-        for (int placement = 0; placement < 8; ++placement) {
-          search_case(held, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zoom);
-          search_case(zoom < 1 ? shown : held, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zoom);
-        }
-    }
+  for_each_zoomed_face([&](const FaceSetup& s, const Drawing& drawing, std::size_t fi) {
+    int view = 200 + drawing.size * 13 + int(fi) * 7;
+    for (double zoom : zooms)
+      for (int placement = 0; placement < 8; ++placement) {
+        search_case(held, s, label("青铜矿"), "黄铜矿", Behind::kPlain, kPanels[0], ++view, zoom);
+        search_case(zoom < 1 ? shown : held, s, label("黄铜矿"), "青铜矿", Behind::kTranslucentPanel, 0, ++view, zoom);
+      }
+  });
   for (const Tally* t : {&held, &shown}) {
     std::cout << t->category << ": " << t->cases << " cases, " << t->false_finds << " false finds\n";
     for (const auto& m : t->misses) std::cout << "  " << m << "\n";
