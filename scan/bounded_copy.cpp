@@ -2,9 +2,8 @@
 
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,16 +18,16 @@ namespace {
 // simply drops its share.
 struct Job {
   const void* source = nullptr;
-  Clock::time_point started;
   std::function<bool(Image&)> copy;
   std::mutex mu;
   std::condition_variable cv;
+  bool given_up = false;  // the caller stopped waiting before the copy began
   bool finished = false;
   bool copied = false;
   Image frame;
 };
 
-// How long a copying thread with nothing to do waits for the next copy
+// How long the copying thread with nothing to do waits for the next copy
 // before it ends. Starting a thread costs more than a copy under Wine, and
 // a routine captures several times a second while it plays.
 constexpr std::chrono::seconds kIdleLinger{5};
@@ -41,44 +40,41 @@ struct BoundedCopies::State {
   std::mutex mu;
   std::condition_variable work;
   std::deque<std::shared_ptr<Job>> queue;
-  std::size_t waiting = 0;  // threads waiting for a copy
-  bool closing = false;     // the owner is gone: idle threads end
-  // When each copy still out was started, per source.
-  std::map<const void*, std::multiset<Clock::time_point>> out;
+  bool serving = false;  // the copying thread is there (copying, or waiting for copies)
+  bool closing = false;  // the owner is gone: the thread ends once idle
+  // The copy in the system now, if any: its source and since when.
+  const void* copying = nullptr;
+  std::optional<Clock::time_point> copying_since;
 
-  bool hung_locked(const void* source, Clock::time_point now) const {
-    auto it = out.find(source);
-    return it != out.end() && now - *it->second.begin() >= bound;
-  }
-  void done_locked(const void* source, Clock::time_point started) {
-    auto it = out.find(source);
-    if (it == out.end()) return;
-    it->second.erase(it->second.find(started));
-    if (it->second.empty()) out.erase(it);
-  }
+  bool stuck_locked(Clock::time_point now) const { return copying_since && now - *copying_since >= bound; }
 };
 
-// A copying thread: takes copies from the queue until none comes for a
-// while. One stuck in a copy that never returns stays with it; the others
-// go on.
+// The copying thread: takes copies from the queue, one after another, until
+// none comes for a while. Stuck in a copy that never returns, it stays with
+// it, and no other copy is made.
 void BoundedCopies::serve(const std::shared_ptr<State>& state) {
   std::unique_lock lock(state->mu);
-  ++state->waiting;
   for (;;) {
     state->work.wait_for(lock, kIdleLinger, [&] { return !state->queue.empty() || state->closing; });
-    --state->waiting;
-    if (state->queue.empty()) return;
+    if (state->queue.empty()) {
+      state->serving = false;
+      return;
+    }
     std::shared_ptr<Job> job = std::move(state->queue.front());
     state->queue.pop_front();
+    {
+      std::lock_guard mine(job->mu);
+      if (job->given_up) continue;  // nobody waits for it: not worth a trip into the system
+    }
+    state->copying = job->source;
+    state->copying_since = Clock::now();
     lock.unlock();
     // The caller reads the frame only once it sees the copy finished.
     const bool copied = job->copy(job->frame);
     job->copy = nullptr;  // what the copy owns goes now, not with the job
     lock.lock();
-    state->done_locked(job->source, job->started);
-    // Waiting again before the caller hears, so that its next copy finds
-    // this thread rather than start another.
-    ++state->waiting;
+    state->copying = nullptr;
+    state->copying_since.reset();
     lock.unlock();
     {
       std::lock_guard done(job->mu);
@@ -100,37 +96,42 @@ BoundedCopies::~BoundedCopies() {
 
 bool BoundedCopies::hung(const void* source) const {
   std::lock_guard lock(state_->mu);
-  return state_->hung_locked(source, Clock::now());
+  return state_->copying == source && state_->stuck_locked(Clock::now());
+}
+
+bool BoundedCopies::stuck() const {
+  std::lock_guard lock(state_->mu);
+  return state_->stuck_locked(Clock::now());
 }
 
 BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool(Image&)> copy, Image& frame) {
   auto job = std::make_shared<Job>();
   job->source = source;
-  job->started = Clock::now();
   job->copy = std::move(copy);
   job->frame = std::move(frame);
   {
     std::lock_guard lock(state_->mu);
-    if (state_->hung_locked(source, job->started)) {
+    if (state_->stuck_locked(Clock::now())) {
       frame = std::move(job->frame);
       return Outcome::kNoAnswer;
     }
-    // Each copy queued has a thread of its own: one waiting that no copy
-    // queued before it will take, else a new one.
-    if (state_->waiting <= state_->queue.size()) {
+    if (!state_->serving) {
       try {
         std::thread([state = state_] { serve(state); }).detach();
       } catch (const std::system_error&) {
         frame = std::move(job->frame);
         return Outcome::kNoAnswer;  // no thread to be had: the copy is not made at all
       }
+      state_->serving = true;
     }
-    state_->out[source].insert(job->started);
     state_->queue.push_back(job);
     state_->work.notify_one();
   }
   std::unique_lock lock(job->mu);
-  if (!job->cv.wait_for(lock, state_->bound, [&] { return job->finished; })) return Outcome::kNoAnswer;
+  if (!job->cv.wait_for(lock, state_->bound, [&] { return job->finished; })) {
+    job->given_up = true;  // if its turn has not come, it never will
+    return Outcome::kNoAnswer;
+  }
   frame = std::move(job->frame);
   return job->copied ? Outcome::kCopied : Outcome::kNotCopied;
 }

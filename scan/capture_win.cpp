@@ -229,10 +229,9 @@ BoundedCopies& copies() {
 // The source under which copies of the screen are counted.
 const char kTheScreen = 0;
 
-bool copy_from_screen_bounded(const RECT& r, Image& frame, CaptureReport* report) {
-  const auto outcome = copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame);
-  if (outcome == BoundedCopies::Outcome::kNoAnswer && report) report->screen_copy_hung = true;
-  return outcome == BoundedCopies::Outcome::kCopied;
+bool copy_from_screen_bounded(const RECT& r, Image& frame) {
+  return copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame) ==
+         BoundedCopies::Outcome::kCopied;
 }
 
 bool copy_from_window_dc_bounded(HWND window, const Area& a, Image& frame) {
@@ -400,7 +399,7 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
   switch (mode) {
     case CaptureMode::kScreen:
-      return copy_from_screen_bounded(on_screen(r, a), frame, report);
+      return copy_from_screen_bounded(on_screen(r, a), frame);
     case CaptureMode::kWindowDc:
       return copy_from_window_dc_bounded(window, a, frame);
     case CaptureMode::kBackground:
@@ -426,7 +425,7 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
             return false;
           }
           if (report) report->fell_back_to_screen = true;
-          return copy_from_screen_bounded(visible, frame, report);
+          return copy_from_screen_bounded(visible, frame);
         }
       }
   }
@@ -437,7 +436,9 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
   POINT origin{};
-  return capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, report);
+  const bool got = capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, report);
+  if (!got && report && copies().stuck()) report->copy_hung = true;
+  return got;
 }
 
 }  // namespace vxmr::scan

@@ -40,9 +40,10 @@ struct CaptureReport {
   // The window drew nothing and the screen does not show it either, so
   // there is no frame of the game to give.
   bool screen_hides_window = false;
-  // A copy of the screen did not return within kHungWindowBound (or an
-  // earlier one still has not): the system's screen copies hang.
-  bool screen_copy_hung = false;
+  // A copy (of the screen or the window) did not return within
+  // kHungWindowBound, or an earlier one still has not: the system's copies
+  // hang, and none is made until it returns.
+  bool copy_hung = false;
 };
 
 // Whether the screen leaves out a window of opacity 0. Windows does. Wine

@@ -13,6 +13,9 @@
 //    the similarity on its own (the best position within that window is taken;
 //    a version 2 character compares the ring above and below its box, not
 //    left and right, where its neighbours may touch it);
+//  - where a look-alike (another entry of as many characters and about the
+//    size) passes as well and agrees better with the screen, the text is
+//    not taken to be there;
 //  - result index 0 and the top-left corner of the text's box (for a composed
 //    text, the box around all its characters); not found for a malformed
 //    colour text, an unknown text, or an empty region.

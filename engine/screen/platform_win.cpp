@@ -54,7 +54,7 @@ class Win32Platform final : public Platform {
                   : report.fell_back_to_screen || mode == scan::CaptureMode::kScreen ? CaptureSource::kScreen
                                                                                     : CaptureSource::kWindow);
     tell_capture(!got ? report.screen_hides_window ? CaptureState::kHidden
-                        : report.screen_copy_hung  ? CaptureState::kScreenCopyHung
+                        : report.copy_hung         ? CaptureState::kCopyHung
                                                    : CaptureState::kNone
                  : report.fell_back_to_screen ? CaptureState::kFromScreen
                                               : CaptureState::kFromWindow);
@@ -89,7 +89,7 @@ class Win32Platform final : public Platform {
 
  private:
   // How frames come: told to the run log when it changes, not per frame.
-  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kScreenCopyHung, kNone };
+  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kCopyHung, kNone };
   void tell_capture(CaptureState now) {
     if (capture_state_.exchange(now) == now) return;
     switch (now) {
@@ -101,8 +101,8 @@ class Win32Platform final : public Platform {
         run_log("capture: no frame: the window does not draw itself, and the screen does not show it "
                 "(transparent, minimised or covered)");
         break;
-      case CaptureState::kScreenCopyHung:
-        run_log("capture: no frame: a copy of the screen has not come back from the system");
+      case CaptureState::kCopyHung:
+        run_log("capture: no frame: a copy of the screen or the window has not come back from the system");
         break;
       case CaptureState::kNone: run_log("capture: no frame: the game window is gone or does not answer"); break;
       case CaptureState::kUnknown: break;

@@ -1,6 +1,7 @@
-// Copies that may hang: the caller is held at most the bound, a hung source
-// costs one thread however often it is asked, and the copies still out
-// outlive everything they were started from. Run under ThreadSanitizer.
+// Copies that may hang: the caller is held at most the bound, one copy is in
+// the system at a time, a hung copy costs one thread however often copies
+// are asked for, and the copy still out outlives everything it was started
+// from. Run under ThreadSanitizer.
 #include "scan/bounded_copy.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace vxmr::scan {
 namespace {
@@ -85,9 +87,9 @@ TEST(BoundedCopies, CopiesOneAfterAnotherShareAThread) {
   EXPECT_LE(threads.size(), 2u) << "a thread per copy costs more than the copy";
 }
 
-TEST(BoundedCopies, AHungSourceHoldsTheCallerOnlyTheBoundAndIsNotAskedAgain) {
+TEST(BoundedCopies, AHungCopyHoldsTheCallerOnlyTheBoundAndNothingIsAskedMeanwhile) {
   BoundedCopies copies(100ms);
-  const int hung_window = 0, other_window = 0;
+  const int hung_window = 0, screen = 0;
   auto hold = std::make_shared<Hold>();
   std::atomic<int> started{0};
   auto hanging = [hold, &started](Image&) {
@@ -103,12 +105,14 @@ TEST(BoundedCopies, AHungSourceHoldsTheCallerOnlyTheBoundAndIsNotAskedAgain) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, 3s) << "the caller must not be held by a hung copy";
   EXPECT_TRUE(copies.hung(&hung_window));
 
-  // Asked again while the first is still out: no second copy is started.
+  // Asked again while the first is still out: no second copy is started,
+  // of this source or any other (the screen beside a hung window would be a
+  // second thread in the display driver).
   EXPECT_EQ(copies.run(&hung_window, hanging, frame), Outcome::kNoAnswer);
+  EXPECT_FALSE(copies.hung(&screen));
+  std::atomic<bool> screen_copied{false};
+  EXPECT_EQ(copies.run(&screen, [&](Image&) { return screen_copied = true; }, frame), Outcome::kNoAnswer);
   EXPECT_EQ(started.load(), 1);
-  // Another source is not held up by it.
-  EXPECT_FALSE(copies.hung(&other_window));
-  EXPECT_EQ(copies.run(&other_window, [](Image& f) { return f = Image(2, 2), true; }, frame), Outcome::kCopied);
 
   // Once the hung copy returns, the source is asked again.
   hold->release();
@@ -116,6 +120,35 @@ TEST(BoundedCopies, AHungSourceHoldsTheCallerOnlyTheBoundAndIsNotAskedAgain) {
   for (int i = 0; i < 200 && copies.hung(&hung_window); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_FALSE(copies.hung(&hung_window));
   EXPECT_EQ(copies.run(&hung_window, [](Image&) { return true; }, frame), Outcome::kCopied);
+  EXPECT_FALSE(screen_copied.load()) << "a copy asked for while the system was hung is never made";
+}
+
+// Callers on several threads at once, of several sources: every copy is
+// made, and never two at the same time.
+TEST(BoundedCopies, OneCopyIsInTheSystemAtATime) {
+  BoundedCopies copies(5000ms);
+  const int sources[3] = {};
+  std::atomic<int> inside{0}, most{0}, copied{0};
+  auto copy = [&](Image& f) {
+    const int now = ++inside;
+    for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(2ms);
+    --inside;
+    f = Image(2, 2);
+    return true;
+  };
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        Image f;
+        if (copies.run(&sources[(t + i) % 3], copy, f) == Outcome::kCopied) ++copied;
+      }
+    });
+  for (auto& c : callers) c.join();
+  EXPECT_EQ(copied.load(), 40);
+  EXPECT_EQ(most.load(), 1);
 }
 
 TEST(BoundedCopies, CopiesInProgressAtOnceAreNoHang) {
