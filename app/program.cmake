@@ -8,6 +8,7 @@ add_executable(vxmr WIN32
   links_win.cpp
   task_control_win.cpp
   background_win.cpp
+  frozen_watch_win.cpp
   bounded_call_win.cpp
   start_page_win.cpp
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)

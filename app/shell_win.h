@@ -25,6 +25,9 @@ void on_startup_done(bool browser_started);
 bool startup_done();
 inline constexpr UINT kStartupDoneMessage = WM_APP + 2;
 void on_window_destroyed(HWND window);
+// The frozen-display watcher (frozen_watch.h), from start-up to the end.
+void start_frozen_display_watcher();
+void stop_frozen_display_watcher();
 void on_control_command(HWND window, ControlId id, int notification);
 
 // The one placement of the browser window: left of the docked assistant.

@@ -173,6 +173,7 @@ void on_startup_done(bool browser_started) {
   if (browser.window != 0) place_browser();
   // Watch for the browser being minimised (it then goes to the background).
   start_minimise_watcher();
+  start_frozen_display_watcher();
   g_startup_done = true;
   if (!tasks_running()) SetWindowTextW(control(按钮_开始任务), widen(kStartCaption).c_str());
   SetWindowTextW(control(按钮_后台运行), widen(kBackgroundCaption).c_str());
@@ -186,6 +187,7 @@ void on_window_destroyed(HWND) {
   // that was under way ends with the day's line.
   engine::stop_tasks();
   stop_minimise_watcher();
+  stop_frozen_display_watcher();
   stop_glance(main_window());
   remove_tray_icon(main_window());
 }

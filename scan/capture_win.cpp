@@ -434,6 +434,8 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
 }  // namespace
 
+bool copies_hang() { return copies().stuck(); }
+
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
   POINT origin{};
   const bool got = capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, report);

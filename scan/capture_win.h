@@ -56,6 +56,10 @@ bool screen_hides_transparent_windows();
 // nothing goes back to the guess.
 void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 
+// Whether a copy (of the screen or a window) has been out longer than
+// kHungWindowBound: none is made until it returns.
+bool copies_hang();
+
 // True and the frame filled when the window could be captured.
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
 
