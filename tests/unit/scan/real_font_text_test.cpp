@@ -16,6 +16,10 @@
 // The browser-like zoom of another hand: stb's triangle filter.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
+// Its check that a shrink's weights add up to about one fails at the edge of
+// some ratios (67 %), where it then scales them to one all the same; in a
+// build with asserts on it would end the test.
+#define STBIR_ASSERT(x) ((void)0)
 #include <stb_image_resize.h>
 
 #include "real_font.h"
