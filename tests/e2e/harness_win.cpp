@@ -1,5 +1,6 @@
 #include "tests/e2e/harness_win.h"
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,12 @@ bool Session::start(const SessionOptions& o) {
   if (!o.strip.empty()) game_args += L" --strip \"" + o.strip.wstring() + L"\"";
   if (!o.look.empty()) game_args += L" --look " + vxmr::widen(o.look);
 
+  // A start that fails says at which step, with how the logs end: under CI
+  // the session's folder goes with the test.
+  auto failed = [&](const char* step) {
+    std::printf("session start failed: %s\n%s", step, log_tails().c_str());
+    return false;
+  };
   std::vector<std::wstring> assistant_env = {scale, L"VXMR_VENDOR_HOST=127.0.0.1:9"};
   if (o.game_as_browser) {
     // The assistant starts the game itself, as it would start the browser;
@@ -176,20 +183,20 @@ bool Session::start(const SessionOptions& o) {
     if (!o.look.empty()) assistant_env.push_back(L"VXMR_SIM_LOOK=" + vxmr::widen(o.look));
   } else {
     assistant_env.push_back(L"VXMR_BROWSER=no-such-browser.exe");
-    if (!game_.start(dir_ / L"vexmoor-sim.exe", game_args, {scale})) return false;
+    if (!game_.start(dir_ / L"vexmoor-sim.exe", game_args, {scale})) return failed("the game did not start");
     if (!wintest::wait_until(
             [&] {
               game_frame_ = wintest::find_top_window(game_.pid(), kGameTitle);
               return game_frame_ && IsWindowVisible(game_frame_);
             },
             20s)) {
-      return false;
+      return failed("the game's window did not show within 20 s");
     }
     SetForegroundWindow(game_frame_);
   }
 
   set_windows_version(o.windows_version);
-  if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return false;
+  if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return failed("the assistant did not start");
   const std::wstring title = vxmr::widen(app::kWindowTitle);
   if (!wintest::wait_until(
           [&] {
@@ -197,16 +204,17 @@ bool Session::start(const SessionOptions& o) {
             return assistant_ && IsWindowVisible(assistant_);
           },
           30s)) {
-    return false;
+    return failed("the assistant's window did not show within 30 s");
   }
   // The window opens at once; start is allowed once the start-up has opened
   // the start page and taken the browser.
   const std::wstring ready = vxmr::widen(app::kStartCaption);
-  if (!wintest::wait_until([&] { return caption(app::按钮_开始任务) == ready; }, 30s)) return false;
+  if (!wintest::wait_until([&] { return caption(app::按钮_开始任务) == ready; }, 30s))
+    return failed("start was not allowed within 30 s");
   if (o.game_as_browser) {
     wintest::wait_until([&] { return (game_frame_ = FindWindowW(nullptr, kGameTitle)) != nullptr; }, 20s);
   }
-  return game_frame_ != nullptr;
+  return game_frame_ != nullptr || failed("the game's window was not found");
 }
 
 void Session::click(app::ControlId id) { SendMessageW(GetDlgItem(assistant_, id), BM_CLICK, 0, 0); }
