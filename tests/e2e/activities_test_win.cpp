@@ -26,7 +26,9 @@ bool start_playing(Session& s, const ImageSet& set, const std::string& scenario,
   o.ini = std::move(settings);
   if (!s.start(o)) return false;
   s.click(app::按钮_开始任务);
-  return s.caption(app::按钮_开始任务) == vxmr::widen(app::kStopCaption);
+  if (s.caption(app::按钮_开始任务) == vxmr::widen(app::kStopCaption)) return true;
+  std::printf("start did not take\n%s", s.log_tails().c_str());
+  return false;
 }
 
 // Waits for an event that pred matches, within what is left of `until`.
