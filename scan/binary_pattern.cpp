@@ -1,6 +1,7 @@
 #include "scan/binary_pattern.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <array>
 #include <cstring>
@@ -141,27 +142,32 @@ bool narrow(const ColourTarget& colour) {
 }  // namespace
 
 void index_bins(PhasedPatterns& patterns) {
-  patterns.ink_bins.clear();
-  patterns.clear_bins.clear();
+  patterns.ink_cells.clear();
+  patterns.clear_cells.clear();
   const auto first = std::find_if(patterns.by_bin.begin(), patterns.by_bin.end(),
                                   [](const BinaryPattern& p) { return !p.empty(); });
   if (first == patterns.by_bin.end()) return;
   patterns.margin = first->margin;
   const int w = patterns.width + 2 * patterns.margin, h = patterns.height + 2 * patterns.margin;
-  patterns.ink_bins.assign(std::size_t(w) * std::size_t(h), 0);
-  patterns.clear_bins.assign(std::size_t(w) * std::size_t(h), 0);
+  std::vector<std::uint64_t> ink(std::size_t(w) * std::size_t(h), 0), clear(ink.size(), 0);
   for (std::size_t b = 0; b < patterns.by_bin.size(); ++b) {
     const BinaryPattern& p = patterns.by_bin[b];
     if (p.empty()) continue;
-    if (p.margin != patterns.margin || p.width != patterns.width || p.height != patterns.height) {
-      patterns.ink_bins.clear();  // no cell means the same in every bin
-      patterns.clear_bins.clear();
-      return;
-    }
+    if (p.margin != patterns.margin || p.width != patterns.width || p.height != patterns.height)
+      return;  // no cell means the same in every bin
     const std::uint64_t bit = std::uint64_t(1) << b;
-    for (const PixelOffset& o : p.ink) patterns.ink_bins[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
-    for (const PixelOffset& o : p.halo) patterns.clear_bins[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
+    for (const PixelOffset& o : p.ink) ink[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
+    for (const PixelOffset& o : p.halo) clear[std::size_t(o.y) * std::size_t(w) + std::size_t(o.x)] |= bit;
   }
+  auto shared_first = [](const std::vector<std::uint64_t>& bins, std::vector<PhasedPatterns::BinCell>& out) {
+    for (std::size_t i = 0; i < bins.size(); ++i)
+      if (bins[i]) out.push_back({std::uint32_t(i), bins[i]});
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+      return std::popcount(a.bins) > std::popcount(b.bins);
+    });
+  };
+  shared_first(ink, patterns.ink_cells);
+  shared_first(clear, patterns.clear_cells);
 }
 
 SpreadPattern make_spread_pattern(const ImageView& image, const ColourTarget& colour, const Spread& spread) {
@@ -350,7 +356,7 @@ BinarySearch::BinarySearch(const BinaryPattern& pattern, const BinaryScreen& scr
   // Filter: the map read is "not ink" for ink pixels, "ink" for rim pixels.
   // On a mostly blank screen every ink pixel is a likely mismatch, so ink
   // goes first; on a mostly inked one the rim does.
-  rim_first_ = s_.ink_share > 0.5;
+  rim_first_ = s_.mostly_ink();
   filter_.maps = {s_.not_ink().data(), s_.ink().data()};
   const std::ptrdiff_t stride = s_.ink().stride();
   // Map position of the grown box for region position (0, 0).
@@ -378,7 +384,7 @@ void BinarySearch::prepare_two_sided() {
   // The filter counts one of the two kinds of certain failure, each against
   // its own bound: ink without screen ink on a mostly blank screen, screen
   // ink off ink and edge on a mostly inked one (there every ink pixel hits).
-  rim_first_ = s_.ink_share > 0.5;
+  rim_first_ = s_.mostly_ink();
   filter_.maps = {s_.not_ink().data(), s_.ink().data()};
   const std::ptrdiff_t stride = s_.ink().stride();
   origin_ = std::ptrdiff_t(kScreenBorder - p_.margin) * (stride + 1);

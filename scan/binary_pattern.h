@@ -114,16 +114,21 @@ BinaryPattern make_binary_pattern(const ImageView& image, const ColourTarget& co
 struct PhasedPatterns {
   std::vector<BinaryPattern> by_bin;  // bin down * kPhaseBins + bin across
   int width = 0, height = 0;
-  // Per cell of the box grown by the patterns' margin (the same for every
-  // bin), rows top to bottom: bit b set where bin b's pattern takes the
-  // cell as ink, and where it asks the cell to be clear of ink. What a
-  // search's filter is chosen from (phases.h).
+  // The cells of the box grown by the patterns' margin (the same for every
+  // bin) that some bin's pattern takes as ink, and those that some bin's
+  // pattern asks to be clear of ink: each with the bins that do (bit b for
+  // bin b), the most widely shared first. What a search's filter is chosen
+  // from (phases.h), once for the patterns rather than at every search.
+  struct BinCell {
+    std::uint32_t cell;  // y * (width + 2 * margin) + x
+    std::uint64_t bins;
+  };
   int margin = 0;
-  std::vector<std::uint64_t> ink_bins, clear_bins;
+  std::vector<BinCell> ink_cells, clear_cells;
   bool empty() const { return by_bin.empty(); }
 };
 static_assert(kPhaseBins * kPhaseBins <= 64, "a cell's bins are the bits of one word");
-// Fills the patterns' ink_bins and clear_bins once by_bin is complete.
+// Fills the patterns' margin, ink_cells and clear_cells once by_bin is complete.
 void index_bins(PhasedPatterns& patterns);
 struct SpreadPattern {
   BinaryPattern pattern;
@@ -153,6 +158,9 @@ struct BinaryScreen {
   const ByteMap& ink() const { return scratch.maps()[0]; }
   // Set where it does not.
   const ByteMap& not_ink() const { return scratch.maps()[1]; }
+  // Mostly ink (a wide colour tolerance): there nearly every pattern ink
+  // pixel agrees, and only what must stay clear tells positions apart.
+  bool mostly_ink() const { return ink_share > 0.5; }
 };
 
 BinaryScreen make_binary_screen(const ImageView& frame, const Area& area, const ColourTarget& colour);

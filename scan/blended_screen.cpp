@@ -14,22 +14,6 @@ ChannelRange::ChannelRange(const ColourTarget& colour) {
   }
 }
 
-namespace {
-
-// 1 / k for k in [-255, 255]: each channel bounds the weight by a quotient
-// of channel differences, and a screen asks for millions of them, where a
-// product costs a fraction of a division.
-struct Reciprocals {
-  double of[511] = {};
-  Reciprocals() {
-    for (int k = -255; k <= 255; ++k) of[k + 255] = k ? 1.0 / k : 0.0;
-  }
-  double operator()(int k) const { return of[k + 255]; }
-};
-const Reciprocals kReciprocal;
-
-}  // namespace
-
 // Whether `p` is (1 - w) * I + w * N for some I within `r`, some w in
 // [0, most] and some N whose channels each lie between `n_lo`'s and
 // `n_hi`'s: each channel bounds w from one side or both, and some w must
@@ -42,13 +26,13 @@ bool blend_within(Argb p, Argb n_lo, Argb n_hi, const ChannelRange& r, double mo
     // Highest reachable: hi + w (N - hi) >= p - slack.
     int k = int((n_hi >> (8 * c)) & 0xff) - r.hi[c];
     double need = pv - kBlendSlack - r.hi[c];
-    if (k > 0) from = std::max(from, need * kReciprocal(k));
-    else if (k < 0) to = std::min(to, need * kReciprocal(k));
+    if (k > 0) from = std::max(from, need / k);
+    else if (k < 0) to = std::min(to, need / k);
     else if (need > 0) return false;
     // Lowest reachable: lo + w (N - lo) <= p + slack.
     k = int((n_lo >> (8 * c)) & 0xff) - r.lo[c], need = pv + kBlendSlack - r.lo[c];
-    if (k > 0) to = std::min(to, need * kReciprocal(k));
-    else if (k < 0) from = std::max(from, need * kReciprocal(k));
+    if (k > 0) to = std::min(to, need / k);
+    else if (k < 0) from = std::max(from, need / k);
     else if (need < 0) return false;
     if (from > to) return false;
   }

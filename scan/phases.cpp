@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 
 #include "scan/blended_ink.h"
@@ -332,8 +331,9 @@ PhasedSearch::PhasedSearch(const PhasedPatterns& patterns, const Phases& phases,
 // of the bound plus those. Cells are taken from the most widely shared down,
 // as long as the steps gain on the budget.
 void PhasedSearch::build_filter(const BinaryScreen& screen) {
-  if (similarity_ <= 0 || patterns_.ink_bins.empty()) return;
-  const bool rim_first = screen.ink_share > 0.5;
+  const bool rim_first = screen.mostly_ink();
+  const std::vector<PhasedPatterns::BinCell>& cells = rim_first ? patterns_.clear_cells : patterns_.ink_cells;
+  if (similarity_ <= 0 || cells.empty()) return;
   std::vector<double> limits;
   std::vector<std::uint64_t> bits;
   for (std::size_t b = 0; b < by_bin_.size(); ++b) {
@@ -342,21 +342,14 @@ void PhasedSearch::build_filter(const BinaryScreen& screen) {
     bits.push_back(std::uint64_t(1) << b);
   }
   if (limits.empty()) return;
-  const std::vector<std::uint64_t>& cell_bins = rim_first ? patterns_.clear_bins : patterns_.ink_bins;
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < cell_bins.size(); ++i)
-    if (cell_bins[i]) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::popcount(cell_bins[a]) > std::popcount(cell_bins[b]);
-  });
   // The steps so far, and for each bin how many of them it does not count.
   std::vector<int> uncounted(limits.size(), 0);
   std::size_t best_steps = 0;
   double best_gain = 0, best_budget = 0;
-  for (std::size_t n = 0; n < order.size() && n < kMaxFilterSteps; ++n) {
+  for (std::size_t n = 0; n < cells.size() && n < kMaxFilterSteps; ++n) {
     double budget = 0;
     for (std::size_t k = 0; k < limits.size(); ++k) {
-      if (!(cell_bins[order[n]] & bits[k])) ++uncounted[k];
+      if (!(cells[n].bins & bits[k])) ++uncounted[k];
       budget = std::max(budget, limits[k] + uncounted[k]);
     }
     const double gain = double(n + 1) - std::floor(budget);
@@ -365,11 +358,11 @@ void PhasedSearch::build_filter(const BinaryScreen& screen) {
   if (best_steps == 0) return;
   filter_.maps = {screen.not_ink().data(), screen.ink().data()};
   const std::ptrdiff_t stride = screen.ink().stride();
-  const int w = patterns_.width + 2 * patterns_.margin;
+  const std::uint32_t w = std::uint32_t(patterns_.width + 2 * patterns_.margin);
   const std::ptrdiff_t origin = std::ptrdiff_t(kScreenBorder - patterns_.margin) * (stride + 1);
   for (std::size_t n = 0; n < best_steps; ++n) {
-    const int x = int(order[n] % std::size_t(w)), y = int(order[n] / std::size_t(w));
-    filter_.steps.push_back({std::uint16_t(rim_first ? 1 : 0), origin + std::ptrdiff_t(y) * stride + x});
+    const std::ptrdiff_t x = cells[n].cell % w, y = cells[n].cell / w;
+    filter_.steps.push_back({std::uint16_t(rim_first ? 1 : 0), origin + y * stride + x});
   }
   filter_.budget = filter_budget(best_budget, filter_.steps.size());
 }
