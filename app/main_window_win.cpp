@@ -8,6 +8,7 @@
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "base/wide_win.h"
+#include "scan/capture_win.h"
 
 namespace vxmr::app {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"VxmrAssistantWindow";
 constexpr int kIconResource = 1;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+// Posted by a copy that waits for this window's thread to do its display work.
+constexpr UINT kDisplayWorkMessage = WM_APP + 4;
 
 HWND g_main_window = nullptr;
 std::vector<HFONT> g_fonts;  // released when the window goes
@@ -73,6 +76,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: {
       g_main_window = hwnd;
+      // The window's thread loads its cursors through the display connection
+      // that copies of the screen go through, so it makes those copies too.
+      scan::display_thread().lend([hwnd] { return PostMessageW(hwnd, kDisplayWorkMessage, 0, 0) != 0; });
       create_controls(hwnd, screen_metrics().dpi);
       on_window_created(hwnd);
       return 0;
@@ -85,6 +91,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case kBalloonMessage:
       show_waiting_balloon(hwnd);
+      return 0;
+    case kDisplayWorkMessage:
+      scan::display_thread().serve();
       return 0;
     case kStartupDoneMessage:
       on_startup_done(wp != 0);
@@ -110,6 +119,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_DESTROY:
       on_window_destroyed(hwnd);
+      // The routines have stopped; a copy still asked for goes on without
+      // this thread.
+      scan::display_thread().end_loan();
       for (HFONT f : g_fonts) DeleteObject(f);
       g_fonts.clear();
       g_main_window = nullptr;

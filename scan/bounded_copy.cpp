@@ -1,5 +1,6 @@
 #include "scan/bounded_copy.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -31,6 +32,9 @@ struct Job {
 // before it ends. Starting a thread costs more than a copy under Wine, and
 // a routine captures several times a second while it plays.
 constexpr std::chrono::seconds kIdleLinger{5};
+
+// How often a caller that helps with its copy does so while it waits.
+constexpr std::chrono::milliseconds kMeanwhileEvery{1};
 
 }  // namespace
 
@@ -104,7 +108,8 @@ bool BoundedCopies::stuck() const {
   return state_->stuck_locked(Clock::now());
 }
 
-BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool(Image&)> copy, Image& frame) {
+BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool(Image&)> copy, Image& frame,
+                                          const std::function<void()>& meanwhile) {
   auto job = std::make_shared<Job>();
   job->source = source;
   job->copy = std::move(copy);
@@ -127,10 +132,22 @@ BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool
     state_->queue.push_back(job);
     state_->work.notify_one();
   }
+  const auto deadline = Clock::now() + state_->bound;
   std::unique_lock lock(job->mu);
-  if (!job->cv.wait_for(lock, state_->bound, [&] { return job->finished; })) {
-    job->given_up = true;  // if its turn has not come, it never will
-    return Outcome::kNoAnswer;
+  for (;;) {
+    if (!meanwhile) {
+      job->cv.wait_until(lock, deadline, [&] { return job->finished; });
+    } else {
+      lock.unlock();
+      meanwhile();
+      lock.lock();
+      job->cv.wait_until(lock, std::min(deadline, Clock::now() + kMeanwhileEvery), [&] { return job->finished; });
+    }
+    if (job->finished) break;
+    if (Clock::now() >= deadline) {
+      job->given_up = true;  // if its turn has not come, it never will
+      return Outcome::kNoAnswer;
+    }
   }
   frame = std::move(job->frame);
   return job->copied ? Outcome::kCopied : Outcome::kNotCopied;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <map>
 #include <vector>
@@ -90,25 +92,38 @@ class DibCanvas {
 // too. So the copies from the screen and from a device context keep their
 // bitmaps for the next capture of the same size. Never destroyed: a worker
 // may capture while the process exits.
+//
+// A device context is made and deleted through the display connection, so
+// canvases are taken on the display thread only, and the ones given back
+// past the pool's size are deleted there at the next take.
 class CanvasPool {
  public:
   std::unique_ptr<DibCanvas> take(int width, int height) {
+    std::vector<std::unique_ptr<DibCanvas>> retired;
+    std::unique_ptr<DibCanvas> canvas;
     {
       std::lock_guard lock(mu_);
+      retired.swap(retired_);
       for (auto it = idle_.begin(); it != idle_.end(); ++it) {
         if ((*it)->width() == width && (*it)->height() == height) {
-          auto canvas = std::move(*it);
+          canvas = std::move(*it);
           idle_.erase(it);
-          return canvas;
+          break;
         }
       }
     }
-    return std::make_unique<DibCanvas>(width, height);
+    return canvas ? std::move(canvas) : std::make_unique<DibCanvas>(width, height);
   }
   void give_back(std::unique_ptr<DibCanvas> canvas) {
-    if (!canvas->ok()) return;
     std::lock_guard lock(mu_);
-    if (idle_.size() >= kMostIdle) idle_.erase(idle_.begin());  // the oldest size goes first
+    if (!canvas->ok()) {
+      retired_.push_back(std::move(canvas));
+      return;
+    }
+    if (idle_.size() >= kMostIdle) {  // the oldest size goes first
+      retired_.push_back(std::move(idle_.front()));
+      idle_.erase(idle_.begin());
+    }
     idle_.push_back(std::move(canvas));
   }
 
@@ -118,6 +133,7 @@ class CanvasPool {
   static constexpr std::size_t kMostIdle = 6;
   std::mutex mu_;
   std::vector<std::unique_ptr<DibCanvas>> idle_;
+  std::vector<std::unique_ptr<DibCanvas>> retired_;  // to be deleted on the display thread
 };
 
 CanvasPool& canvases() {
@@ -125,7 +141,8 @@ CanvasPool& canvases() {
   return *pool;
 }
 
-// A canvas from the pool for the length of one copy.
+// A canvas from the pool for the length of one copy; made on the display
+// thread.
 class PooledCanvas {
  public:
   PooledCanvas(int width, int height) : canvas_(canvases().take(width, height)) {}
@@ -229,14 +246,24 @@ BoundedCopies& copies() {
 // The source under which copies of the screen are counted.
 const char kTheScreen = 0;
 
+// Runs a copy under the bound. The display thread, asking for one itself,
+// does the copy's display work while it waits.
+BoundedCopies::Outcome bounded(const void* source, std::function<bool(Image&)> copy, Image& frame) {
+  static const std::function<void()> serve = [] { display_thread().serve(); };
+  static const std::function<void()> none;
+  return copies().run(source, std::move(copy), frame, display_thread().on_it() ? serve : none);
+}
+
 bool copy_from_screen_bounded(const RECT& r, Image& frame) {
-  return copies().run(&kTheScreen, [r](Image& f) { return copy_from_screen(r, f); }, frame) ==
-         BoundedCopies::Outcome::kCopied;
+  const auto copy = [r](Image& f) { return display_thread().run([&] { return copy_from_screen(r, f); }); };
+  return bounded(&kTheScreen, copy, frame) == BoundedCopies::Outcome::kCopied;
 }
 
 bool copy_from_window_dc_bounded(HWND window, const Area& a, Image& frame) {
-  return copies().run(window, [window, a](Image& f) { return copy_from_window_dc(window, a, f); }, frame) ==
-         BoundedCopies::Outcome::kCopied;
+  const auto copy = [window, a](Image& f) {
+    return display_thread().run([&] { return copy_from_window_dc(window, a, f); });
+  };
+  return bounded(window, copy, frame) == BoundedCopies::Outcome::kCopied;
 }
 
 // Which windows answer a background capture without drawing (some systems
@@ -263,16 +290,21 @@ bool answers(HWND window) {
 }
 
 // The window drawn into a bitmap of its whole size; the frame keeps `area`.
-// False when it drew nothing.
+// False when it drew nothing. The drawing waits for the window's thread, so
+// only the bitmap is made on the display thread.
 bool print_into(HWND window, int width, int height, const Area& area, Image& frame) {
   // From the pool like the screen's copies: a window that draws nothing is
   // asked again every few seconds, and a new bitmap each time costs more
   // than the asking.
-  PooledCanvas canvas(width, height);
-  if (!canvas->ok()) return false;
-  canvas->fill(kCanary);
-  if (!PrintWindow(window, canvas->dc(), kRenderFullContent) || canvas->untouched()) return false;
-  canvas->copy_to(frame, area);
+  std::optional<PooledCanvas> canvas;
+  display_thread().run([&] {
+    canvas.emplace(width, height);
+    return true;
+  });
+  if (!(*canvas)->ok()) return false;
+  (*canvas)->fill(kCanary);
+  if (!PrintWindow(window, (*canvas)->dc(), kRenderFullContent) || (*canvas)->untouched()) return false;
+  (*canvas)->copy_to(frame, area);
   return true;
 }
 
@@ -295,7 +327,7 @@ PrintOutcome print_window(HWND window, int width, int height, const Area& area, 
   if (!answers(window)) return PrintOutcome::kNoAnswer;
   if (draws_nothing) return PrintOutcome::kKnownToDrawNothing;
   const auto print = [window, width, height, area](Image& f) { return print_into(window, width, height, area, f); };
-  switch (copies().run(window, print, frame)) {
+  switch (bounded(window, print, frame)) {
     case BoundedCopies::Outcome::kCopied:
       return PrintOutcome::kDrew;
     case BoundedCopies::Outcome::kNoAnswer:
@@ -433,6 +465,11 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 }
 
 }  // namespace
+
+LentThread& display_thread() {
+  static auto* lent = new LentThread;  // never destroyed, as the copies are not
+  return *lent;
+}
 
 bool copies_hang() { return copies().stuck(); }
 

@@ -3,6 +3,7 @@
 // are asked for, and the copy still out outlives everything it was started
 // from. Run under ThreadSanitizer.
 #include "scan/bounded_copy.h"
+#include "scan/lent_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,32 @@ TEST(BoundedCopies, ACopyStillOutOutlivesItsCaller) {
   }
   hold->release();
   EXPECT_TRUE(hold->wait_returned(5s));
+}
+
+// The thread that does part of every copy (lent_thread.h) may ask for a copy
+// itself: it does that part while it waits, and the copy comes in time.
+TEST(BoundedCopies, ACallerWhoseThreadDoesPartOfTheCopyDoesItWhileItWaits) {
+  BoundedCopies copies(2000ms);
+  LentThread lent;
+  lent.lend([] { return true; });  // woken in vain: this thread serves only while it waits
+  const int screen = 0;
+  std::thread::id part_done_on;
+  Image frame;
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(copies.run(&screen,
+                       [&](Image& f) {
+                         return lent.run([&] {
+                           part_done_on = std::this_thread::get_id();
+                           f = Image(2, 2);
+                           return true;
+                         });
+                       },
+                       frame, [&] { lent.serve(); }),
+            Outcome::kCopied);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  EXPECT_EQ(part_done_on, std::this_thread::get_id());
+  EXPECT_EQ(frame.width(), 2);
+  lent.end_loan();
 }
 
 }  // namespace
