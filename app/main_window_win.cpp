@@ -8,7 +8,7 @@
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "base/wide_win.h"
-#include "scan/capture_win.h"
+#include "scan/lent_thread.h"
 
 namespace vxmr::app {
 namespace {

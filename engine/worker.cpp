@@ -1,6 +1,8 @@
 #include "engine/worker.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include "base/run_log.h"
+#include "scan/lent_thread.h"
 
 namespace vxmr::engine {
 
@@ -90,10 +93,26 @@ std::string Worker::error() const {
 std::uintptr_t Worker::id() const { return reinterpret_cast<std::uintptr_t>(state_.get()); }
 
 bool Worker::wait(std::chrono::milliseconds bound) {
+  using Clock = std::chrono::steady_clock;
+  // The worker may be waiting for this very thread to copy the screen for
+  // it (the display thread): that is done meanwhile, not after its bound.
+  scan::LentThread& display = scan::display_thread();
+  const bool serves = display.on_it();
+  constexpr std::chrono::milliseconds kServeEvery{1};
+  const auto deadline = Clock::now() + bound;
   bool ended;
   {
     std::unique_lock lock(state_->mu);
-    ended = state_->done_cv.wait_for(lock, bound, [&] { return state_->done; });
+    for (;;) {
+      if (serves) {
+        lock.unlock();
+        display.serve();
+        lock.lock();
+      }
+      const auto until = serves ? std::min(deadline, Clock::now() + kServeEvery) : deadline;
+      ended = state_->done_cv.wait_until(lock, until, [&] { return state_->done; });
+      if (ended || Clock::now() >= deadline) break;
+    }
   }
   if (ended && state_->thread.joinable()) state_->thread.join();
   return ended;

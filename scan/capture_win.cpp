@@ -14,6 +14,7 @@
 
 #include "base/scoped_win.h"
 #include "scan/bounded_copy.h"
+#include "scan/lent_thread.h"
 
 namespace vxmr::scan {
 namespace {
@@ -465,11 +466,6 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 }
 
 }  // namespace
-
-LentThread& display_thread() {
-  static auto* lent = new LentThread;  // never destroyed, as the copies are not
-  return *lent;
-}
 
 bool copies_hang() { return copies().stuck(); }
 

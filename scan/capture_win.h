@@ -25,7 +25,6 @@
 
 #include "scan/capture_mode.h"
 #include "scan/image.h"
-#include "scan/lent_thread.h"
 #include "scan/search_types.h"
 
 namespace vxmr::scan {
@@ -57,13 +56,8 @@ bool screen_hides_transparent_windows();
 // nothing goes back to the guess.
 void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 
-// The thread that copies of the screen and of device contexts, and the
-// bitmaps they are copied into, are made on: the assistant's window lends
-// its own, whose cursors go through the same display connection (see
-// lent_thread.h). Until it is lent, copies are made on a thread of their
-// own.
-LentThread& display_thread();
-
+// Copies of the screen and of device contexts, and the bitmaps they are
+// copied into, are made on display_thread() (lent_thread.h).
 // Whether a copy (of the screen or a window) has been out longer than
 // kHungWindowBound: none is made until it returns.
 bool copies_hang();

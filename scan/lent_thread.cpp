@@ -78,4 +78,9 @@ bool LentThread::run(const std::function<bool()>& work) {
   return item->result;
 }
 
+LentThread& display_thread() {
+  static auto* lent = new LentThread;  // never destroyed: workers may copy while the process exits
+  return *lent;
+}
+
 }  // namespace vxmr::scan

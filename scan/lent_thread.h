@@ -57,4 +57,12 @@ class LentThread {
   std::function<bool()> wake_;
 };
 
+// The thread that copies of the screen and of device contexts, and the
+// bitmaps they are copied into, are made on: the assistant's window lends
+// its own, whose cursors go through the same display connection. A thread
+// that is lent and waits for another that may be copying (a worker it
+// stops) does the display work meanwhile, or the two would wait on each
+// other.
+LentThread& display_thread();
+
 }  // namespace vxmr::scan

@@ -13,6 +13,7 @@
 #include "engine/clock.h"
 #include "engine/screen/input.h"
 #include "engine/worker.h"
+#include "scan/lent_thread.h"
 #include "tests/support/fake_platform.h"
 
 namespace vxmr::engine {
@@ -196,6 +197,32 @@ TEST(TaskThreads, OneStopHasOneDeadlineForEveryStuckWorker) {
   *stuck = false;
   for (int i = 0; i < 400 && ended->load() < 4; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(ended->load(), 4);
+}
+
+// The thread that stops a worker may be the one the worker waits on for a
+// copy of the screen (the display thread, which no message loop serves while
+// it waits): it does that work meanwhile, and the stop is not held up.
+TEST(TaskThreads, AStopOnTheDisplayThreadDoesTheWorkersCopiesMeanwhile) {
+  scan::LentThread& display = scan::display_thread();
+  display.lend([] { return true; });  // no message loop: only the wait below serves
+  std::atomic<bool> copying{false};
+  std::thread::id copied_on;
+  Worker worker([&] {
+    for (;;) {
+      copying = true;
+      display.run([&] {
+        copied_on = std::this_thread::get_id();
+        return true;
+      });
+      pause_ms(1);
+    }
+  });
+  while (!copying) std::this_thread::sleep_for(1ms);
+  const auto t0 = Clock::now();
+  EXPECT_TRUE(worker.stop_and_wait(5000ms));
+  EXPECT_LT(Clock::now() - t0, 2000ms);
+  EXPECT_EQ(copied_on, std::this_thread::get_id());
+  display.end_loan();
 }
 
 // A routine that throws ends alone, with the reason kept; the others and
