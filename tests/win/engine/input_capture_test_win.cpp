@@ -14,6 +14,7 @@
 #include "engine/screen/input.h"
 #include "engine/screen/game_view.h"
 #include "scan/capture_win.h"
+#include "scan/lent_thread.h"
 #include "tests/support/text_searches.h"
 #include "tests/win/support/win_test_support.h"
 
@@ -193,6 +194,90 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
   EXPECT_EQ(vxmr::testing::find_text(view, 0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   view.unbind();
+}
+
+// The assistant's window lends its thread for the copies (under Wine its
+// cursors share the display connection with them): a copy asked for
+// elsewhere is made there, waiting for it at most the bound while that
+// thread is busy, and a capture on that thread itself gets its frame.
+constexpr UINT kServeMessage = WM_APP + 1, kCaptureHereMessage = WM_APP + 2;
+std::atomic<int> g_serves{0};
+HWND g_capture_target = nullptr;
+
+LRESULT CALLBACK lending_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case kServeMessage:
+      g_serves.fetch_add(1);
+      vxmr::scan::display_thread().serve();
+      return 0;
+    case kCaptureHereMessage: {
+      vxmr::scan::Image frame;
+      const bool got = vxmr::scan::capture_window(g_capture_target, static_cast<vxmr::scan::CaptureMode>(wp), frame);
+      return got && frame.width() == kTargetW ? 1 : 0;
+    }
+    case WM_APP + 3:
+      Sleep(static_cast<DWORD>(wp));  // busy, not serving
+      return 0;
+    case WM_DESTROY:
+      vxmr::scan::display_thread().end_loan();
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
+  using vxmr::scan::CaptureMode;
+  SetCursorPos(1270, 1010);
+  Target t;
+  start_target(t, false);
+  std::this_thread::sleep_for(300ms);  // let it paint
+  g_capture_target = t.window;
+  std::atomic<HWND> lender{nullptr};
+  std::thread owner([&] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = lending_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VxmrLendingWindow";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"lender", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                             nullptr);
+    vxmr::scan::display_thread().lend([w] { return PostMessageW(w, kServeMessage, 0, 0) != 0; });
+    lender = w;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  });
+  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return lender.load() != nullptr; }, 5s));
+
+  // Asked from here, made there.
+  for (CaptureMode mode : {CaptureMode::kScreen, CaptureMode::kWindowDc, CaptureMode::kBackground}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(mode));
+    const int serves_before = g_serves.load();
+    vxmr::scan::Image frame;
+    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, frame));
+    EXPECT_EQ(frame.width(), kTargetW);
+    EXPECT_GT(g_serves.load(), serves_before) << "the copy was not made on the lent thread";
+  }
+  // Asked there: it does its own copy's part while it waits.
+  for (CaptureMode mode : {CaptureMode::kScreen, CaptureMode::kBackground})
+    EXPECT_EQ(SendMessageW(lender, kCaptureHereMessage, WPARAM(mode), 0), 1) << "mode " << int(mode);
+
+  // While the lent thread is busy past the bound, a copy gives nothing, and
+  // the caller is not held much longer than the bound.
+  PostMessageW(lender, WM_APP + 3, 1500, 0);
+  std::this_thread::sleep_for(100ms);
+  const auto t0 = std::chrono::steady_clock::now();
+  vxmr::scan::Image frame;
+  EXPECT_FALSE(vxmr::scan::capture_window(t.window, CaptureMode::kScreen, frame));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1200ms);
+  // Once it serves again, copies come again.
+  ASSERT_TRUE(vxmr::wintest::wait_until(
+      [&] { return vxmr::scan::capture_window(t.window, CaptureMode::kScreen, frame) && frame.width() == kTargetW; },
+      10s));
+
+  PostMessageW(lender, WM_CLOSE, 0, 0);
+  owner.join();
+  PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
 
 // Where the window cannot draw itself into our bitmap (Wine, for a window
