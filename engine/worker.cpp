@@ -1,6 +1,5 @@
 #include "engine/worker.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -93,26 +92,13 @@ std::string Worker::error() const {
 std::uintptr_t Worker::id() const { return reinterpret_cast<std::uintptr_t>(state_.get()); }
 
 bool Worker::wait(std::chrono::milliseconds bound) {
-  using Clock = std::chrono::steady_clock;
   // The worker may be waiting for this very thread to copy the screen for
   // it (the display thread): that is done meanwhile, not after its bound.
-  scan::LentThread& display = scan::display_thread();
-  const bool serves = display.on_it();
-  constexpr std::chrono::milliseconds kServeEvery{1};
-  const auto deadline = Clock::now() + bound;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   bool ended;
   {
     std::unique_lock lock(state_->mu);
-    for (;;) {
-      if (serves) {
-        lock.unlock();
-        display.serve();
-        lock.lock();
-      }
-      const auto until = serves ? std::min(deadline, Clock::now() + kServeEvery) : deadline;
-      ended = state_->done_cv.wait_until(lock, until, [&] { return state_->done; });
-      if (ended || Clock::now() >= deadline) break;
-    }
+    ended = scan::display_thread().wait_serving(lock, state_->done_cv, deadline, [&] { return state_->done; });
   }
   if (ended && state_->thread.joinable()) state_->thread.join();
   return ended;

@@ -1,6 +1,5 @@
 #include "scan/bounded_copy.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -32,9 +31,6 @@ struct Job {
 // before it ends. Starting a thread costs more than a copy under Wine, and
 // a routine captures several times a second while it plays.
 constexpr std::chrono::seconds kIdleLinger{5};
-
-// How often a caller that helps with its copy does so while it waits.
-constexpr std::chrono::milliseconds kMeanwhileEvery{1};
 
 }  // namespace
 
@@ -109,7 +105,7 @@ bool BoundedCopies::stuck() const {
 }
 
 BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool(Image&)> copy, Image& frame,
-                                          const std::function<void()>& meanwhile) {
+                                          LentThread* lent) {
   auto job = std::make_shared<Job>();
   job->source = source;
   job->copy = std::move(copy);
@@ -133,21 +129,13 @@ BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool
     state_->work.notify_one();
   }
   const auto deadline = Clock::now() + state_->bound;
+  const std::function<bool()> finished = [&] { return job->finished; };
   std::unique_lock lock(job->mu);
-  for (;;) {
-    if (!meanwhile) {
-      job->cv.wait_until(lock, deadline, [&] { return job->finished; });
-    } else {
-      lock.unlock();
-      meanwhile();
-      lock.lock();
-      job->cv.wait_until(lock, std::min(deadline, Clock::now() + kMeanwhileEvery), [&] { return job->finished; });
-    }
-    if (job->finished) break;
-    if (Clock::now() >= deadline) {
-      job->given_up = true;  // if its turn has not come, it never will
-      return Outcome::kNoAnswer;
-    }
+  const bool in_time =
+      lent ? lent->wait_serving(lock, job->cv, deadline, finished) : job->cv.wait_until(lock, deadline, finished);
+  if (!in_time) {
+    job->given_up = true;  // if its turn has not come, it never will
+    return Outcome::kNoAnswer;
   }
   frame = std::move(job->frame);
   return job->copied ? Outcome::kCopied : Outcome::kNotCopied;

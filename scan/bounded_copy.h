@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "scan/image.h"
+#include "scan/lent_thread.h"
 
 namespace vxmr::scan {
 
@@ -48,12 +49,10 @@ class BoundedCopies {
   // reused, not faulted in again) and come back with it; after kNoAnswer
   // the frame is empty. copy must own everything it touches besides the
   // image it is given: it may outlive this call and the caller.
-  // meanwhile, when given, is called every millisecond or so while the
-  // caller waits: a caller whose thread does part of every copy (see
-  // lent_thread.h) does that part meanwhile, or its own copies would wait
-  // for it.
-  Outcome run(const void* source, std::function<bool(Image&)> copy, Image& frame,
-              const std::function<void()>& meanwhile = nullptr);
+  // When the copy does part of its work on `lent`'s thread and the caller
+  // is that thread, the caller does that part while it waits, or its own
+  // copies would wait for it.
+  Outcome run(const void* source, std::function<bool(Image&)> copy, Image& frame, LentThread* lent = nullptr);
 
   // Whether the copy out longer than the bound is one of this source.
   bool hung(const void* source) const;

@@ -250,9 +250,7 @@ const char kTheScreen = 0;
 // Runs a copy under the bound. The display thread, asking for one itself,
 // does the copy's display work while it waits.
 BoundedCopies::Outcome bounded(const void* source, std::function<bool(Image&)> copy, Image& frame) {
-  static const std::function<void()> serve = [] { display_thread().serve(); };
-  static const std::function<void()> none;
-  return copies().run(source, std::move(copy), frame, display_thread().on_it() ? serve : none);
+  return copies().run(source, std::move(copy), frame, &display_thread());
 }
 
 bool copy_from_screen_bounded(const RECT& r, Image& frame) {

@@ -49,6 +49,19 @@ bool LentThread::on_it() const {
   return lent_ == std::this_thread::get_id();
 }
 
+bool LentThread::wait_serving(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                              std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done) {
+  constexpr std::chrono::milliseconds kServeEvery{1};
+  if (!on_it()) return cv.wait_until(lock, deadline, done);
+  for (;;) {
+    lock.unlock();
+    serve();
+    lock.lock();
+    if (cv.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kServeEvery), done)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
 bool LentThread::take_back(const std::shared_ptr<Item>& item) {
   std::lock_guard lock(mu_);
   auto it = std::find(queue_.begin(), queue_.end(), item);

@@ -11,6 +11,7 @@
 // thread.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -40,6 +41,13 @@ class LentThread {
   bool run(const std::function<bool()>& work);
   // Whether the calling thread is the lent one.
   bool on_it() const;
+
+  // Waits on cv, whose mutex `lock` holds, until done() or the deadline;
+  // true when done. Called on the lent thread, it does the work handed to
+  // it about every millisecond meanwhile: what it waits for may be waiting
+  // for that work.
+  bool wait_serving(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                    std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done);
 
  private:
   struct Item {

@@ -210,7 +210,7 @@ TEST(BoundedCopies, ACallerWhoseThreadDoesPartOfTheCopyDoesItWhileItWaits) {
                            return true;
                          });
                        },
-                       frame, [&] { lent.serve(); }),
+                       frame, &lent),
             Outcome::kCopied);
   EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
   EXPECT_EQ(part_done_on, std::this_thread::get_id());

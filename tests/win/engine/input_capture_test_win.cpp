@@ -196,6 +196,22 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   view.unbind();
 }
 
+// A popup window of this process, of a class of its own (x, y, width, height).
+HWND create_popup(WNDPROC proc, const wchar_t* class_name, DWORD style, RECT at) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = class_name;
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, class_name, class_name, WS_POPUP | style, at.left, at.top, at.right, at.bottom, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+void pump_messages() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+}
+
 // The assistant's window lends its thread for the copies (under Wine its
 // cursors share the display connection with them): a copy asked for
 // elsewhere is made there, waiting for it at most the bound while that
@@ -235,17 +251,10 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
   g_capture_target = t.window;
   std::atomic<HWND> lender{nullptr};
   std::thread owner([&] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = lending_proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VxmrLendingWindow";
-    RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"lender", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                             nullptr);
+    HWND w = create_popup(lending_proc, L"VxmrLendingWindow", 0, {0, 0, 10, 10});
     vxmr::scan::display_thread().lend([w] { return PostMessageW(w, kServeMessage, 0, 0) != 0; });
     lender = w;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    pump_messages();
   });
   ASSERT_TRUE(vxmr::wintest::wait_until([&] { return lender.load() != nullptr; }, 5s));
 
@@ -343,15 +352,8 @@ LRESULT CALLBACK slow_drawing_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 TEST(Capture, TwoThreadsCapturingOneWindowBothGetAFrame) {
   std::atomic<HWND> window{nullptr};
   std::thread owner([&] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = slow_drawing_proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VxmrSlowDrawing";
-    RegisterClassW(&wc);
-    window = CreateWindowExW(0, wc.lpszClassName, L"slow", WS_POPUP | WS_VISIBLE, 400, 300, 80, 60, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    window = create_popup(slow_drawing_proc, L"VxmrSlowDrawing", WS_VISIBLE, {400, 300, 80, 60});
+    pump_messages();
   });
   ASSERT_TRUE(vxmr::wintest::wait_until([&] { return window.load() != nullptr; }, 5s));
   std::atomic<int> frames{0}, misses{0};
