@@ -22,11 +22,11 @@
 #include "app/window_layout.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/activity.h"
+#include "engine/core/activity.h"
 #include "engine/screen/binding.h"
-#include "engine/clock.h"
-#include "engine/outcomes.h"
-#include "engine/worker.h"
+#include "engine/core/clock.h"
+#include "engine/core/outcomes.h"
+#include "engine/core/worker.h"
 
 namespace vxmr::app {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 
 namespace vxmr::app {
 

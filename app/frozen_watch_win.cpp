@@ -8,9 +8,9 @@
 #include "app/run_log_file.h"
 #include "app/shell_win.h"
 #include "base/run_log.h"
-#include "engine/clock.h"
-#include "engine/worker.h"
-#include "scan/capture_win.h"
+#include "engine/core/clock.h"
+#include "engine/core/worker.h"
+#include "capture/capture_win.h"
 
 namespace vxmr::app {
 namespace {
@@ -40,7 +40,7 @@ bool main_window_answers() {
 
 void start_frozen_display_watcher() {
   g_frozen_watcher = std::make_unique<engine::Worker>([] {
-    watch_for_frozen_display(scan::copies_hang, main_window_answers,
+    watch_for_frozen_display(capture::copies_hang, main_window_answers,
                              [] { return std::int64_t(GetTickCount64()); }, end_frozen_process,
                              [] { engine::pause_ms(kFrozenCheckMs); });
   }, "显示监视");

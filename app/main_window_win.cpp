@@ -8,7 +8,7 @@
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "base/wide_win.h"
-#include "scan/lent_thread.h"
+#include "capture/lent_thread.h"
 
 namespace vxmr::app {
 namespace {
@@ -78,7 +78,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       g_main_window = hwnd;
       // The window's thread loads its cursors through the display connection
       // that copies of the screen go through, so it makes those copies too.
-      scan::display_thread().lend([hwnd] { return PostMessageW(hwnd, kDisplayWorkMessage, 0, 0) != 0; });
+      capture::display_thread().lend([hwnd] { return PostMessageW(hwnd, kDisplayWorkMessage, 0, 0) != 0; });
       create_controls(hwnd, screen_metrics().dpi);
       on_window_created(hwnd);
       return 0;
@@ -93,7 +93,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       show_waiting_balloon(hwnd);
       return 0;
     case kDisplayWorkMessage:
-      scan::display_thread().serve();
+      capture::display_thread().serve();
       return 0;
     case kStartupDoneMessage:
       on_startup_done(wp != 0);
@@ -121,7 +121,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       on_window_destroyed(hwnd);
       // The routines have stopped; a copy still asked for goes on without
       // this thread.
-      scan::display_thread().end_loan();
+      capture::display_thread().end_loan();
       for (HFONT f : g_fonts) DeleteObject(f);
       g_fonts.clear();
       g_main_window = nullptr;

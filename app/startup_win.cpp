@@ -18,7 +18,7 @@
 #include "engine/routines/give_ups.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/game_view.h"
-#include "engine/task_engine.h"
+#include "engine/tasks/task_engine.h"
 
 namespace vxmr::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/activity.h"
+#include "engine/core/activity.h"
 
 namespace vxmr::app {
 

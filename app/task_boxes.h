@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "app/window_layout.h"
-#include "engine/roster.h"
+#include "engine/tasks/roster.h"
 #include "engine/routines/upkeep.h"
 
 namespace vxmr::app {
 
 struct TaskBox {
   ControlId box;
-  std::string_view tick;  // the settings key: a routine's (engine/roster.h) or the skill check's
+  std::string_view tick;  // the settings key: a routine's (engine/tasks/roster.h) or the skill check's
   bool restored;          // ticked at start-up as the file has it
 };
 

@@ -6,7 +6,7 @@
 #include "app/shell_win.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/task_engine.h"
+#include "engine/tasks/task_engine.h"
 
 namespace vxmr::app {
 namespace {

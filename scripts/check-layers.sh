@@ -2,18 +2,21 @@
 # The folders are layers, and every include points down or sideways within
 # its own folder, never up:
 #   base    what everything shares (text, paths, clock scale, handles)
-#   scan    capture and search, on base
+#   scan    images, references and their search, on base
+#   capture the game's pixels from the system (copy modes, bounded copies,
+#           the lent display thread), on scan and base
 #   web     HTTP and page text, on base
-#   engine  binding, input, task loop and routines, on scan and base
+#   engine  binding, input, task loop and routines, on capture, scan and base
 #   sim     the practice game, on scan and base
-#   tools   vxmr-tool, on engine, scan and base
+#   tools   vxmr-tool, on engine, capture, scan and base
 #   app     the program, on all of them
 # Inside engine/ the same holds in four steps, bottom up:
-#   core     safe points, clock, workers, upkeep turn, activity, configuration
-#   screen/  how the engine sees and clicks the game, on core
+#   core/     safe points, clock, workers, upkeep turn, activity, configuration
+#   screen/   how the engine sees and clicks the game, on core/
 #   routines/ what the assistant plays (and the game's rules), on screen/
-#   top      the roster, the task threads, the task loop and the start
-#            (roster.* and task_*), on all of them
+#   tasks/    the roster, the task threads, the task loop and the start, on
+#             all of them
+# A file directly in engine/ belongs to no step and is refused.
 # Prints every include that breaks this and exits 1; tests/ may include
 # anything.
 set -euo pipefail
@@ -22,11 +25,12 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
   [base]="base"
   [scan]="base scan"
+  [capture]="base scan capture"
   [web]="base web"
-  [engine]="base scan engine"
+  [engine]="base scan capture engine"
   [sim]="base scan sim"
-  [tools]="base scan engine tools"
-  [app]="base scan web engine app"
+  [tools]="base scan capture engine tools"
+  [app]="base scan capture web engine app"
 )
 layers=" ${!allowed[*]} "
 
@@ -48,12 +52,18 @@ done
 # The steps inside engine/.
 engine_step() {  # engine_step FILE-OR-INCLUDE-PATH
   case "$1" in
+    engine/core/*) echo 0 ;;
     engine/screen/*) echo 1 ;;
     engine/routines/*) echo 2 ;;
-    engine/roster.* | engine/task_*) echo 3 ;;
-    engine/*) echo 0 ;;
+    engine/tasks/*) echo 3 ;;
+    *) echo 9 ;;
   esac
 }
+for stray in engine/*.h engine/*.cpp; do
+  [[ -e $stray ]] || continue
+  echo "$stray: every engine file belongs in one step's folder (core/, screen/, routines/, tasks/)"
+  status=1
+done
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}

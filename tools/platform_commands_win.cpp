@@ -12,7 +12,7 @@
 #include "base/wide_win.h"
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
-#include "scan/capture_win.h"
+#include "capture/capture_win.h"
 #include "tools/tool_commands.h"
 
 namespace vxmr::tool {
@@ -39,13 +39,6 @@ std::optional<HWND> parse_window(std::string_view s, std::ostream& err) {
     return std::nullopt;
   }
   return w;
-}
-
-std::optional<scan::CaptureMode> parse_mode(std::string_view m) {
-  if (m == "dx2") return scan::CaptureMode::kBackground;
-  if (m == "gdi") return scan::CaptureMode::kWindowDc;
-  if (m == "normal") return scan::CaptureMode::kScreen;
-  return std::nullopt;
 }
 
 int capture_command(Args a, std::ostream& out, std::ostream& err) {
@@ -78,9 +71,9 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
     err << "no such window\n";
     return kExitError;
   }
-  scan::CaptureMode mode = scan::CaptureMode::kBackground;
+  capture::CaptureMode mode = capture::CaptureMode::kBackground;
   if (a.size() == 5) {
-    auto m = a[2] == "--mode" ? parse_mode(a[3]) : std::nullopt;
+    auto m = a[2] == "--mode" ? capture::parse_capture_mode(a[3]) : std::nullopt;
     if (!m) {
       err << "--mode takes dx2, gdi or normal\n";
       return kExitError;
@@ -88,8 +81,8 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
     mode = *m;
   }
   scan::Image frame;
-  scan::CaptureReport report;
-  if (!scan::capture_window(window, mode, frame, &report)) {
+  capture::CaptureReport report;
+  if (!capture::capture_window(window, mode, frame, &report)) {
     err << (report.screen_hides_window
                 ? "the window does not draw itself, and the screen does not show it (transparent, minimised or "
                   "covered)\n"
@@ -136,7 +129,7 @@ std::span<const Command> platform_commands() { return kCommands; }
 bool capture_window_frame(std::string_view handle, scan::Image* frame, std::ostream& err) {
   auto w = parse_window(handle, err);
   if (!w) return false;
-  if (!scan::capture_window(*w, scan::CaptureMode::kBackground, *frame)) {
+  if (!capture::capture_window(*w, capture::CaptureMode::kBackground, *frame)) {
     err << "the window could not be captured (gone or not answering)\n";
     return false;
   }

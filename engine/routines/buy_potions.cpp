@@ -1,10 +1,10 @@
 // Restocks potions when the game shows its buy-potions prompt: confirm the
 // shop, buy, then close up to three stacked windows, one per second, and go
 // on closing while the screen still shows a close button after the third.
-#include "engine/activity.h"
-#include "engine/clock.h"
+#include "engine/core/activity.h"
+#include "engine/core/clock.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/upkeep.h"

@@ -1,7 +1,7 @@
 // Daily quests: the quest button whenever it shows, the pop-ups quests raise
 // (use, equip, claim now, confirm change), and the daily entry beside its
 // marker in the quest tracker.
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 #include "engine/routines/quest_progress.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"

@@ -1,7 +1,7 @@
 // The main quest line: the quest button, the main entry beside its marker,
 // and the buttons the quest line raises (complete, use, equip, open,
 // continue, mount obtained, boss).
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 #include "engine/routines/quest_progress.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"

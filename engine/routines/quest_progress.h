@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 
 namespace vxmr::engine {
 

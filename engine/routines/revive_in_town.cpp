@@ -1,7 +1,7 @@
 // Brings the character back after a death: one click on the
 // return-to-town-and-revive button when the game shows it.
-#include "engine/activity.h"
-#include "engine/outcomes.h"
+#include "engine/core/activity.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/upkeep.h"

@@ -3,10 +3,10 @@
 // shows there, leave the treasure area and close the banner.
 #include "base/run_log.h"
 
-#include "engine/activity.h"
-#include "engine/clock.h"
+#include "engine/core/activity.h"
+#include "engine/core/clock.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/routines.h"

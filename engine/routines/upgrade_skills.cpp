@@ -1,10 +1,10 @@
 // Upgrades skills through the become-stronger panel: open it, follow the
 // green recommended-upgrade hint, press the upgrade buttons from the top
 // down, and close the panel when the hint is gone.
-#include "engine/activity.h"
-#include "engine/clock.h"
+#include "engine/core/activity.h"
+#include "engine/core/clock.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"
 #include "engine/routines/upkeep.h"

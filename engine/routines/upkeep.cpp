@@ -4,8 +4,8 @@
 
 #include "base/run_log.h"
 
-#include "engine/engine_config.h"
-#include "engine/upkeep_turn.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/upkeep_turn.h"
 
 namespace vxmr::engine {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/window_handle.h"
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 
 namespace vxmr::engine {
 

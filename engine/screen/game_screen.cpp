@@ -3,13 +3,13 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/checkpoint.h"
-#include "engine/clock.h"
-#include "engine/engine_config.h"
+#include "engine/core/checkpoint.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/input.h"
 #include "engine/screen/redraw.h"
-#include "engine/upkeep_turn.h"
+#include "engine/core/upkeep_turn.h"
 
 namespace vxmr::engine {
 namespace {

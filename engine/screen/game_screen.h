@@ -7,7 +7,7 @@
 // and where each step lives in this folder, the screen wing:
 //
 //   capture  platform.h     the system seam: Platform::capture of the bound
-//                           window (platform_win.cpp over scan/capture_win.h;
+//                           window (platform_win.cpp over capture/capture_win.h;
 //                           tests install the practice game's world)
 //   frame    game_view.h    GameView, one for the process: the window bound
 //                           at start (binding.h), its capture mode, the frame
@@ -53,7 +53,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/search_area.h"
 #include "scan/colour_text.h"

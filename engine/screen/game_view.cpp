@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/run_log.h"
-#include "engine/checkpoint.h"
-#include "engine/clock.h"
+#include "engine/core/checkpoint.h"
+#include "engine/core/clock.h"
 #include "engine/screen/input.h"
 #include "engine/screen/platform.h"
 #include "scan/frame_hash.h"
@@ -108,7 +108,7 @@ bool GameView::load_dictionary(std::string_view file) {
   return loaded;
 }
 
-bool GameView::bind(WindowHandle window, scan::CaptureMode mode) {
+bool GameView::bind(WindowHandle window, capture::CaptureMode mode) {
   forget_frames();
   std::lock_guard lock(mu_);
   binding_ = {};

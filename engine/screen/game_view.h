@@ -32,7 +32,7 @@
 
 #include "base/window_handle.h"
 #include "engine/screen/search_area.h"
-#include "scan/capture_mode.h"
+#include "capture/capture_mode.h"
 #include "scan/game_scale.h"
 #include "scan/scanner.h"
 
@@ -75,7 +75,7 @@ class GameView {
   // Binds the game window: from now on searches capture it in `mode`. False,
   // and nothing bound, for window 0. The game is taken as shown at 100 %
   // until measure_scale says otherwise.
-  bool bind(WindowHandle window, scan::CaptureMode mode = scan::CaptureMode::kBackground);
+  bool bind(WindowHandle window, capture::CaptureMode mode = capture::CaptureMode::kBackground);
   void unbind();
   // The bound window (0: none).
   WindowHandle window() const;
@@ -149,7 +149,7 @@ class GameView {
  private:
   struct Binding {
     WindowHandle window = 0;
-    scan::CaptureMode mode = scan::CaptureMode::kBackground;
+    capture::CaptureMode mode = capture::CaptureMode::kBackground;
     std::shared_ptr<const scan::GameScale> scale = std::make_shared<const scan::GameScale>();
     bool recognised = true;                // false: no scale fits; nothing is found
     std::vector<std::string> landmarks;    // empty: never measured

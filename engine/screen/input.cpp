@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "engine/checkpoint.h"
+#include "engine/core/checkpoint.h"
 #include "engine/screen/platform.h"
 
 namespace vxmr::engine {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/window_handle.h"
-#include "scan/capture_mode.h"
+#include "capture/capture_mode.h"
 #include "scan/image.h"
 
 namespace vxmr::engine {
@@ -23,7 +23,7 @@ class Platform {
   // The window's outer rectangle as a frame; false when it cannot be had
   // (gone, hung) within a short bound. A frame of the window's size already
   // may have its pixels filled in place.
-  virtual bool capture(WindowHandle window, scan::CaptureMode mode, scan::Image& frame) = 0;
+  virtual bool capture(WindowHandle window, capture::CaptureMode mode, scan::Image& frame) = 0;
 
   virtual WindowHandle desktop_window() = 0;
   // Whether a window under the game point can be the game: not nothing, not

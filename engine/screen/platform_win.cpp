@@ -8,9 +8,9 @@
 
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/platform.h"
-#include "scan/capture_win.h"
+#include "capture/capture_win.h"
 
 namespace vxmr::engine {
 namespace {
@@ -46,12 +46,12 @@ class Win32Platform final : public Platform {
       if (std::wcscmp(name, shell) == 0) return false;
     return true;
   }
-  bool capture(WindowHandle w, scan::CaptureMode mode, scan::Image& frame) override {
-    scan::CaptureReport report;
-    const bool got = scan::capture_window(hwnd(w), mode, frame, &report);
+  bool capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
+    capture::CaptureReport report;
+    const bool got = capture::capture_window(hwnd(w), mode, frame, &report);
     // The day's line tells how many frames the screen gave, or none came.
     count_capture(!got                                                          ? CaptureSource::kNone
-                  : report.fell_back_to_screen || mode == scan::CaptureMode::kScreen ? CaptureSource::kScreen
+                  : report.fell_back_to_screen || mode == capture::CaptureMode::kScreen ? CaptureSource::kScreen
                                                                                     : CaptureSource::kWindow);
     tell_capture(!got ? report.screen_hides_window ? CaptureState::kHidden
                         : report.copy_hung         ? CaptureState::kCopyHung

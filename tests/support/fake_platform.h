@@ -43,7 +43,7 @@ class FakePlatform : public engine::Platform {
   // What window_under_cursor answers for a cursor position.
   std::function<WindowHandle(int x, int y)> window_at = [](int, int) { return WindowHandle(0); };
   // Draws the frame of a capture; false to fail it.
-  std::function<bool(WindowHandle, scan::CaptureMode, scan::Image&)> draw = [](WindowHandle, scan::CaptureMode,
+  std::function<bool(WindowHandle, capture::CaptureMode, scan::Image&)> draw = [](WindowHandle, capture::CaptureMode,
                                                                                scan::Image&) { return false; };
 
   WindowHandle window_under_cursor() override {
@@ -61,7 +61,7 @@ class FakePlatform : public engine::Platform {
     auto it = windows_.find(w);
     if (it != windows_.end()) it->second.rect = {x, y, x + width, y + height};
   }
-  bool capture(WindowHandle w, scan::CaptureMode mode, scan::Image& frame) override {
+  bool capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
     {
       std::lock_guard lock(mu_);
       ++captures;

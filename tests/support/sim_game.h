@@ -39,9 +39,9 @@
 #include <string>
 
 #include "engine/screen/binding.h"
-#include "engine/checkpoint.h"
-#include "engine/engine_config.h"
-#include "engine/roster.h"
+#include "engine/core/checkpoint.h"
+#include "engine/core/engine_config.h"
+#include "engine/tasks/roster.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
 #include "engine/routines/upkeep.h"

@@ -193,7 +193,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   }
   WindowHandle root_owner(WindowHandle w) override { return w == kGame ? kBrowser : w; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle w, scan::CaptureMode, scan::Image& frame) override {
+  bool capture(WindowHandle w, capture::CaptureMode, scan::Image& frame) override {
     if (w != kGame) return false;
     std::lock_guard l(mu_);
     ++captures_;

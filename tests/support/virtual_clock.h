@@ -14,8 +14,8 @@
 #include <limits>
 #include <mutex>
 
-#include "engine/checkpoint.h"
-#include "engine/clock.h"
+#include "engine/core/checkpoint.h"
+#include "engine/core/clock.h"
 #include "tests/support/sim_platform.h"
 
 namespace vxmr::testing {

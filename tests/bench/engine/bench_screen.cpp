@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/platform.h"
 #include "game_frame.h"
@@ -45,7 +45,7 @@ class FramePlatform final : public Platform {
   WindowHandle window_under_cursor() override { return kGame; }
   WindowHandle root_owner(WindowHandle w) override { return w; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle, scan::CaptureMode, scan::Image& out) override {
+  bool capture(WindowHandle, capture::CaptureMode, scan::Image& out) override {
     if (changing) frame.set(kGameW - 1, kGameH - 1, scan::argb(std::uint8_t(++tick), 0, 0));
     out = frame;
     return true;

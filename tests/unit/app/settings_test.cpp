@@ -9,7 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/globals.h"
-#include "engine/roster.h"
+#include "engine/tasks/roster.h"
 #include "engine/routines/upkeep.h"
 
 namespace vxmr::app {

@@ -85,7 +85,7 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   fake.window_at = [&](int x, int y) { return x == 500 && y == 500 ? kGame : WindowHandle(0); };
   // Frames of the window's outer size while it is there.
   bool gone = false;
-  fake.draw = [&](WindowHandle w, scan::CaptureMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle w, capture::CaptureMode, scan::Image& f) {
     if (w != kGame || gone) return false;
     f = scan::Image(1001, 650);
     return true;

@@ -23,21 +23,21 @@ using testing::find_text;
 // Each capture mode binds; the mode is what the captures are asked for.
 TEST(GameView, BindsInEveryCaptureModeAndCapturesInIt) {
   FakePlatform fake;
-  std::vector<scan::CaptureMode> asked;
-  fake.draw = [&](WindowHandle, scan::CaptureMode mode, scan::Image&) {
+  std::vector<capture::CaptureMode> asked;
+  fake.draw = [&](WindowHandle, capture::CaptureMode mode, scan::Image&) {
     asked.push_back(mode);
     return false;
   };
   testing::ScopedPlatform scope(&fake);
   GameView p;
-  const scan::CaptureMode modes[] = {scan::CaptureMode::kBackground, scan::CaptureMode::kWindowDc,
-                                     scan::CaptureMode::kScreen};
-  for (scan::CaptureMode mode : modes) {
+  const capture::CaptureMode modes[] = {capture::CaptureMode::kBackground, capture::CaptureMode::kWindowDc,
+                                     capture::CaptureMode::kScreen};
+  for (capture::CaptureMode mode : modes) {
     EXPECT_TRUE(p.bind(0x42, mode)) << int(mode);
     EXPECT_EQ(p.window(), WindowHandle(0x42));
     p.fresh_area_signature({0, 0, 10, 10});
   }
-  EXPECT_EQ(asked, std::vector<scan::CaptureMode>(std::begin(modes), std::end(modes)));
+  EXPECT_EQ(asked, std::vector<capture::CaptureMode>(std::begin(modes), std::end(modes)));
   EXPECT_FALSE(p.bind(0)) << "window 0 is no binding";
   EXPECT_EQ(p.window(), WindowHandle(0));
 }
@@ -75,7 +75,7 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
       for (int x = 0; x < 10; ++x) window.set(px + x, py + y, mark.at(x, y));
   }
   FakePlatform fake;
-  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, capture::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
@@ -118,7 +118,7 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
   FakePlatform fake;
   scan::Image window(120, 80);
   window.fill(0xff303030u);
-  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, capture::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };
@@ -179,7 +179,7 @@ TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 10; ++x) window.set(50 + x, 40 + y, shown.at(x, y));
   FakePlatform fake;
-  fake.draw = [&](WindowHandle, scan::CaptureMode, scan::Image& f) {
+  fake.draw = [&](WindowHandle, capture::CaptureMode, scan::Image& f) {
     f = window;
     return true;
   };

@@ -11,7 +11,7 @@
 
 #include "base/run_log.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "sim_trace.h"

@@ -10,7 +10,7 @@
 
 #include "base/run_log.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 
 namespace vxmr::engine {
 namespace {

@@ -11,9 +11,9 @@
 #include "base/clock_scale.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/routines.h"
-#include "engine/task_threads.h"
+#include "engine/tasks/task_threads.h"
 #include "engine/routines/upkeep.h"
-#include "engine/upkeep_turn.h"
+#include "engine/core/upkeep_turn.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "base/run_log.h"
-#include "engine/activity.h"
-#include "engine/clock.h"
+#include "engine/core/activity.h"
+#include "engine/core/clock.h"
 #include "engine/screen/redraw.h"
 #include "engine/screen/game_screen.h"
 #include "engine/routines/references.h"

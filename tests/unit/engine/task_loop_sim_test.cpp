@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/task_loop.h"
+#include "engine/tasks/task_loop.h"
 #include "sim_trace.h"
 
 namespace vxmr::testing {

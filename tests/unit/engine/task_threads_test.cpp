@@ -1,6 +1,6 @@
 // The worker threads' bookkeeping and safe points, with real threads (also
 // run under ThreadSanitizer).
-#include "engine/task_threads.h"
+#include "engine/tasks/task_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 #include "engine/screen/input.h"
-#include "engine/worker.h"
-#include "scan/lent_thread.h"
+#include "engine/core/worker.h"
+#include "capture/lent_thread.h"
 #include "tests/support/fake_platform.h"
 
 namespace vxmr::engine {
@@ -203,7 +203,7 @@ TEST(TaskThreads, OneStopHasOneDeadlineForEveryStuckWorker) {
 // copy of the screen (the display thread, which no message loop serves while
 // it waits): it does that work meanwhile, and the stop is not held up.
 TEST(TaskThreads, AStopOnTheDisplayThreadDoesTheWorkersCopiesMeanwhile) {
-  scan::LentThread& display = scan::display_thread();
+  capture::LentThread& display = capture::display_thread();
   display.lend([] { return true; });  // no message loop: only the wait below serves
   std::atomic<bool> copying{false};
   std::thread::id copied_on;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/run_log.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "sim_trace.h"

@@ -13,8 +13,8 @@
 
 #include "engine/screen/input.h"
 #include "engine/screen/game_view.h"
-#include "scan/capture_win.h"
-#include "scan/lent_thread.h"
+#include "capture/capture_win.h"
+#include "capture/lent_thread.h"
 #include "tests/support/text_searches.h"
 #include "tests/win/support/win_test_support.h"
 
@@ -136,8 +136,8 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
   start_target(t, false);
   std::this_thread::sleep_for(300ms);  // let it paint
   vxmr::scan::Image frame;
-  vxmr::scan::CaptureReport report;
-  ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kBackground, frame, &report));
+  vxmr::capture::CaptureReport report;
+  ASSERT_TRUE(vxmr::capture::capture_window(t.window, vxmr::capture::CaptureMode::kBackground, frame, &report));
   // Known difference: Wine answers PrintWindow across processes without
   // drawing, so the background capture falls back to the screen there.
   std::printf("background capture %s\n", report.fell_back_to_screen ? "fell back to the screen" : "drew itself");
@@ -155,15 +155,15 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
 
   // Through the game view's binding: a screen copy sees the same pixels.
   vxmr::scan::Image screen_frame;
-  ASSERT_TRUE(vxmr::scan::capture_window(t.window, vxmr::scan::CaptureMode::kScreen, screen_frame));
+  ASSERT_TRUE(vxmr::capture::capture_window(t.window, vxmr::capture::CaptureMode::kScreen, screen_frame));
   EXPECT_EQ(screen_frame.at(5, 7), rgb(kSpot));
 
   // Every mode gives a frame of the window's outer size.
-  using vxmr::scan::CaptureMode;
+  using vxmr::capture::CaptureMode;
   for (CaptureMode mode : {CaptureMode::kBackground, CaptureMode::kWindowDc, CaptureMode::kScreen}) {
     SCOPED_TRACE(::testing::Message() << "mode " << int(mode));
     vxmr::scan::Image frame_in_mode;
-    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, frame_in_mode));
+    ASSERT_TRUE(vxmr::capture::capture_window(t.window, mode, frame_in_mode));
     EXPECT_EQ(frame_in_mode.width(), kTargetW);
     EXPECT_EQ(frame_in_mode.height(), kTargetH);
   }
@@ -175,13 +175,13 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   start_target(hung, true);
   auto t0 = std::chrono::steady_clock::now();
   vxmr::scan::Image frame;
-  bool got = vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame);
+  bool got = vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame);
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_FALSE(got);
   EXPECT_LT(took, 3s) << "a hung window must not hold the caller";
   // Asking again while the first request is still waiting returns at once.
   t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
+  EXPECT_FALSE(vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
 
   // The game view reports nothing found for it.
@@ -191,7 +191,7 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
 
   TerminateProcess(hung.child.process(), 0);
   hung.child.wait_exit(5s);
-  EXPECT_FALSE(vxmr::scan::capture_window(hung.window, vxmr::scan::CaptureMode::kBackground, frame));
+  EXPECT_FALSE(vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame));
   EXPECT_EQ(vxmr::testing::find_text(view, 0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   view.unbind();
 }
@@ -224,18 +224,18 @@ LRESULT CALLBACK lending_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case kServeMessage:
       g_serves.fetch_add(1);
-      vxmr::scan::display_thread().serve();
+      vxmr::capture::display_thread().serve();
       return 0;
     case kCaptureHereMessage: {
       vxmr::scan::Image frame;
-      const bool got = vxmr::scan::capture_window(g_capture_target, static_cast<vxmr::scan::CaptureMode>(wp), frame);
+      const bool got = vxmr::capture::capture_window(g_capture_target, static_cast<vxmr::capture::CaptureMode>(wp), frame);
       return got && frame.width() == kTargetW ? 1 : 0;
     }
     case WM_APP + 3:
       Sleep(static_cast<DWORD>(wp));  // busy, not serving
       return 0;
     case WM_DESTROY:
-      vxmr::scan::display_thread().end_loan();
+      vxmr::capture::display_thread().end_loan();
       PostQuitMessage(0);
       return 0;
   }
@@ -243,7 +243,7 @@ LRESULT CALLBACK lending_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
-  using vxmr::scan::CaptureMode;
+  using vxmr::capture::CaptureMode;
   SetCursorPos(1270, 1010);
   Target t;
   start_target(t, false);
@@ -252,7 +252,7 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
   std::atomic<HWND> lender{nullptr};
   std::thread owner([&] {
     HWND w = create_popup(lending_proc, L"VxmrLendingWindow", 0, {0, 0, 10, 10});
-    vxmr::scan::display_thread().lend([w] { return PostMessageW(w, kServeMessage, 0, 0) != 0; });
+    vxmr::capture::display_thread().lend([w] { return PostMessageW(w, kServeMessage, 0, 0) != 0; });
     lender = w;
     pump_messages();
   });
@@ -263,7 +263,7 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
     SCOPED_TRACE(::testing::Message() << "mode " << int(mode));
     const int serves_before = g_serves.load();
     vxmr::scan::Image frame;
-    ASSERT_TRUE(vxmr::scan::capture_window(t.window, mode, frame));
+    ASSERT_TRUE(vxmr::capture::capture_window(t.window, mode, frame));
     EXPECT_EQ(frame.width(), kTargetW);
     EXPECT_GT(g_serves.load(), serves_before) << "the copy was not made on the lent thread";
   }
@@ -277,11 +277,11 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
   std::this_thread::sleep_for(100ms);
   const auto t0 = std::chrono::steady_clock::now();
   vxmr::scan::Image frame;
-  EXPECT_FALSE(vxmr::scan::capture_window(t.window, CaptureMode::kScreen, frame));
+  EXPECT_FALSE(vxmr::capture::capture_window(t.window, CaptureMode::kScreen, frame));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1200ms);
   // Once it serves again, copies come again.
   ASSERT_TRUE(vxmr::wintest::wait_until(
-      [&] { return vxmr::scan::capture_window(t.window, CaptureMode::kScreen, frame) && frame.width() == kTargetW; },
+      [&] { return vxmr::capture::capture_window(t.window, CaptureMode::kScreen, frame) && frame.width() == kTargetW; },
       10s));
 
   PostMessageW(lender, WM_CLOSE, 0, 0);
@@ -298,12 +298,12 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   Target t;
   start_target(t, false);
   std::this_thread::sleep_for(300ms);
-  using vxmr::scan::CaptureMode;
-  auto capture = [&](vxmr::scan::CaptureReport& report) {
+  using vxmr::capture::CaptureMode;
+  auto capture = [&](vxmr::capture::CaptureReport& report) {
     vxmr::scan::Image frame;
-    return vxmr::scan::capture_window(t.window, CaptureMode::kBackground, frame, &report);
+    return vxmr::capture::capture_window(t.window, CaptureMode::kBackground, frame, &report);
   };
-  vxmr::scan::CaptureReport report;
+  vxmr::capture::CaptureReport report;
   ASSERT_TRUE(capture(report));
   if (!report.fell_back_to_screen) GTEST_SKIP() << "the window draws itself here; the screen is never asked";
   EXPECT_FALSE(report.screen_hides_window);
@@ -311,12 +311,12 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   // A plain X server draws a transparent window opaque; Windows leaves it out.
   SetWindowLongW(t.window, GWL_EXSTYLE, GetWindowLongW(t.window, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(t.window, 0, 0, LWA_ALPHA);
-  vxmr::scan::assume_screen_hides_transparent_windows(false);
+  vxmr::capture::assume_screen_hides_transparent_windows(false);
   EXPECT_TRUE(capture(report)) << "fully transparent, where the screen still shows it";
-  vxmr::scan::assume_screen_hides_transparent_windows(true);
+  vxmr::capture::assume_screen_hides_transparent_windows(true);
   EXPECT_FALSE(capture(report)) << "fully transparent, where the screen leaves it out";
   EXPECT_TRUE(report.screen_hides_window);
-  vxmr::scan::assume_screen_hides_transparent_windows(std::nullopt);
+  vxmr::capture::assume_screen_hides_transparent_windows(std::nullopt);
   SetLayeredWindowAttributes(t.window, 0, 255, LWA_ALPHA);
   EXPECT_TRUE(capture(report)) << "opaque again";
 
@@ -360,8 +360,8 @@ TEST(Capture, TwoThreadsCapturingOneWindowBothGetAFrame) {
   auto capture_often = [&] {
     for (int i = 0; i < 8; ++i) {
       vxmr::scan::Image frame;
-      vxmr::scan::CaptureReport report;
-      if (vxmr::scan::capture_window(window, vxmr::scan::CaptureMode::kBackground, frame, &report) &&
+      vxmr::capture::CaptureReport report;
+      if (vxmr::capture::capture_window(window, vxmr::capture::CaptureMode::kBackground, frame, &report) &&
           frame.width() == 80 && !report.fell_back_to_screen) {
         frames.fetch_add(1);
       } else {

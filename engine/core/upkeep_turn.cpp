@@ -1,11 +1,11 @@
-#include "engine/upkeep_turn.h"
+#include "engine/core/upkeep_turn.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
-#include "engine/checkpoint.h"
+#include "engine/core/checkpoint.h"
 
 namespace vxmr::engine {
 namespace {

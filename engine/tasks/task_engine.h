@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/window_handle.h"
-#include "engine/engine_config.h"
-#include "engine/task_threads.h"
+#include "engine/core/engine_config.h"
+#include "engine/tasks/task_threads.h"
 
 namespace vxmr::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/worker.h"
+#include "engine/core/worker.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "base/run_log.h"
-#include "scan/lent_thread.h"
+#include "capture/lent_thread.h"
 
 namespace vxmr::engine {
 
@@ -98,7 +98,7 @@ bool Worker::wait(std::chrono::milliseconds bound) {
   bool ended;
   {
     std::unique_lock lock(state_->mu);
-    ended = scan::display_thread().wait_serving(lock, state_->done_cv, deadline, [&] { return state_->done; });
+    ended = capture::display_thread().wait_serving(lock, state_->done_cv, deadline, [&] { return state_->done; });
   }
   if (ended && state_->thread.joinable()) state_->thread.join();
   return ended;

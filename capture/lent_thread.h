@@ -21,7 +21,7 @@
 #include <optional>
 #include <thread>
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 
 class LentThread {
  public:
@@ -73,4 +73,4 @@ class LentThread {
 // other.
 LentThread& display_thread();
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

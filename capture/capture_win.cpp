@@ -1,4 +1,4 @@
-#include "scan/capture_win.h"
+#include "capture/capture_win.h"
 
 #include <dwmapi.h>
 
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/scoped_win.h"
-#include "scan/bounded_copy.h"
-#include "scan/lent_thread.h"
+#include "capture/bounded_copy.h"
+#include "capture/lent_thread.h"
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 namespace {
 
 // A colour no game draws with this alpha: what is still this colour after
@@ -474,4 +474,4 @@ bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* 
   return got;
 }
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

@@ -1,11 +1,11 @@
-#include "engine/task_threads.h"
+#include "engine/tasks/task_threads.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/run_log.h"
-#include "engine/activity.h"
+#include "engine/core/activity.h"
 
 namespace vxmr::engine {
 

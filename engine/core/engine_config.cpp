@@ -1,4 +1,4 @@
-#include "engine/engine_config.h"
+#include "engine/core/engine_config.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // Work handed to a lent thread: done there, its result and errors back with
 // its caller, nothing lost when the loan ends or the thread cannot be woken.
 // Run under ThreadSanitizer.
-#include "scan/lent_thread.h"
+#include "capture/lent_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 namespace {
 
 using namespace std::chrono_literals;
@@ -148,4 +148,4 @@ TEST(LentThread, WhatTheWorkThrowsReachesItsCallerNotTheLentThread) {
 }
 
 }  // namespace
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/checkpoint.h"
+#include "engine/core/checkpoint.h"
 
 namespace vxmr::engine {
 

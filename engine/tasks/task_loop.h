@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/task_threads.h"
+#include "engine/tasks/task_threads.h"
 
 namespace vxmr::engine {
 

@@ -3,8 +3,14 @@
 // window's own device context, or a copy of the screen at its rectangle.
 #pragma once
 
-namespace vxmr::scan {
+#include <optional>
+#include <string_view>
+
+namespace vxmr::capture {
 
 enum class CaptureMode { kBackground, kWindowDc, kScreen };
 
-}  // namespace vxmr::scan
+// The mode from its name: "dx2", "gdi" or "normal"; nothing for any other.
+std::optional<CaptureMode> parse_capture_mode(std::string_view name);
+
+}  // namespace vxmr::capture

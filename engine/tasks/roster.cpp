@@ -1,4 +1,4 @@
-#include "engine/roster.h"
+#include "engine/tasks/roster.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "engine/task_loop.h"
+#include "engine/tasks/task_loop.h"
 
 #include <string>
 
 #include "base/run_log.h"
-#include "engine/clock.h"
-#include "engine/engine_config.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine_config.h"
 #include "engine/routines/give_ups.h"
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
 
 namespace vxmr::engine {

@@ -26,9 +26,11 @@
 #include <memory>
 
 #include "scan/image.h"
-#include "scan/lent_thread.h"
+#include "capture/lent_thread.h"
 
-namespace vxmr::scan {
+namespace vxmr::capture {
+
+using scan::Image;
 
 class BoundedCopies {
  public:
@@ -66,4 +68,4 @@ class BoundedCopies {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

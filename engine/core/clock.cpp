@@ -1,11 +1,11 @@
-#include "engine/clock.h"
+#include "engine/core/clock.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "base/clock_scale.h"
-#include "engine/checkpoint.h"
+#include "engine/core/checkpoint.h"
 
 namespace vxmr::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/activity.h"
+#include "engine/core/activity.h"
 
 #include <exception>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "scan/bounded_copy.h"
+#include "capture/bounded_copy.h"
 
 #include <condition_variable>
 #include <deque>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 
 using Clock = std::chrono::steady_clock;
 
@@ -141,4 +141,4 @@ BoundedCopies::Outcome BoundedCopies::run(const void* source, std::function<bool
   return job->copied ? Outcome::kCopied : Outcome::kNotCopied;
 }
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

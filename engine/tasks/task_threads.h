@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/roster.h"
-#include "engine/worker.h"
+#include "engine/tasks/roster.h"
+#include "engine/core/worker.h"
 
 namespace vxmr::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 
 #include <mutex>
 

@@ -23,11 +23,15 @@
 #include <chrono>
 #include <optional>
 
-#include "scan/capture_mode.h"
+#include "capture/capture_mode.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
-namespace vxmr::scan {
+namespace vxmr::capture {
+
+using scan::Area;
+using scan::Image;
+using scan::Region;
 
 // How long a capture may wait for the window's own thread (drawing into our
 // bitmap needs it) or for the display server. A game or a screen copy that
@@ -65,4 +69,4 @@ bool copies_hang();
 // True and the frame filled when the window could be captured.
 bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

@@ -2,8 +2,8 @@
 // the system at a time, a hung copy costs one thread however often copies
 // are asked for, and the copy still out outlives everything it was started
 // from. Run under ThreadSanitizer.
-#include "scan/bounded_copy.h"
-#include "scan/lent_thread.h"
+#include "capture/bounded_copy.h"
+#include "capture/lent_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 namespace {
 
 using namespace std::chrono_literals;
@@ -219,4 +219,4 @@ TEST(BoundedCopies, ACallerWhoseThreadDoesPartOfTheCopyDoesItWhileItWaits) {
 }
 
 }  // namespace
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

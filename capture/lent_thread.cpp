@@ -1,9 +1,9 @@
-#include "scan/lent_thread.h"
+#include "capture/lent_thread.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace vxmr::scan {
+namespace vxmr::capture {
 
 void LentThread::lend(std::function<bool()> wake) {
   std::lock_guard lock(mu_);
@@ -96,4 +96,4 @@ LentThread& display_thread() {
   return *lent;
 }
 
-}  // namespace vxmr::scan
+}  // namespace vxmr::capture

@@ -1,11 +1,11 @@
-#include "engine/task_engine.h"
+#include "engine/tasks/task_engine.h"
 
 #include "base/run_log.h"
 
-#include "engine/outcomes.h"
+#include "engine/core/outcomes.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/binding.h"
-#include "engine/task_loop.h"
+#include "engine/tasks/task_loop.h"
 
 namespace vxmr::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/checkpoint.h"
+#include "engine/core/checkpoint.h"
 
 #include <atomic>
 
