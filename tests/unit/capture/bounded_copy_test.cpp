@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Outcome = BoundedCopies::Outcome;
+using scan::Argb;
 
 // A copy that does not return until let go.
 struct Hold {
