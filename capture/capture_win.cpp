@@ -72,7 +72,7 @@ class DibCanvas {
     if (frame.width() != area.width || frame.height() != area.height) frame = Image(area.width, area.height);
     for (int y = 0; y < area.height; ++y) {
       const std::uint32_t* src = pixels() + std::size_t(area.y + y) * std::size_t(width_) + area.x;
-      Argb* dst = frame.row(y);
+      scan::Argb* dst = frame.row(y);
       for (int x = 0; x < area.width; ++x) dst[x] = src[x] | 0xff000000u;
     }
   }
