@@ -148,11 +148,15 @@ void run(Job& job) {
                                       direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                                       direct ? nullptr : proxy_text.c_str(), nullptr, 0);
   if (!job.keep(kInternet, internet)) return;
-  const HINTERNET connection = api.connect(internet, job.parts.host.c_str(), job.parts.port, nullptr, nullptr,
+  // Port 0 is WinInet's default for plain HTTP; a secure address without a
+  // port of its own goes to the HTTPS port.
+  const INTERNET_PORT port = job.parts.port == 0 && job.parts.secure ? INTERNET_DEFAULT_HTTPS_PORT : job.parts.port;
+  const HINTERNET connection = api.connect(internet, job.parts.host.c_str(), port, nullptr, nullptr,
                                            INTERNET_SERVICE_HTTP, 0, 0);
   if (!job.keep(kConnection, connection)) return;
   const HINTERNET request = api.open_request(connection, job.verb.c_str(), job.parts.object.c_str(),
-                                             std::string(kHttpVersion).c_str(), nullptr, nullptr, kRequestFlags, 0);
+                                             std::string(kHttpVersion).c_str(), nullptr, nullptr,
+                                             kRequestFlags | (job.parts.secure ? INTERNET_FLAG_SECURE : 0), 0);
   if (!job.keep(kRequest, request)) return;
   job.opened = true;
 
@@ -187,7 +191,7 @@ void run(Job& job) {
     job.close_handles();
   }
 
-  const std::string cookie_url = "http://" + job.parts.host;
+  const std::string cookie_url = (job.parts.secure ? "https://" : "http://") + job.parts.host;
   for (const CookieLine& c : cookies_in_raw_headers(job.raw_headers)) {
     api.set_cookie(cookie_url.c_str(), c.name.c_str(), c.value.c_str());
   }
@@ -242,7 +246,7 @@ std::string HTTP类::send_request(std::string_view url, std::string_view method,
   if (!parts) return failed_body();
 
   complete_request_headers(headers, url);
-  if (post && !body.empty()) headers += form_headers(body.size());
+  if (post && !body.empty()) headers += body_headers(headers, body.size());
 
   auto job = std::make_shared<Job>();
   job->api = WinInet::load(options_.library);

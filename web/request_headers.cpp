@@ -34,4 +34,10 @@ std::string form_headers(size_t body_size) {
          std::string(kLineEnd);
 }
 
+std::string body_headers(std::string_view headers, size_t body_size) {
+  // A line of its own, not the end of another header's name.
+  if (!contains_ignoring_case("\r\n" + std::string(headers), "\r\nContent-Type:")) return form_headers(body_size);
+  return "Content-Length: " + std::to_string(body_size) + std::string(kLineEnd);
+}
+
 }  // namespace vxmr::web

@@ -21,4 +21,9 @@ void complete_request_headers(std::string& headers, std::string_view url);
 // application/x-www-form-urlencoded and its Content-Length.
 std::string form_headers(size_t body_size);
 
+// The lines that announce a POST body: the form's two when the caller's
+// header text names no Content-Type of its own (any letter case), else only
+// the Content-Length.
+std::string body_headers(std::string_view headers, size_t body_size);
+
 }  // namespace vxmr::web

@@ -8,6 +8,7 @@ namespace vxmr::web {
 namespace {
 
 constexpr std::string_view kScheme = "http://";
+constexpr std::string_view kSecureScheme = "https://";
 constexpr unsigned kMaxPort = 65535;
 
 std::optional<std::uint16_t> parse_port(std::string_view digits) {
@@ -29,13 +30,16 @@ std::optional<UrlParts> split_url(std::string_view url) {
   for (char c : url) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
   }
-  if (starts_with_ignoring_case(url, kScheme)) url.remove_prefix(kScheme.size());
+  const bool secure = starts_with_ignoring_case(url, kSecureScheme);
+  if (secure) url.remove_prefix(kSecureScheme.size());
+  if (!secure && starts_with_ignoring_case(url, kScheme)) url.remove_prefix(kScheme.size());
 
   const size_t host_end = std::min(url.find_first_of("/?"), url.size());
   std::string_view authority = url.substr(0, host_end);
   std::string_view rest = url.substr(host_end);
 
   UrlParts parts{};
+  parts.secure = secure;
   const size_t colon = authority.find(':');
   if (colon != std::string_view::npos) {
     auto port = parse_port(authority.substr(colon + 1));

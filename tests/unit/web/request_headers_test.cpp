@@ -38,5 +38,14 @@ TEST(CompleteRequestHeaders, AddsOnlyTheMissingDefaultsInOrder) {
   }
 }
 
+TEST(BodyHeaders, AFormUnlessTheCallerNamesItsOwnContentType) {
+  EXPECT_EQ(body_headers("", 12), "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n");
+  EXPECT_EQ(body_headers("content-type: application/json\r\n", 7), "Content-Length: 7\r\n");
+  EXPECT_EQ(body_headers("X-A: 1\r\nContent-Type: text/plain\r\n", 7), "Content-Length: 7\r\n");
+  EXPECT_EQ(body_headers("X-Content-Type: json\r\n", 3),
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 3\r\n")
+      << "another header's name ending in it is no Content-Type";
+}
+
 }  // namespace
 }  // namespace vxmr::web

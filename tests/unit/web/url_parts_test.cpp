@@ -44,11 +44,35 @@ TEST(SplitUrl, HostPortAndObjectPath) {
   }
 }
 
+TEST(SplitUrl, HttpsIsSecureWithItsOwnDefaultPort) {
+  struct Case {
+    const char* url;
+    const char* host;
+    unsigned port;
+    const char* object;
+    bool secure;
+  } cases[] = {
+      {"https://push.example.test/send?token=abc", "push.example.test", 0, "/send?token=abc", true},
+      {"HTTPS://Push.Example.TEST:8443", "push.example.test", 8443, "/", true},
+      {"http://push.example.test/send", "push.example.test", 0, "/send", false},
+      {"push.example.test/send", "push.example.test", 0, "/send", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto parts = split_url(c.url);
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(parts->host, c.host);
+    EXPECT_EQ(parts->port, c.port);
+    EXPECT_EQ(parts->object, c.object);
+    EXPECT_EQ(parts->secure, c.secure);
+  }
+}
+
 TEST(SplitUrl, NoAddressWhenHostOrPortIsMissingOrWrong) {
   const char* cases[] = {
       "", "http://", "http:///x", "/x", "?q", ":80/x",
       "h:", "h:/x", "h:0", "h:65536", "h:99999999999", "h:8o", "h:-1", "h: 80",
-      "https://h/",  // not ours to speak: "https" is no host, "//h/" no port
+      "https://", "https://:443/x", "http://https://h/",
       "h/x\r\nEvil: 1", "h\n/x", "h/\x7f", "h/a\tb",
   };
   for (const char* url : cases) {
