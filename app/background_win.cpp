@@ -16,6 +16,7 @@
 #include "app/bounded_call_win.h"
 #include "app/globals.h"
 #include "app/minimise_watch.h"
+#include "app/schedule_win.h"
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "app/status_glance.h"
@@ -142,7 +143,8 @@ std::wstring current_tray_tip() {
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
   return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at, a.last_outcome,
-                                                       engine::day_in_short(engine::day_counts()))));
+                                                       engine::day_in_short(engine::day_counts())) +
+                                             schedule_glance()));
 }
 
 NOTIFYICONDATAW tray_data(HWND owner) {
@@ -281,6 +283,7 @@ bool in_background() { return g_tray_shown; }
 
 void on_tray_event(int action) {
   if (action == 0) return;
+  if (action == kTrayMenuAction) show_tray_menu(main_window());
   HWND b = browser();
   if (action == 2) {
     call_within(kBrowserCallBound, [b] { set_window_opacity(b, 255); });

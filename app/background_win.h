@@ -44,6 +44,8 @@ void on_background_button();
 // for the click that restores (left button released), other codes for other
 // clicks; 0 for what is no action (pointer moves).
 inline constexpr int kTrayRestoreAction = 2;
+// The right button released: the menu (the schedule, the record of runs).
+inline constexpr int kTrayMenuAction = 5;
 int tray_action_of(LPARAM mouse_message);
 void on_tray_event(int action);
 // Whether the assistant is in the background (its tray icon shows).

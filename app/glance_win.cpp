@@ -85,7 +85,7 @@ void stop_glance(HWND window) {
 void on_stop_key() {
   if (!tasks_running()) return;
   run_log("stop key pressed: stopping the tasks");
-  stop_tasks_from_ui();
+  stop_tasks_from_ui(RunEnd::kStopKey);
   // In the background the game would stay invisible and the assistant
   // hidden: the stop brings both back, as the tray's click does.
   if (in_background()) on_tray_event(kTrayRestoreAction);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/background_win.h"
+#include "app/schedule_win.h"
 #include "app/shell_win.h"
 #include "base/scoped_win.h"
 #include "base/wide_win.h"
@@ -103,6 +104,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TIMER:
       if (wp == kStatusTimerId) on_status_timer();
+      if (wp == kScheduleTimerId) on_schedule_timer();
       return 0;
     case WM_CTLCOLORSTATIC: {
       HWND child = reinterpret_cast<HWND>(lp);

@@ -11,6 +11,9 @@ add_executable(vxmr WIN32
   frozen_watch_win.cpp
   bounded_call_win.cpp
   start_page_win.cpp
+  schedule_win.cpp
+  tray_menu_win.cpp
+  notice_win.cpp
   ${PROJECT_SOURCE_DIR}/resources/vxmr.rc)
 target_link_libraries(vxmr PRIVATE vxmr_engine vxmr_web vxmr_appcore user32 gdi32 shell32 comctl32)
 target_link_options(vxmr PRIVATE -municode)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/run_history.h"
 #include "app/startup_logic.h"
 #include "app/window_layout.h"
 
@@ -44,8 +45,9 @@ void on_start_button();
 // Starts the tasks and shows the button as "停止任务" (also the background
 // button's way in).
 void start_tasks_from_ui();
-// Stops the tasks, docks the browser again and shows "开始任务".
-void stop_tasks_from_ui();
+// Stops the tasks, docks the browser again and shows "开始任务"; the record
+// of runs says who stopped them.
+void stop_tasks_from_ui(RunEnd how = RunEnd::kPlayer);
 bool tasks_running();
 
 // The player's glance from outside the window: the stop key (a global hot

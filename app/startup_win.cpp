@@ -140,6 +140,8 @@ void on_window_created(HWND window) {
   restore_task_boxes();
   // The stop key and the tray tip's status.
   start_glance(window);
+  // The schedule's timer and the record of runs.
+  start_schedule(window);
   // Stamp the first run (once), for the start page's address.
   const std::string stamp = first_run_stamp(program_settings(), local_now());
   // The rest waits on the network and on the browser: a thread of its own
@@ -186,6 +188,7 @@ void on_window_destroyed(HWND) {
   // worker stuck on a hung game cannot keep the window from closing. A run
   // that was under way ends with the day's line.
   engine::stop_tasks();
+  stop_schedule(main_window(), tasks_running());
   stop_minimise_watcher();
   stop_frozen_display_watcher();
   stop_glance(main_window());

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/engine_setup.h"
+#include "app/schedule_win.h"
 #include "app/shell_win.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
@@ -35,13 +36,15 @@ void start_tasks_from_ui() {
   if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
   task_running = true;
   set_start_caption(kStopCaption);
+  on_run_started();
 }
 
-void stop_tasks_from_ui() {
+void stop_tasks_from_ui(RunEnd how) {
   engine::stop_tasks();
   place_browser();
   task_running = false;
   set_start_caption(kStartCaption);
+  on_run_ended(how);
 }
 
 void on_start_button() {

@@ -1,0 +1,47 @@
+// The tray icon's menu: what the schedule is, skipping its next run, and
+// the record of runs opened in the program that opens .csv files.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "app/globals.h"
+#include "app/schedule_win.h"
+#include "base/run_log.h"
+#include "base/wide_win.h"
+
+namespace vxmr::app {
+
+namespace {
+
+enum MenuItem : UINT { kScheduleItem = 1, kSkipItem, kHistoryItem };
+
+}  // namespace
+
+void show_tray_menu(HWND owner) {
+  const TrayMenuFacts facts = tray_menu_facts();
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kScheduleItem, widen(facts.schedule).c_str());
+  AppendMenuW(menu, MF_STRING | (facts.can_skip ? 0 : MF_GRAYED) | (facts.skipping ? MF_CHECKED : 0), kSkipItem,
+              widen(facts.skip).c_str());
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  const std::filesystem::path history = program_dir() / std::string(kHistoryFileName);
+  std::error_code ec;
+  AppendMenuW(menu, MF_STRING | (std::filesystem::exists(history, ec) ? 0 : MF_GRAYED), kHistoryItem, L"打开运行记录");
+  // A menu of a tray icon closes when clicked elsewhere only while its
+  // owner is in front, and the message after it lets the system know.
+  SetForegroundWindow(owner);
+  POINT at{};
+  GetCursorPos(&at);
+  const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
+  PostMessageW(owner, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (chosen == kSkipItem) toggle_skip_next();
+  if (chosen == kHistoryItem) {
+    const HINSTANCE r = ShellExecuteW(owner, L"open", history.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(r) <= 32) run_log("history: no program opens vxmr-history.csv here");
+  }
+}
+
+}  // namespace vxmr::app
