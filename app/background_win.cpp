@@ -283,7 +283,9 @@ bool in_background() { return g_tray_shown; }
 
 void on_tray_event(int action) {
   if (action == 0) return;
-  if (action == kTrayMenuAction) show_tray_menu(main_window());
+  // The menu belongs to the icon: only while it shows, and after the
+  // docking below, since it waits for the player's choice.
+  const bool menu = action == kTrayMenuAction && in_background();
   HWND b = browser();
   if (action == 2) {
     call_within(kBrowserCallBound, [b] { set_window_opacity(b, 255); });
@@ -296,6 +298,7 @@ void on_tray_event(int action) {
     });
   }
   place_browser();
+  if (menu) show_tray_menu(main_window());
 }
 
 void start_minimise_watcher() {

@@ -90,9 +90,10 @@ std::string history_header() {
 }
 
 std::string history_row(const RunRecord& run) {
-  std::string out = date_time_text(run.start) + "," + date_time_text(run.end) + "," + std::string(run_end_text(run.how));
-  for (std::uint64_t n : run.counts.outcomes) out += "," + std::to_string(n);
-  out += "," + std::to_string(run.counts.give_ups) + std::string(kLineEnd);
+  std::string out = date_time_text(run.start);
+  out.append(",").append(date_time_text(run.end)).append(",").append(run_end_text(run.how));
+  for (std::uint64_t n : run.counts.outcomes) out.append(",").append(std::to_string(n));
+  out.append(",").append(std::to_string(run.counts.give_ups)).append(kLineEnd);
   return out;
 }
 
@@ -121,8 +122,9 @@ std::string history_with(std::string_view file, const RunRecord& run, LocalSecon
 }
 
 std::optional<std::string> history_with_killed_runs(std::string_view file) {
-  const std::string running = "," + std::string(run_end_text(RunEnd::kRunning)) + ",";
-  const std::string killed = "," + std::string(run_end_text(RunEnd::kKilled)) + ",";
+  auto field = [](RunEnd how) { return std::string(",").append(run_end_text(how)).append(","); };
+  const std::string running = field(RunEnd::kRunning);
+  const std::string killed = field(RunEnd::kKilled);
   std::vector<std::string> rows;
   bool changed = false;
   for (const Row& r : rows_of(file)) {

@@ -60,7 +60,7 @@ Glue& glue() {
 LocalSeconds clock_now() { return scaled_clock(glue().origin, local_clock_now(), clock_scale()); }
 
 // Three ticks of the timer, in clock seconds, count as on time.
-LocalSeconds late_after() { return std::max<LocalSeconds>(120, LocalSeconds(std::ceil(3 * clock_scale()))); }
+LocalSeconds late_after() { return std::max<LocalSeconds>(120, LocalSeconds(std::ceil(3 / clock_scale()))); }
 
 void read_schedule_settings() {
   const SettingsFile settings = program_settings();

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/run_log_file.h"
 #include "app/settings.h"
+#include "app/schedule_win.h"
 #include "app/shell_win.h"
 #include "app/task_boxes.h"
 #include "app/window_layout.h"

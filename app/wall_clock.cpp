@@ -86,9 +86,9 @@ LocalSeconds local_clock_now() {
                        local.tm_sec);
 }
 
-LocalSeconds scaled_clock(LocalSeconds origin, LocalSeconds real_now, double scale) {
-  if (scale == 1.0) return real_now;
-  return origin + LocalSeconds(std::floor(double(real_now - origin) * scale));
+LocalSeconds scaled_clock(LocalSeconds origin, LocalSeconds real_now, double clock_scale) {
+  if (clock_scale == 1.0 || clock_scale <= 0) return real_now;
+  return origin + LocalSeconds(std::floor(double(real_now - origin) / clock_scale));
 }
 
 }  // namespace vxmr::app

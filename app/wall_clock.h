@@ -33,9 +33,10 @@ bool parse_date_time(std::string_view text, LocalSeconds& out);
 // The machine's local clock now.
 LocalSeconds local_clock_now();
 
-// The wall clock as the clock scale runs it: from origin on, every real
-// second counts `scale` seconds, so a scheduled day passes in minutes under
-// the tests. A jump of the real clock stays a jump (scaled with the rest).
-LocalSeconds scaled_clock(LocalSeconds origin, LocalSeconds real_now, double scale);
+// The wall clock as the clock scale runs it: the scale shortens every sleep
+// (0.05: a twentieth), so from origin on every real second counts 1 / scale
+// seconds and a scheduled day passes in minutes under the tests. A jump of
+// the real clock stays a jump (scaled with the rest).
+LocalSeconds scaled_clock(LocalSeconds origin, LocalSeconds real_now, double clock_scale);
 
 }  // namespace vxmr::app

@@ -206,7 +206,8 @@ TEST(WallClock, CountsCivilDaysBothWaysAndReadsItsOwnText) {
   for (const char* bad : {"2026-12-17 3:05:09", "2026-13-17 03:05:09", "2026/12/17 03:05:09", "", "2026-12-17 03:05:0x"}) {
     EXPECT_FALSE(parse_date_time(bad, t)) << bad;
   }
-  EXPECT_EQ(scaled_clock(1000, 1010, 60.0), 1600);
+  EXPECT_EQ(scaled_clock(1000, 1010, 0.05), 1200);
+  EXPECT_EQ(scaled_clock(1000, 990, 0.5), 980) << "a clock set back stays set back";
   EXPECT_EQ(scaled_clock(1000, 990, 1.0), 990);
 }
 

@@ -1,0 +1,118 @@
+// The schedule against the real program under Wine, with the clock scale: a
+// scheduled run starts and stops by itself, leaves its row in the record of
+// runs and sends its message to a server of the test's own on 127.0.0.1; a
+// player's stop holds, and a server that never answers holds nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/wall_clock.h"
+#include "app/window_layout.h"
+#include "base/wide_win.h"
+#include "tests/e2e/harness_win.h"
+#include "tests/win/support/win_test_support.h"
+#include "tests/win/web/local_server_win.h"
+
+namespace vxmr::app {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Session;
+using e2e::SessionOptions;
+using wintest::HttpReply;
+using wintest::HttpRequest;
+using wintest::LocalServer;
+
+// A twentieth of real time: a scheduled minute passes in three seconds.
+constexpr double kScale = 0.05;
+
+// A session with nothing ticked (a run is a run, whatever it plays), a
+// start time four clock minutes ahead (9 to 12 s of real time after the
+// assistant starts) and the phone message's address.
+SessionOptions scheduled(const std::string& length, const std::string& address) {
+  SessionOptions o;
+  o.scenario = "look plain\n";
+  o.clock_scale = kScale;
+  o.ini = {{"一键升级", "0"}, {"日常任务", "0"}, {"广寒宫寻宝", "0"}, {"升级技能", "0"},
+           {"定时开始", hh_mm(local_clock_now() + 4 * 60)}, {"通知地址", address}};
+  if (!length.empty()) o.ini["定时时长"] = length;
+  return o;
+}
+
+bool caption_is(Session& s, std::string_view caption) { return s.caption(按钮_开始任务) == widen(caption); }
+
+std::string run_log_of(const Session& s) { return wintest::read_file(s.dir() / L"vxmr.log"); }
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Schedule, ARunStartsAndStopsByItselfLeavesItsRowAndSendsItsMessage) {
+  LocalServer server([](const HttpRequest&) { return HttpReply{wintest::http_response("", "")}; });
+  ASSERT_TRUE(server.listening());
+  Session s(L"schedule-run");
+  ASSERT_TRUE(s.start(scheduled("2", server.url("/push?token=s3cret"))));
+  EXPECT_TRUE(caption_is(s, kStartCaption));
+
+  ASSERT_TRUE(wintest::wait_until([&] { return caption_is(s, kStopCaption); }, 40s)) << s.log_tails();
+  // Two clock minutes: six seconds.
+  ASSERT_TRUE(wintest::wait_until([&] { return caption_is(s, kStartCaption); }, 40s)) << s.log_tails();
+  ASSERT_TRUE(wintest::wait_until([&] { return !server.requests().empty(); }, 20s)) << s.log_tails();
+
+  const HttpRequest r = server.requests().front();
+  EXPECT_EQ(r.request_line, "POST /push?token=s3cret HTTP/1.1");
+  EXPECT_EQ(r.header("Content-Type"), std::vector<std::string>{"application/json; charset=utf-8"});
+  EXPECT_EQ(r.body.rfind("{\"title\":\"vxmr：运行结束（定时停止）\",\"text\":\"day: ", 0), 0u) << r.body;
+  EXPECT_NE(r.body.find("\"picture\":\"\"}"), std::string::npos) << r.body;
+
+  ASSERT_EQ(s.close_assistant(20s), 0u);
+  const std::string log = run_log_of(s);
+  EXPECT_NE(log.find("schedule: starting the tasks for the start at"), std::string::npos) << log;
+  EXPECT_NE(log.find("schedule: stopping the tasks"), std::string::npos) << log;
+  EXPECT_NE(log.find("notice: messages go to http://127.0.0.1:" + std::to_string(server.port()) + "/…"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("s3cret"), std::string::npos) << "the address's token reached the run log";
+
+  const std::string history = wintest::read_file(s.dir() / L"vxmr-history.csv");
+  EXPECT_EQ(history.rfind("\xEF\xBB\xBF开始,结束,结束方式,", 0), 0u) << history;
+  EXPECT_EQ(count_of(history, "\r\n"), 2u) << "a header and one run:\n" << history;
+  EXPECT_NE(history.find(",定时停止,"), std::string::npos) << history;
+}
+
+TEST(Schedule, APlayersStopHoldsAndAServerThatNeverAnswersHoldsNothing) {
+  LocalServer server([](const HttpRequest&) { return HttpReply{"", true}; });
+  ASSERT_TRUE(server.listening());
+  Session s(L"schedule-player");
+  // No stop of its own: the run would go on until the player stops it.
+  ASSERT_TRUE(s.start(scheduled("", server.url("/push"))));
+  ASSERT_TRUE(wintest::wait_until([&] { return caption_is(s, kStopCaption); }, 40s)) << s.log_tails();
+
+  s.click(按钮_开始任务);
+  EXPECT_TRUE(caption_is(s, kStartCaption));
+  ASSERT_TRUE(wintest::wait_until([&] { return !server.requests().empty(); }, 20s)) << s.log_tails();
+  // The message hangs at the server: the window answers meanwhile, and the
+  // schedule does not start the run again (100 clock seconds).
+  for (int i = 0; i < 10; ++i) {
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutW(s.assistant(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored), 0) << "at " << i;
+    EXPECT_TRUE(caption_is(s, kStartCaption)) << "the schedule started the run again at " << i;
+    Sleep(500);
+  }
+  const std::string failure = "notice: not sent to http://127.0.0.1:" + std::to_string(server.port()) + "/…: no answer within 10 s";
+  EXPECT_TRUE(wintest::wait_until([&] { return run_log_of(s).find(failure) != std::string::npos; }, 30s))
+      << s.log_tails();
+
+  ASSERT_EQ(s.close_assistant(20s), 0u);
+  const std::string log = run_log_of(s);
+  EXPECT_NE(log.find("schedule: the player stopped the scheduled run; nothing starts again before"), std::string::npos)
+      << log;
+  EXPECT_EQ(count_of(log, "notice: not sent"), 1u) << log;
+  EXPECT_NE(wintest::read_file(s.dir() / L"vxmr-history.csv").find(",玩家停止,"), std::string::npos);
+  server.stop();
+}
+
+}  // namespace
+}  // namespace vxmr::app
