@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -376,11 +378,29 @@ TEST(HttpWinInetCalls, HandlesOpenedBeforeAFailureAreClosedInOrder) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// An https address is requested over TLS, at the HTTPS port unless it names
+// one (nothing listens there: only the calls are looked at).
+TEST(HttpWinInetCalls, AnHttpsAddressIsRequestedSecurelyAtItsPort) {
+  Recorder rec;
+  ASSERT_TRUE(rec.loaded());
+  std::string headers = "Content-Type: application/json\r\n";
+  recorded_client().send_request("https://127.0.0.1/push?token=1", "POST", "", headers, "{}");
+  const std::vector<std::string> lines = rec.lines();
+  auto has = [&](const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("InternetConnectA I1 host=127.0.0.1 port=443 service=3"));
+  EXPECT_TRUE(has("HttpOpenRequestA C1 verb=POST object=/push?token=1 version=HTTP/1.1 flags=0x80880000"));
+  // The caller's own Content-Type, and no form's.
+  EXPECT_EQ(headers.find("x-www-form-urlencoded"), std::string::npos) << headers;
+  EXPECT_NE(headers.find("Content-Length: 2\r\n"), std::string::npos) << headers;
+}
+
 TEST(HttpWinInetCalls, NothingIsOpenedForWhatCannotBeRequested) {
   Recorder rec;
   ASSERT_TRUE(rec.loaded());
   HTTP类 client = recorded_client();
-  for (const char* url : {"", "http://", "https://127.0.0.1/x", "http://127.0.0.1:0/", "http://h/a\r\nX: 1"}) {
+  for (const char* url : {"", "http://", "ftp://127.0.0.1/x", "http://127.0.0.1:0/", "http://h/a\r\nX: 1"}) {
     SCOPED_TRACE(url);
     std::string headers;
     EXPECT_EQ(client.send_request(url, "", "", headers, ""), failed_body());
