@@ -41,7 +41,10 @@ struct Glue {
   ScheduleState state;
   int ticks = 0;
 
-  std::unique_ptr<RunHistory> history;
+  // Written by the run log's own thread (run_log_job), in turn with the
+  // lines: a file another program holds is waited for there, never on the
+  // window's thread.
+  std::shared_ptr<RunHistory> history;
   LocalSeconds last_retry = 0;
   RunKeeper keeper;
   LocalSeconds run_real_start = 0;
@@ -75,7 +78,7 @@ void read_schedule_settings() {
   for (const std::string& line : reading.problems) run_log(line);
   g.schedule = reading.schedule;
   if (g.schedule.empty()) {
-    if (!texts.empty() && texts != "\n\n") run_log("schedule: none");
+    if (g.ticks > 0 || texts != "\n\n") run_log("schedule: none");
     return;
   }
   const auto next = next_start(g.schedule, g.state, clock_now());
@@ -120,10 +123,18 @@ void notify(std::string title) {
 }
 
 void record(const RunRecord& run) {
-  Glue& g = glue();
-  if (const std::string error = g.history->record(run, clock_now()); !error.empty()) {
-    run_log("history: " + error + "; the row is kept and tried again");
-  }
+  run_log_job([history = glue().history, run, now = clock_now()] {
+    const std::string error = history->record(run, now);
+    return error.empty() ? std::string() : "history: " + error + "; the row is kept and tried again";
+  });
+}
+
+// Rows the file's holder refused are tried again; said once they are in.
+void retry_history(LocalSeconds now) {
+  run_log_job([history = glue().history, now] {
+    if (!history->waiting()) return std::string();
+    return history->retry(now).empty() ? std::string("history: the kept rows are written") : std::string();
+  });
 }
 
 void act(ScheduleAction action) {
@@ -148,9 +159,9 @@ void keep_run(LocalSeconds now) {
     notify(give_up_title(g.give_ups_waiting));
     g.give_ups_waiting = 0;
   }
-  if (g.history->waiting() && std::llabs(now - g.last_retry) >= kRetryEvery) {
+  if (std::llabs(now - g.last_retry) >= kRetryEvery) {
     g.last_retry = now;
-    if (g.history->retry(now).empty()) run_log("history: the kept rows are written");
+    retry_history(now);
   }
 }
 
@@ -159,8 +170,11 @@ void keep_run(LocalSeconds now) {
 void start_schedule(HWND window) {
   Glue& g = glue();
   g.origin = local_clock_now();
-  g.history = std::make_unique<RunHistory>(program_dir() / std::string(kHistoryFileName));
-  if (const std::string error = g.history->mark_killed_runs(); !error.empty()) run_log("history: " + error);
+  g.history = std::make_shared<RunHistory>(program_dir() / std::string(kHistoryFileName));
+  run_log_job([history = g.history] {
+    const std::string error = history->mark_killed_runs();
+    return error.empty() ? std::string() : "history: " + error;
+  });
   on_schedule_timer();
   SetTimer(window, kScheduleTimerId, 1000, nullptr);
 }
