@@ -114,5 +114,50 @@ TEST(Schedule, APlayersStopHoldsAndAServerThatNeverAnswersHoldsNothing) {
   server.stop();
 }
 
+// A shown pop-up menu (class "#32768") of the process, or null.
+HWND popup_menu_of(DWORD pid) {
+  struct Find {
+    DWORD pid;
+    HWND found = nullptr;
+  } f{pid};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != f->pid || !IsWindowVisible(w) || wintest::class_name(w) != L"#32768") return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+// The tray icon's right click shows its menu while the icon shows; the
+// window answers while the menu is open and after it closes.
+TEST(Schedule, TheTrayIconsMenuOpensOnARightClickInTheBackground) {
+  Session s(L"schedule-menu");
+  ASSERT_TRUE(s.start(scheduled("90", "")));
+  const DWORD pid = GetProcessId(s.assistant_process());
+  s.click(按钮_后台运行);
+  ASSERT_TRUE(wintest::wait_until([&] { return !IsWindowVisible(s.assistant()); }, 10s));
+
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_RBUTTONUP);
+  HWND menu = nullptr;
+  ASSERT_TRUE(wintest::wait_until([&] { return (menu = popup_menu_of(pid)) != nullptr; }, 10s)) << s.log_tails();
+  DWORD_PTR ignored = 0;
+  EXPECT_NE(SendMessageTimeoutW(s.assistant(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored), 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(wintest::wait_until([&] { return popup_menu_of(pid) == nullptr; }, 10s));
+  EXPECT_NE(SendMessageTimeoutW(s.assistant(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored), 0);
+  // Restored, the same click only docks the browser: no menu.
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_LBUTTONUP);
+  ASSERT_TRUE(wintest::wait_until([&] { return IsWindowVisible(s.assistant()) != 0; }, 10s));
+  PostMessageW(s.assistant(), WM_APP + 1, 1, WM_RBUTTONUP);
+  EXPECT_NE(SendMessageTimeoutW(s.assistant(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored), 0);
+  EXPECT_EQ(popup_menu_of(pid), nullptr);
+  EXPECT_EQ(s.close_assistant(20s), 0u);
+}
+
 }  // namespace
 }  // namespace vxmr::app
