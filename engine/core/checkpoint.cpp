@@ -14,7 +14,9 @@ void Gate::checkpoint() {
   std::unique_lock lock(mu_);
   if (paused_ && !stopped_ && pause_holds_ == 0) {
     ++waits_;
+    waiting_ = true;
     cv_.wait(lock, [&] { return !paused_ || stopped_; });
+    waiting_ = false;
     g_resumes.fetch_add(1, std::memory_order_acq_rel);
   }
   if (stopped_) throw RoutineStopped{};
@@ -73,6 +75,11 @@ bool Gate::stopped() const {
 std::uint64_t Gate::waits() const {
   std::lock_guard lock(mu_);
   return waits_;
+}
+
+bool Gate::waiting() const {
+  std::lock_guard lock(mu_);
+  return waiting_;
 }
 
 Gate* current_gate() { return t_gate; }

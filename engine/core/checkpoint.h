@@ -50,6 +50,8 @@ class Gate {
   bool stopped() const;
   // How often this worker has waited at a checkpoint.
   std::uint64_t waits() const;
+  // Whether the worker waits at a checkpoint now (paused, held there).
+  bool waiting() const;
 
  private:
   mutable std::mutex mu_;
@@ -58,6 +60,7 @@ class Gate {
   bool stopped_ = false;
   int pause_holds_ = 0;
   std::uint64_t waits_ = 0;
+  bool waiting_ = false;
 };
 
 // The gate of the calling thread (null: none).

@@ -152,10 +152,10 @@ TEST(RoutineThreadsInWorld, AWaitForTheUpkeepsTurnEndsOnStop) {
   });
   std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(game.trace().empty()) << "the waiting upkeep looked at the game";
-  const auto stop_began = SteadyClock::now();
+  // The holder keeps the turn until after the join: only the stop can end
+  // the waiter's wait.
   waiter_gate.stop();
   waiter.join();
-  EXPECT_LT(SteadyClock::now() - stop_began, 1s);
   EXPECT_TRUE(stopped.load());
   release = true;
   holder.join();
@@ -172,14 +172,12 @@ TEST(RoutineThreadsInWorld, StopCutsAFiveSecondOreSleepShort) {
   threads.start({engine::Routine::kTreasureHunt});
 
   ASSERT_TRUE(wait_until([&] { return pauses_of(game, 5000) == 1; }));
-  const auto sleep_began = SteadyClock::now();
-  std::this_thread::sleep_for(100ms);  // well inside the five seconds
+  std::this_thread::sleep_for(100ms);  // most likely inside the sleep by now; either way it must end
 
-  const auto stop_began = SteadyClock::now();
+  // The stop's bound is shorter than the sleep: only a stop that cuts it
+  // ends the worker in time.
+  static_assert(engine::kStopBound < 5000ms);
   EXPECT_TRUE(threads.stop_all());
-  const auto stop_took = SteadyClock::now() - stop_began;
-  EXPECT_LT(stop_took, 1s);
-  EXPECT_LT(SteadyClock::now() - sleep_began, 5s) << "the sleep did not run out";
   EXPECT_EQ(threads.handle(Routine::kTreasureHunt), 0u);
 
   const auto trace = game.trace();
@@ -213,9 +211,7 @@ TEST(RoutineThreadsInWorld, StopWhilePausedEndsTheRoutineWhereItStood) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(game.trace().size(), held);
 
-  const auto stop_began = SteadyClock::now();
-  EXPECT_TRUE(threads.stop_all());
-  EXPECT_LT(SteadyClock::now() - stop_began, 1s);
+  EXPECT_TRUE(threads.stop_all());  // paused for good otherwise
   EXPECT_EQ(game.trace().size(), held) << "a stopped routine makes no further step";
   EXPECT_EQ(game.sim().now(), held_at);
 }

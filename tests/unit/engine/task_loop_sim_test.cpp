@@ -11,6 +11,7 @@
 
 #include "engine/tasks/task_loop.h"
 #include "sim_trace.h"
+#include "tests/support/wait_until.h"
 
 namespace vxmr::testing {
 namespace {
@@ -72,10 +73,7 @@ struct IdleRoutines {
   std::array<std::atomic<int>, 3> started{};  // main, daily, treasure
   // A thread just created may not have begun its body yet on a busy machine.
   void wait_until_all_started() const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (const auto& s : started)
-      while (s.load() == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const auto& s : started) wait_until([&] { return s.load() > 0; });
   }
   engine::TaskThreads::Body body(int i) {
     return [this, i] {
@@ -227,9 +225,7 @@ TEST(TaskLoopInWorld, AQuestRoutineThatHasReturnedRunsAnewAtItsMarker) {
     std::this_thread::yield();
   EXPECT_TRUE(game.run_for(3 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
   // The routine made anew may not have begun yet on a busy machine.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (daily_runs.load() < 2 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  wait_until([&] { return daily_runs.load() >= 2; });
   EXPECT_GE(daily_runs.load(), 2);
   EXPECT_EQ(visits.load(), 1);
   EXPECT_TRUE(threads.stop_all());

@@ -1,5 +1,6 @@
 // The worker threads' bookkeeping and safe points, with real threads (also
-// run under ThreadSanitizer).
+// run under ThreadSanitizer). Each waits for what the threads do, never for
+// a time they are expected to take.
 #include "engine/tasks/task_threads.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,26 @@
 #include "engine/core/worker.h"
 #include "capture/lent_thread.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/wait_until.h"
 
 namespace vxmr::engine {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::wait_until;
 
-// A routine that counts its steps, each a short sleep through the engine.
+// A sleep that only a stop ends within any test's time.
+constexpr int kLongSleepMs = 3'600'000;
+
+// A routine that counts its steps, each a short sleep through the engine,
+// and shows the test its gate.
 struct Counter {
   std::atomic<int> steps{0};
+  std::atomic<Gate*> gate{nullptr};
   TaskThreads::Body body() {
     return [this] {
+      gate = current_gate();
       for (;;) {
         steps.fetch_add(1);
         pause_ms(2);
@@ -35,21 +44,18 @@ struct Counter {
   }
 };
 
-// True when the counter stands still over a while: the worker is held.
+// True once the worker waits at a checkpoint, and its count stands still
+// there a while (a worker not truly held would step meanwhile).
 bool held(const Counter& c) {
-  std::this_thread::sleep_for(30ms);  // let a running step reach its checkpoint
+  if (!wait_until([&] { return c.gate.load() && c.gate.load()->waiting(); })) return false;
   const int before = c.steps.load();
-  std::this_thread::sleep_for(60ms);
-  return c.steps.load() == before;
+  std::this_thread::sleep_for(20ms);
+  return c.steps.load() == before && c.gate.load()->waiting();
 }
 
 bool moving(const Counter& c) {
   const int before = c.steps.load();
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(5ms);
-    if (c.steps.load() > before) return true;
-  }
-  return false;
+  return wait_until([&] { return c.steps.load() > before; });
 }
 
 struct Fixture {
@@ -99,29 +105,24 @@ TEST(TaskThreads, ActivationRunsOneAndPausesTheOthers) {
   EXPECT_TRUE(held(f.treasure));
   EXPECT_TRUE(moving(f.loop));  // the loop itself is never paused
 
-  // Stop while paused: ended like running ones, promptly.
-  const auto t0 = Clock::now();
-  EXPECT_TRUE(f.threads.stop_all());
-  EXPECT_LT(Clock::now() - t0, 500ms);
+  // Stop while paused: ended like running ones (held for good otherwise).
+  EXPECT_TRUE(f.threads.stop_all(testing::kEventBound));
 }
 
 TEST(TaskThreads, AFinishedRoutineIsNotCreatedAgainUntilTheNextStart) {
   std::atomic<int> runs{0};
-  TaskThreads threads{{[] { pause_ms(100000); }, [] {}, [&] { runs.fetch_add(1); }, [] {}}};
+  TaskThreads threads{{[] { pause_ms(kLongSleepMs); }, [] {}, [&] { runs.fetch_add(1); }, [] {}}};
   threads.start({Routine::kDailyQuest});
   const auto h = threads.handle(Routine::kDailyQuest);
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 200 && !threads.finished(Routine::kDailyQuest); ++i) std::this_thread::sleep_for(5ms);
-    return threads.finished(Routine::kDailyQuest);
-  }());
+  ASSERT_TRUE(wait_until([&] { return threads.finished(Routine::kDailyQuest); }));
   threads.activate(Routine::kDailyQuest);
-  std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(20ms);  // room for a wrong second run to show
   EXPECT_EQ(runs.load(), 1);
   EXPECT_EQ(threads.handle(Routine::kDailyQuest), h);
 
   threads.stop_all();
   threads.start({Routine::kDailyQuest});
-  for (int i = 0; i < 200 && runs.load() < 2; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(wait_until([&] { return runs.load() >= 2; }));
   EXPECT_EQ(runs.load(), 2);
   threads.stop_all();
 }
@@ -145,8 +146,7 @@ TEST(TaskThreads, PausesForARoutineThatIsOverAreReleased) {
   EXPECT_TRUE(held(daily)) << "the visit still runs";
 
   visit_over = true;
-  for (int i = 0; i < 200 && !threads.finished(Routine::kTreasureHunt); ++i) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(threads.finished(Routine::kTreasureHunt));
+  ASSERT_TRUE(wait_until([&] { return threads.finished(Routine::kTreasureHunt); }));
   threads.release_if_active_finished();
   EXPECT_FALSE(threads.paused(Routine::kMainQuest));
   EXPECT_FALSE(threads.paused(Routine::kDailyQuest));
@@ -161,18 +161,18 @@ TEST(TaskThreads, PausesForARoutineThatIsOverAreReleased) {
   EXPECT_TRUE(threads.stop_all());
 }
 
+// A sleep far longer than the stop's bound: only a stop that wakes it ends
+// the worker within that bound.
 TEST(TaskThreads, StopWakesALongSleepAtOnce) {
   std::atomic<bool> asleep{false};
-  TaskThreads threads{{[] { pause_ms(30000); }, [] {}, [] {}, [&] {
+  TaskThreads threads{{[] { pause_ms(kLongSleepMs); }, [] {}, [] {}, [&] {
                          asleep = true;
-                         pause_ms(5000);  // an ore click's pause
+                         pause_ms(kLongSleepMs);
                        }}};
   threads.start({Routine::kTreasureHunt});
-  while (!asleep) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(20ms);
-  const auto t0 = Clock::now();
-  EXPECT_TRUE(threads.stop_all());
-  EXPECT_LT(Clock::now() - t0, 500ms);
+  ASSERT_TRUE(wait_until([&] { return asleep.load(); }));
+  std::this_thread::sleep_for(20ms);  // most likely inside the sleep by now; either way it must end
+  EXPECT_TRUE(threads.stop_all(testing::kEventBound));
 }
 
 // Workers stuck where no checkpoint comes (a capture of a hung window): one
@@ -185,17 +185,20 @@ TEST(TaskThreads, OneStopHasOneDeadlineForEveryStuckWorker) {
     while (stuck->load()) std::this_thread::sleep_for(1ms);
     ended->fetch_add(1);
   };
+  // Four workers each given the bound would take four bounds at the least,
+  // however fast the machine: the margin up to that is the machine's.
+  constexpr auto kBound = 500ms;
   const auto t0 = Clock::now();
   {
     TaskThreads threads{{body, body, body, body}};
     threads.start({Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt});
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(threads.stop_all(200ms));
+    EXPECT_FALSE(threads.stop_all(kBound));
   }
   const auto took = Clock::now() - t0;
-  EXPECT_LT(took, 1000ms) << "took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_LT(took, 4 * kBound) << "took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                              << " ms";
   *stuck = false;
-  for (int i = 0; i < 400 && ended->load() < 4; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(wait_until([&] { return ended->load() == 4; }));
   EXPECT_EQ(ended->load(), 4);
 }
 
@@ -217,10 +220,9 @@ TEST(TaskThreads, AStopOnTheDisplayThreadDoesTheWorkersCopiesMeanwhile) {
       pause_ms(1);
     }
   });
-  while (!copying) std::this_thread::sleep_for(1ms);
-  const auto t0 = Clock::now();
-  EXPECT_TRUE(worker.stop_and_wait(5000ms));
-  EXPECT_LT(Clock::now() - t0, 2000ms);
+  ASSERT_TRUE(wait_until([&] { return copying.load(); }));
+  // Nothing else does the copy: a stop that did not do it would wait it out.
+  EXPECT_TRUE(worker.stop_and_wait(testing::kEventBound));
   EXPECT_EQ(copied_on, std::this_thread::get_id());
   display.end_loan();
 }
@@ -247,12 +249,11 @@ TEST(TaskThreads, AnExceptionEndsItsRoutineOnly) {
         pause_ms(1);
       }
     });
-    EXPECT_TRUE(failing.wait(2000ms));
+    EXPECT_TRUE(failing.wait(testing::kEventBound));
     EXPECT_EQ(failing.error(), c.error);
     const int before = beats.load();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_GT(beats.load(), before) << "the other worker stopped too";
-    EXPECT_TRUE(other.stop_and_wait(2000ms));
+    EXPECT_TRUE(wait_until([&] { return beats.load() > before; })) << "the other worker stopped too";
+    EXPECT_TRUE(other.stop_and_wait(testing::kEventBound));
   }
 }
 
@@ -260,6 +261,7 @@ TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
   testing::FakePlatform fake;
   testing::ScopedPlatform scope(&fake);
   std::atomic<int> clicks{0};
+  std::atomic<Gate*> clicker_gate{nullptr};
   TaskThreads* self = nullptr;
   TaskThreads threads{{[&] {
                          // A loop that keeps activating the treasure hunt, also after the stop began.
@@ -269,6 +271,7 @@ TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
                          }
                        },
                        [&] {
+                         clicker_gate = current_gate();
                          for (;;) {
                            click_at(0x42, 1, 1);
                            clicks.fetch_add(1);
@@ -277,9 +280,8 @@ TEST(TaskThreads, PausedWorkerMakesNoClickAndStoppedLoopCreatesNothing) {
                        [] {}, [] { pause_ms(100000); }}};
   self = &threads;
   threads.start({Routine::kMainQuest});
-  for (int i = 0; i < 200 && !threads.paused(Routine::kMainQuest); ++i) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(threads.paused(Routine::kMainQuest));
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(wait_until([&] { return threads.paused(Routine::kMainQuest); }));
+  ASSERT_TRUE(wait_until([&] { return clicker_gate.load() && clicker_gate.load()->waiting(); }));
   const int before = clicks.load();
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(clicks.load(), before);
