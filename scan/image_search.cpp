@@ -53,7 +53,10 @@ class ClassMaps {
     std::size_t bytes = 0;
     for (int y = from; y < to; y += kRowStep) {
       const std::uint8_t* row = map + std::ptrdiff_t(y) * stride();
-      for (int x = 0; x < area_.width; ++x) sum += row[x];
+      // A row's sum in 32 bits, which the compiler widens lane by lane.
+      std::uint32_t row_sum = 0;
+      for (int x = 0; x < area_.width; ++x) row_sum += row[x];
+      sum += row_sum;
       bytes += std::size_t(area_.width);
     }
     return bytes ? double(sum) / double(bytes) : 0.0;

@@ -74,10 +74,31 @@ void RowScan::tighten(int budget) {
 
 void RowScan::order_steps(std::span<const double> adds) {
   if (!filtered_) return;
-  auto add = [&](const FilterStep& s) { return s.map < adds.size() ? adds[s.map] : 0.0; };
   // Stable: steps that add alike keep the order they were given in, spread
-  // over the pattern.
-  std::stable_sort(steps_.begin(), steps_.end(), [&](const FilterStep& a, const FilterStep& b) { return add(a) > add(b); });
+  // over the pattern. A step adds what its map adds, and a list's templates
+  // read a few maps between them, so the steps are placed by their map's
+  // rank among the few values (a counting sort): a comparison sort of
+  // hundreds of steps, every few rows for each template, cost a list of four
+  // a tenth of its search.
+  const std::size_t maps = adds.size();
+  order_.values.assign(adds.begin(), adds.end());
+  order_.values.push_back(0.0);  // a step of a map without a value adds nothing
+  std::sort(order_.values.begin(), order_.values.end(), std::greater<>());
+  order_.values.erase(std::unique(order_.values.begin(), order_.values.end()), order_.values.end());
+  auto rank_of = [&](double v) {
+    return std::size_t(std::lower_bound(order_.values.begin(), order_.values.end(), v, std::greater<>()) -
+                       order_.values.begin());
+  };
+  order_.rank.resize(maps + 1);
+  for (std::size_t m = 0; m < maps; ++m) order_.rank[m] = rank_of(adds[m]);
+  order_.rank[maps] = rank_of(0.0);
+  order_.start.assign(order_.values.size() + 1, 0);
+  auto rank = [&](const FilterStep& st) { return order_.rank[std::min<std::size_t>(st.map, maps)]; };
+  for (const FilterStep& st : steps_) ++order_.start[rank(st) + 1];
+  for (std::size_t r = 1; r < order_.start.size(); ++r) order_.start[r] += order_.start[r - 1];
+  order_.steps.resize(steps_.size());
+  for (const FilterStep& st : steps_) order_.steps[order_.start[rank(st)]++] = st;
+  steps_.swap(order_.steps);
   for (std::size_t i = 0; i < steps_.size(); ++i) step_[i] = filter_->maps[steps_[i].map] + steps_[i].offset;
   first_check_ = first_filter_check(steps_.data(), int(steps_.size()), budget_);
 }

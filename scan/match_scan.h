@@ -117,6 +117,12 @@ class RowScan {
   int first_check_ = 0;
   std::vector<FilterStep> steps_;          // the filter's steps in the order they are added
   std::vector<const std::uint8_t*> step_;  // each step's map and offset, resolved once
+  struct Ordering {  // order_steps' scratch, kept for its next call
+    std::vector<double> values;       // the distinct adds, most first
+    std::vector<std::size_t> rank;    // per map, its value's place in values
+    std::vector<std::size_t> start;   // per rank, where its next step goes
+    std::vector<FilterStep> steps;
+  } order_;
   std::vector<std::uint32_t> keep_;
   VisitedPositions visited_;
 
