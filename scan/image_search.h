@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/binary_pattern.h"
+#include "scan/spread_pattern.h"
 #include "scan/colour_template.h"
 #include "scan/colour_text.h"
 #include "scan/game_scale.h"

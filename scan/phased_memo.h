@@ -9,6 +9,7 @@
 
 #include "scan/dictionary.h"
 #include "scan/game_scale.h"
+#include "scan/spread_pattern.h"
 
 namespace vxmr::scan {
 
