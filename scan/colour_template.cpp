@@ -54,15 +54,48 @@ bool find_face(const ImageView& im, Argb corner, Argb* face) {
   return best > 0 && 3 * best >= total;
 }
 
-void choose_classes(ColourTemplate& t) {
+// The commonest colours of the counted pixels (at most kCentreCandidates),
+// the candidates for a class's centre.
+std::vector<std::pair<int, Argb>> common_colours(const ColourTemplate& t) {
   std::unordered_map<Argb, int> freq;
   for (const auto& p : t.counted) ++freq[p.colour];
   std::vector<std::pair<int, Argb>> by_count;
   for (auto [c, n] : freq) by_count.push_back({n, c});
   std::sort(by_count.begin(), by_count.end(), [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
   if (by_count.size() > kCentreCandidates) by_count.resize(kCentreCandidates);
+  return by_count;
+}
 
+// Gives the counted pixels near `centre` not yet in a class (cls < 0) class
+// `k`. The class's test is the smallest box that holds every colour its
+// members accept: a frame pixel outside it mismatches each of them.
+ColourClass gather_class(const ColourTemplate& t, Argb centre, std::uint8_t k, std::vector<int>& cls) {
   constexpr Argb kRadius = Argb(kClassRadius) * 0x010101u;
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < t.counted.size(); ++i)
+    if (cls[i] < 0 && channels_within(t.counted[i].colour, centre, kRadius)) {
+      cls[i] = k;
+      for (int c = 0; c < 3; ++c) {
+        const int colour = int((t.counted[i].colour >> (8 * c)) & 0xff);
+        const int tolerance = int((t.counted[i].tolerance >> (8 * c)) & 0xff);
+        lo[c] = std::min(lo[c], std::max(colour - tolerance, 0));
+        hi[c] = std::max(hi[c], std::min(colour + tolerance, 255));
+      }
+    }
+  Argb box_centre = 0, tolerance = 0;
+  for (int c = 0; c < 3; ++c) {
+    box_centre |= Argb((lo[c] + hi[c]) / 2) << (8 * c);
+    tolerance |= Argb((hi[c] - lo[c] + 1) / 2) << (8 * c);
+  }
+  return {box_centre, tolerance};
+}
+
+// The classes, greedily: each time the candidate centre that covers the
+// most pixels still without a class. Returns each counted pixel's class
+// (-1: none).
+std::vector<int> make_classes(ColourTemplate& t) {
+  constexpr Argb kRadius = Argb(kClassRadius) * 0x010101u;
+  const std::vector<std::pair<int, Argb>> by_count = common_colours(t);
   std::vector<int> cls(t.counted.size(), -1);
   while (t.classes.size() < kMaxClasses) {
     int best_cover = 0;
@@ -74,28 +107,14 @@ void choose_classes(ColourTemplate& t) {
       if (cover > best_cover) best_cover = cover, best_centre = centre;
     }
     if (best_cover == 0) break;
-    const auto k = std::uint8_t(t.classes.size());
-    // The class's test is the smallest box that holds every colour its
-    // members accept: a frame pixel outside it mismatches each of them.
-    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < t.counted.size(); ++i)
-      if (cls[i] < 0 && channels_within(t.counted[i].colour, best_centre, kRadius)) {
-        cls[i] = k;
-        for (int c = 0; c < 3; ++c) {
-          const int colour = int((t.counted[i].colour >> (8 * c)) & 0xff);
-          const int tolerance = int((t.counted[i].tolerance >> (8 * c)) & 0xff);
-          lo[c] = std::min(lo[c], std::max(colour - tolerance, 0));
-          hi[c] = std::max(hi[c], std::min(colour + tolerance, 255));
-        }
-      }
-    Argb centre = 0, tolerance = 0;
-    for (int c = 0; c < 3; ++c) {
-      centre |= Argb((lo[c] + hi[c]) / 2) << (8 * c);
-      tolerance |= Argb((hi[c] - lo[c] + 1) / 2) << (8 * c);
-    }
-    t.classes.push_back({centre, tolerance});
+    t.classes.push_back(gather_class(t, best_centre, std::uint8_t(t.classes.size()), cls));
   }
-  // Runs of four same-class pixels along rows become one step each.
+  return cls;
+}
+
+// Runs of four same-class pixels along rows become one step each; the runs
+// first, then the single pixels, each group in spread order.
+void make_filter_units(ColourTemplate& t, const std::vector<int>& cls) {
   std::vector<int> grid(std::size_t(t.width) * std::size_t(t.height), -1);
   for (std::size_t i = 0; i < t.counted.size(); ++i)
     grid[std::size_t(t.counted[i].y) * std::size_t(t.width) + std::size_t(t.counted[i].x)] = cls[i];
@@ -124,6 +143,8 @@ void choose_classes(ColourTemplate& t) {
       t.filter_weight += (*group)[i].run;
     }
 }
+
+void choose_classes(ColourTemplate& t) { make_filter_units(t, make_classes(t)); }
 
 void widen_pixel(const ImageView& im, int x, int y, const Spread& spread, TemplatePixel* out) {
   int lo[3], hi[3];

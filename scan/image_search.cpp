@@ -266,6 +266,79 @@ class ColourSearch final : public PositionEvaluator {
 
 double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
 
+// The templates at the frame's spread (nullptr where the list has none),
+// with those made for this spread held for the search.
+struct TemplatesAt {
+  std::vector<std::shared_ptr<const ColourTemplate>> held;
+  std::vector<const ColourTemplate*> templates;
+};
+
+TemplatesAt templates_at(std::span<const PreparedImage* const> images, const Spread& spread) {
+  TemplatesAt out;
+  for (const PreparedImage* image : images) {
+    if (image && !spread.none()) out.held.push_back(image->colour_at(spread));
+    out.templates.push_back(!image ? nullptr : spread.none() ? &image->colour : out.held.back().get());
+  }
+  return out;
+}
+
+// One row scan per searchable template, in list order.
+struct TemplateScans {
+  std::deque<ColourSearch> searches;  // never moved: the scans point into them
+  std::vector<RowScan> scans;
+  std::vector<int> index;  // each scan's place in the list
+  int rows = 0, tallest = 0;
+};
+
+void prepare_scans(TemplateScans& out, const ImageView& frame, const Area& area,
+                   std::span<const PreparedImage* const> images, const std::vector<const ColourTemplate*>& templates,
+                   double similarity, const Spread& spread, ClassMaps& maps) {
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    if (!templates[i]) continue;
+    ColourSearch& search = out.searches.emplace_back(frame, area, *templates[i], similarity);
+    if (!search.searchable()) {
+      out.searches.pop_back();
+      continue;
+    }
+    if (spread.phases && phases_fit(*spread.phases, frame.width, frame.height))
+      search.judge_at_samples(images[i]->image.view(), *spread.phases);
+    search.build_filter(maps);
+    out.scans.emplace_back(search.grid(), search.filter(), search);
+    out.index.push_back(int(i));
+    out.rows = std::max(out.rows, out.scans.back().rows());
+    out.tallest = std::max(out.tallest, templates[i]->height);
+  }
+}
+
+// Which classes the frame's pixels miss most depends on the frame (a
+// caption's colour is rare on a landscape, a face's brown is not), so the
+// steps are ordered by what their maps hold where the scan is, now and
+// then anew. A class's run-of-four map holds four of its single map.
+class StepOrder {
+ public:
+  static constexpr int kEvery = 128;
+  void order(TemplateScans& t, ClassMaps& maps, int y, std::size_t live) {
+    means_.clear();
+    for (std::size_t k = 0; k < live; ++k) {
+      const PositionFilter& f = t.searches[k].filter();
+      adds_.assign(f.maps.size(), 0.0);
+      for (std::size_t m = 0; m + 1 < f.maps.size(); m += 2) {
+        if (!f.maps[m]) continue;
+        auto known = std::find_if(means_.begin(), means_.end(), [&](const auto& e) { return e.first == f.maps[m]; });
+        if (known == means_.end())
+          known = means_.insert(means_.end(), {f.maps[m], maps.mean(f.maps[m], y, y + t.tallest)});
+        adds_[m] = known->second;
+        adds_[m + 1] = kRun * known->second;
+      }
+      t.scans[k].order_steps(adds_);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const std::uint8_t*, double>> means_;
+  std::vector<double> adds_;
+};
+
 // Every template of the list in one pass over the region: position row by
 // position row, each template still in the running scans that row, and the
 // maps are filled just ahead. The answer is the one of scanning the templates
@@ -276,71 +349,27 @@ double clamp_similarity(double s) { return s > 1.0 ? 1.0 : s; }
 FindResult find_colour_templates(const ImageView& frame, const Area& area,
                                  std::span<const PreparedImage* const> images, double similarity,
                                  const Spread& spread) {
-  // The templates at the frame's spread, held for the search.
-  std::vector<std::shared_ptr<const ColourTemplate>> held;
-  std::vector<const ColourTemplate*> templates;
-  for (const PreparedImage* image : images) {
-    if (image && !spread.none()) held.push_back(image->colour_at(spread));
-    templates.push_back(!image ? nullptr : spread.none() ? &image->colour : held.back().get());
-  }
+  const TemplatesAt at = templates_at(images, spread);
   std::size_t most = 0;
-  for (const ColourTemplate* t : templates) most += t ? 2 * t->classes.size() : 0;
+  for (const ColourTemplate* t : at.templates) most += t ? 2 * t->classes.size() : 0;
   ClassMaps maps(frame, area, most);
-  std::deque<ColourSearch> searches;  // never moved: the scans point into them
-  std::vector<RowScan> scans;
-  std::vector<int> index;
-  int rows = 0, tallest = 0;
-  for (std::size_t i = 0; i < templates.size(); ++i) {
-    if (!templates[i]) continue;
-    ColourSearch& search = searches.emplace_back(frame, area, *templates[i], similarity);
-    if (!search.searchable()) {
-      searches.pop_back();
-      continue;
-    }
-    if (spread.phases && phases_fit(*spread.phases, frame.width, frame.height))
-      search.judge_at_samples(images[i]->image.view(), *spread.phases);
-    search.build_filter(maps);
-    scans.emplace_back(search.grid(), search.filter(), search);
-    index.push_back(int(i));
-    rows = std::max(rows, scans.back().rows());
-    tallest = std::max(tallest, templates[i]->height);
-  }
-  // Which classes the frame's pixels miss most depends on the frame (a
-  // caption's colour is rare on a landscape, a face's brown is not), so the
-  // steps are ordered by what their maps hold where the scan is, now and
-  // then anew. A class's run-of-four map holds four of its single map.
-  constexpr int kOrderEvery = 128;
-  std::vector<std::pair<const std::uint8_t*, double>> means;
-  std::vector<double> adds;
-  auto order_steps = [&](int y, std::size_t live) {
-    means.clear();
-    for (std::size_t k = 0; k < live; ++k) {
-      const PositionFilter& f = searches[k].filter();
-      adds.assign(f.maps.size(), 0.0);
-      for (std::size_t m = 0; m + 1 < f.maps.size(); m += 2) {
-        if (!f.maps[m]) continue;
-        auto known = std::find_if(means.begin(), means.end(), [&](const auto& e) { return e.first == f.maps[m]; });
-        if (known == means.end()) known = means.insert(means.end(), {f.maps[m], maps.mean(f.maps[m], y, y + tallest)});
-        adds[m] = known->second;
-        adds[m + 1] = kRun * known->second;
-      }
-      scans[k].order_steps(adds);
-    }
-  };
+  TemplateScans t;
+  prepare_scans(t, frame, area, images, at.templates, similarity, spread, maps);
+  StepOrder step_order;
   FindResult found;
-  std::size_t live = scans.size();  // templates [0, live) are still in the running
-  for (int y = 0; y < rows && live > 0; ++y) {
-    maps.ensure_rows(y + tallest);
-    if (y % kOrderEvery == 0) order_steps(y, live);
+  std::size_t live = t.scans.size();  // templates [0, live) are still in the running
+  for (int y = 0; y < t.rows && live > 0; ++y) {
+    maps.ensure_rows(y + t.tallest);
+    if (y % StepOrder::kEvery == 0) step_order.order(t, maps, y, live);
     bool any_left = false;
     for (std::size_t k = 0; k < live; ++k) {
-      if (y >= scans[k].rows()) continue;
-      const bool go_on = scans[k].scan_row(y, [&](const Match& m) {
-        found = FindResult{index[k], area.x + m.x, area.y + m.y};
+      if (y >= t.scans[k].rows()) continue;
+      const bool go_on = t.scans[k].scan_row(y, [&](const Match& m) {
+        found = FindResult{t.index[k], area.x + m.x, area.y + m.y};
         return false;
       });
       if (!go_on) live = k;  // ends this loop too
-      else any_left = any_left || y + 1 < scans[k].rows();
+      else any_left = any_left || y + 1 < t.scans[k].rows();
     }
     if (!any_left) break;
   }

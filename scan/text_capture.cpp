@@ -90,98 +90,159 @@ int tolerance_for(const std::vector<KeptPixel>& kept, Argb text, Argb centre, Ar
   return -1;
 }
 
-}  // namespace
+// The region's background: the commonest colour of its border pixels
+// outside the colour. With no border pixel off the colour nothing says what
+// lies behind the text (a region cut tight round a crisp glyph): unknown.
+struct RegionGround {
+  bool known = false;
+  Argb colour = 0;
+  int ink_total = 0;  // the region's pixels of the colour
+};
 
-TextCapture capture_text(const ImageView& image, const Area& area, const ColourTarget& colour) {
-  TextCapture out;
-  if (image.empty() || area.width <= 0 || area.height <= 0) {
-    out.error = "the region holds no pixel of the image";
-    return out;
-  }
-  const int w = area.width, h = area.height;
-  auto pixel = [&](int x, int y) { return image.at(area.x + x, area.y + y); };
-  auto on_border = [&](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; };
-
-  // The background: the commonest colour of the border pixels outside the colour.
+RegionGround ground_of(const ImageView& image, const Area& area, const ColourTarget& colour) {
+  RegionGround out;
   std::unordered_map<Argb, int> border_colours;
-  int ink_total = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Argb p = pixel(x, y);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const Argb p = image.at(area.x + x, area.y + y);
       const bool ink = matches(colour, p);
-      if (ink) ++ink_total;
-      if (on_border(x, y) && !ink) ++border_colours[rgb_of(p)];
+      if (ink) ++out.ink_total;
+      const bool on_border = x == 0 || y == 0 || x == area.width - 1 || y == area.height - 1;
+      if (on_border && !ink) ++border_colours[rgb_of(p)];
     }
-  if (ink_total == 0) {
-    out.error = "no pixel of that colour in the region";
-    return out;
-  }
-  // No border pixel off the colour: nothing says what lies behind the text
-  // (a region cut tight round a crisp glyph), so every pixel of the colour
-  // is ink and none is edge.
-  const bool background_known = !border_colours.empty();
-  const Argb bg = background_known
-                      ? std::max_element(border_colours.begin(), border_colours.end(),
-                                         [](const auto& a, const auto& b) {
-                                           return a.second < b.second || (a.second == b.second && a.first > b.first);
-                                         })->first
-                      : Argb(0);
-  out.background = bg;
-  const Argb text = background_known ? text_colour(image, area, colour, bg) : colour.colour;
-  const int contrast = channel_gap(text, bg);
-  // How far off the way from background to text a blend may lie: rounding
-  // and a renderer's gamma bend it a little.
-  const double off_limit = std::max(2.0 * kCaptureNoise, 0.25 * contrast);
+  out.known = !border_colours.empty();
+  if (out.known)
+    out.colour = std::max_element(border_colours.begin(), border_colours.end(), [](const auto& a, const auto& b) {
+                   return a.second < b.second || (a.second == b.second && a.first > b.first);
+                 })->first;
+  return out;
+}
 
-  std::vector<std::uint8_t> cells(std::size_t(w) * std::size_t(h));  // 1 ink, 2 edge
+// The region's pixels sorted into cells (1 ink, 2 edge, 0 background), with
+// what was left out and the box round what was kept.
+struct SortedCells {
+  std::vector<std::uint8_t> cells;  // region-sized
   std::vector<KeptPixel> kept;
-  int other = 0, faint = 0, border_text = 0;
-  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  int other = 0;        // visibly apart, but not a blend towards the text
+  int faint = 0;        // a blend too faint to keep
+  int border_text = 0;  // kept pixels on the region's border
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
+// A pixel visibly apart from the background is kept where it lies on the
+// way from the background to the text, no further off it than `off_limit`
+// (rounding and a renderer's gamma bend that way a little).
+SortedCells sort_cells(const ImageView& image, const Area& area, const ColourTarget& colour,
+                       const RegionGround& ground, Argb text, double off_limit) {
+  const int w = area.width, h = area.height;
+  SortedCells out;
+  out.cells.assign(std::size_t(w) * std::size_t(h), 0);
+  out.x0 = w, out.y0 = h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Argb p = pixel(x, y);
+      const Argb p = image.at(area.x + x, area.y + y);
       std::uint8_t cell = 0;
       Blend b{1, 0};
-      if (!background_known) {
+      if (!ground.known) {
         cell = matches(colour, p) ? 1 : 0;
-      } else if (channel_gap(p, bg) > kCaptureNoise) {
-        b = blend_of(p, bg, text);
-        if (b.off > off_limit || b.coverage <= 0 || b.coverage >= 1.25) ++other;
+      } else if (channel_gap(p, ground.colour) > kCaptureNoise) {
+        b = blend_of(p, ground.colour, text);
+        if (b.off > off_limit || b.coverage <= 0 || b.coverage >= 1.25) ++out.other;
         else if (ink_cell({p, b.coverage}, text, colour))
           cell = 1;
         else if (matches(colour, p) || b.coverage >= kEdgeCoverage)
           cell = 2;
         else
-          ++faint;
+          ++out.faint;
       } else if (matches(colour, p)) {
-        cell = 1;  // the background itself is of the colour (warned below when it is much of the region)
+        cell = 1;  // the background itself is of the colour (warned of when it is much of the region)
       }
       if (!cell) continue;
-      border_text += on_border(x, y);
-      cells[std::size_t(y) * std::size_t(w) + std::size_t(x)] = cell;
-      kept.push_back({p, b.coverage});
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      out.border_text += x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      out.cells[std::size_t(y) * std::size_t(w) + std::size_t(x)] = cell;
+      out.kept.push_back({p, b.coverage});
+      out.x0 = std::min(out.x0, x), out.x1 = std::max(out.x1, x);
+      out.y0 = std::min(out.y0, y), out.y1 = std::max(out.y1, y);
     }
-  if (x1 < 0) {
-    out.error = "the pixels of that colour in the region are not of one text on a plain background";
-    return out;
-  }
-  out.x = area.x + x0, out.y = area.y + y0;
-  out.width = x1 - x0 + 1, out.height = y1 - y0 + 1;
+  return out;
+}
+
+// The capture's box and cells: the sorted cells trimmed to what was kept.
+void trim_to_kept(TextCapture& out, const SortedCells& sorted, const Area& area) {
+  out.x = area.x + sorted.x0, out.y = area.y + sorted.y0;
+  out.width = sorted.x1 - sorted.x0 + 1, out.height = sorted.y1 - sorted.y0 + 1;
   out.ink.assign(std::size_t(out.width) * std::size_t(out.height), 0);
   out.edge.assign(out.ink.size(), 0);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      const std::uint8_t c = cells[std::size_t(y0 + y) * std::size_t(w) + std::size_t(x0 + x)];
+      const std::uint8_t c =
+          sorted.cells[std::size_t(sorted.y0 + y) * std::size_t(area.width) + std::size_t(sorted.x0 + x)];
       const std::size_t i = std::size_t(y) * std::size_t(out.width) + std::size_t(x);
       out.ink[i] = c == 1;
       out.edge[i] = c == 2;
       out.ink_count += c == 1;
       out.edge_count += c == 2;
     }
-  out.text_pixels = out.ink_count + out.edge_count + faint;
+  out.text_pixels = out.ink_count + out.edge_count + sorted.faint;
+}
 
-  const int wider = background_known && out.ink_share() < kTooLittleInk ? tolerance_for(kept, text, colour.colour, bg, kEnoughInk) : -1;
+// What the player may want to change, one sentence each.
+void add_warnings(TextCapture& out, const RegionGround& ground, int contrast, const SortedCells& sorted,
+                  const Area& area) {
+  const double region = double(area.width) * double(area.height);
+  if (!ground.known)
+    out.warnings.push_back("every pixel of the region's border is of the colour, so nothing says what lies behind "
+                           "the text: taken as a crisp text (ink only); a region with a margin of the background "
+                           "round the text lets its edges be told apart");
+  else if (contrast <= 3 * kCaptureNoise)
+    out.warnings.push_back("the text hardly stands out from its background: its edges cannot be told apart well");
+  if (out.ink_share() < kTooLittleInk)
+    out.warnings.push_back("the colour catches only " + percent(out.ink_share()) + " of the text as ink (" +
+                           std::to_string(out.ink_count) + " of " + std::to_string(out.ink_count + out.edge_count) +
+                           " pixels)" +
+                           (!out.wider_colour.empty() ? ": a wider tolerance catches more, e.g. " + out.wider_colour
+                                                      : ": the text's colour may be another than the one given"));
+  if (sorted.border_text > 0)
+    out.warnings.push_back("the text reaches the region's border (" + std::to_string(sorted.border_text) +
+                           " pixels): the region may cut it, or the colour catches more than the text");
+  if (double(ground.ink_total) > 0.5 * region)
+    out.warnings.push_back("the colour catches " + percent(double(ground.ink_total) / region) +
+                           " of the region: it may match a panel or the background (narrow the tolerance)");
+  if (sorted.other * 20 > out.text_pixels)
+    out.warnings.push_back(std::to_string(sorted.other) +
+                           " pixels of other colours in the region are left out as background (not this text's)");
+}
+
+}  // namespace
+
+// The background from the region's border; the text's own colour; each
+// pixel sorted into ink, edge or background; the cells trimmed to the text;
+// a wider colour suggested when this one catches too little; warnings.
+TextCapture capture_text(const ImageView& image, const Area& area, const ColourTarget& colour) {
+  TextCapture out;
+  if (image.empty() || area.width <= 0 || area.height <= 0) {
+    out.error = "the region holds no pixel of the image";
+    return out;
+  }
+  const RegionGround ground = ground_of(image, area, colour);
+  if (ground.ink_total == 0) {
+    out.error = "no pixel of that colour in the region";
+    return out;
+  }
+  // Without a known background every pixel of the colour is ink and none is edge.
+  out.background = ground.colour;
+  const Argb text = ground.known ? text_colour(image, area, colour, ground.colour) : colour.colour;
+  const int contrast = channel_gap(text, ground.colour);
+  const double off_limit = std::max(2.0 * kCaptureNoise, 0.25 * contrast);
+  const SortedCells sorted = sort_cells(image, area, colour, ground, text, off_limit);
+  if (sorted.x1 < 0) {
+    out.error = "the pixels of that colour in the region are not of one text on a plain background";
+    return out;
+  }
+  trim_to_kept(out, sorted, area);
+  const int wider = ground.known && out.ink_share() < kTooLittleInk
+                        ? tolerance_for(sorted.kept, text, colour.colour, ground.colour, kEnoughInk)
+                        : -1;
   if (wider > 0) {
     char suggestion[32];
     std::snprintf(suggestion, sizeof suggestion, "%06x-%02x%02x%02x", unsigned(rgb_of(colour.colour)), wider, wider,
@@ -193,28 +254,7 @@ TextCapture capture_text(const ImageView& image, const Area& area, const ColourT
                 (wider > 0 ? ": widen the tolerance, e.g. " + out.wider_colour : std::string());
     return out;
   }
-  // What the player may want to change.
-  if (!background_known)
-    out.warnings.push_back("every pixel of the region's border is of the colour, so nothing says what lies behind "
-                           "the text: taken as a crisp text (ink only); a region with a margin of the background "
-                           "round the text lets its edges be told apart");
-  else if (contrast <= 3 * kCaptureNoise)
-    out.warnings.push_back("the text hardly stands out from its background: its edges cannot be told apart well");
-  if (out.ink_share() < kTooLittleInk)
-    out.warnings.push_back("the colour catches only " + percent(out.ink_share()) + " of the text as ink (" +
-                           std::to_string(out.ink_count) + " of " + std::to_string(out.ink_count + out.edge_count) +
-                           " pixels)" +
-                           (wider > 0 ? ": a wider tolerance catches more, e.g. " + out.wider_colour
-                                      : ": the text's colour may be another than the one given"));
-  if (border_text > 0)
-    out.warnings.push_back("the text reaches the region's border (" + std::to_string(border_text) +
-                           " pixels): the region may cut it, or the colour catches more than the text");
-  if (double(ink_total) > 0.5 * double(w) * double(h))
-    out.warnings.push_back("the colour catches " + percent(double(ink_total) / (double(w) * double(h))) +
-                           " of the region: it may match a panel or the background (narrow the tolerance)");
-  if (other * 20 > out.text_pixels)
-    out.warnings.push_back(std::to_string(other) +
-                           " pixels of other colours in the region are left out as background (not this text's)");
+  add_warnings(out, ground, contrast, sorted, area);
   return out;
 }
 

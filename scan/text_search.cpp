@@ -117,6 +117,78 @@ bool passes_near(const Search& search, int width, int height, const Area& area, 
   return false;
 }
 
+// One text's search, fixed for its glyphs and its screen.
+struct TextSearch {
+  const ImageView& frame;
+  const Dictionary& dictionary;
+  const std::vector<const Glyph*>& glyphs;
+  const Area& area;
+  const BinaryScreen& screen;
+  const Spread& spread;
+  const ColourTarget& colour;
+  double similarity;
+  double blend;   // what the screen takes as ink blended with a neighbour
+  bool composed;  // one glyph per character
+};
+
+// A pattern that lets what blends near strokes decide nothing passes a
+// character with a stroke more in that place (黄 where 青 is sought, a
+// zoomed 目 where 日 is), and a blurred character may pass one with a
+// stroke more. Where another entry of the dictionary that looks alike
+// passes as well and agrees better with the screen, the screen is taken
+// to show that one, and the text not to be there. Better: more of the
+// screen's ink on its ink (the character with the extra stroke, where it
+// is drawn), or more of its ink present and of the box's ink explained
+// (the one without, where it is). Either may favour the look-alike where
+// the sought text is drawn, rarely: a text missed costs a routine a
+// step, one found where its look-alike is a wrong click. Judged only
+// where a glyph has passed, so it costs nothing where the text is absent.
+// `search_for(glyph, judge)` makes the glyph's search and asks `judge`.
+template <class SearchFor>
+LookAlikeTest look_alike_test(const TextSearch& t, const SearchFor& search_for) {
+  return [&t, search_for](const Glyph& g, int x, int y, const BinarySearch::Agreement& agreement) {
+    for (const Glyph* other : look_alikes_of(t.dictionary, g))
+      if (search_for(*other, [&](const auto& search) {
+            return passes_near(search, other->width, other->height, t.area, x, y, agreement);
+          }))
+        return true;
+    return false;
+  };
+}
+
+// Each glyph judged at its own samples where the frame carries them.
+FindResult find_at_samples(const TextSearch& t) {
+  auto phased_search = [&](const Glyph& g, const std::shared_ptr<const PhasedPatterns>& patterns) {
+    return PhasedSearch(*patterns, *t.spread.phases, t.screen, t.similarity,
+                        PhasedSearch::Sampled{t.frame, g, t.composed, t.colour});
+  };
+  std::vector<std::shared_ptr<const PhasedPatterns>> patterns;
+  patterns.reserve(t.glyphs.size());
+  for (const Glyph* g : t.glyphs) patterns.push_back(kept_phased_glyph(*g, t.spread.phases, t.blend, t.composed));
+  std::vector<PhasedSearch> searches;
+  searches.reserve(t.glyphs.size());
+  for (std::size_t k = 0; k < t.glyphs.size(); ++k) searches.push_back(phased_search(*t.glyphs[k], patterns[k]));
+  return compose(t.glyphs, searches, t.area, look_alike_test(t, [&](const Glyph& g, const auto& judge) {
+                   const auto kept = kept_phased_glyph(g, t.spread.phases, t.blend, t.composed);
+                   return !kept->empty() && judge(phased_search(g, kept));
+                 }));
+}
+
+// Otherwise as the frame can show it: its own pattern at 100 %, judged
+// again for the spread otherwise.
+FindResult find_at_spread(const TextSearch& t) {
+  std::vector<BinaryPattern> patterns;
+  patterns.reserve(t.glyphs.size());
+  for (const Glyph* g : t.glyphs) patterns.push_back(spread_glyph(*g, t.spread, t.blend, t.composed));
+  std::vector<BinarySearch> searches;
+  searches.reserve(t.glyphs.size());
+  for (const BinaryPattern& p : patterns) searches.emplace_back(p, t.screen, t.similarity);
+  return compose(t.glyphs, searches, t.area, look_alike_test(t, [&](const Glyph& g, const auto& judge) {
+                   const BinaryPattern pattern = spread_glyph(g, t.spread, t.blend, t.composed);
+                   return !pattern.empty() && judge(BinarySearch(pattern, t.screen, t.similarity));
+                 }));
+}
+
 }  // namespace
 
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
@@ -143,57 +215,9 @@ FindResult find_text(const ImageView& frame, const Region& region, const Diction
   // as ink blended with a neighbour up to two away.
   const BinaryScreen screen = spread.none() ? make_binary_screen(frame, area, colour)
                                             : make_blended_screen(frame, area, colour, blend, phased ? 2 : 1);
-  const bool composed = glyphs.size() > 1;
-  // A pattern that lets what blends near strokes decide nothing passes a
-  // character with a stroke more in that place (黄 where 青 is sought, a
-  // zoomed 目 where 日 is), and a blurred character may pass one with a
-  // stroke more. Where another entry of the dictionary that looks alike
-  // passes as well and agrees better with the screen, the screen is taken
-  // to show that one, and the text not to be there. Better: more of the
-  // screen's ink on its ink (the character with the extra stroke, where it
-  // is drawn), or more of its ink present and of the box's ink explained
-  // (the one without, where it is). Either may favour the look-alike where
-  // the sought text is drawn, rarely: a text missed costs a routine a
-  // step, one found where its look-alike is a wrong click. Judged only
-  // where a glyph has passed, so it costs nothing where the text is absent.
-  auto look_alike_there = [&](const auto& search_for) -> LookAlikeTest {
-    return [&, search_for](const Glyph& g, int x, int y, const BinarySearch::Agreement& agreement) {
-      for (const Glyph* other : look_alikes_of(dictionary, g))
-        if (search_for(*other, [&](const auto& search) {
-              return passes_near(search, other->width, other->height, area, x, y, agreement);
-            }))
-          return true;
-      return false;
-    };
-  };
-  // Each glyph judged at its own samples where the frame carries them.
-  if (phased) {
-    auto phased_search = [&](const Glyph& g, const std::shared_ptr<const PhasedPatterns>& patterns) {
-      return PhasedSearch(*patterns, *spread.phases, screen, similarity, PhasedSearch::Sampled{frame, g, composed, colour});
-    };
-    std::vector<std::shared_ptr<const PhasedPatterns>> patterns;
-    patterns.reserve(glyphs.size());
-    for (const Glyph* g : glyphs) patterns.push_back(kept_phased_glyph(*g, spread.phases, blend, composed));
-    std::vector<PhasedSearch> searches;
-    searches.reserve(glyphs.size());
-    for (std::size_t k = 0; k < glyphs.size(); ++k) searches.push_back(phased_search(*glyphs[k], patterns[k]));
-    return compose(glyphs, searches, area, look_alike_there([&](const Glyph& g, const auto& judge) {
-                     const auto kept = kept_phased_glyph(g, spread.phases, blend, composed);
-                     return !kept->empty() && judge(phased_search(g, kept));
-                   }));
-  }
-  // Otherwise as the frame can show it: its own pattern at 100 %, judged
-  // again for the spread otherwise.
-  std::vector<BinaryPattern> patterns;
-  patterns.reserve(glyphs.size());
-  for (const Glyph* g : glyphs) patterns.push_back(spread_glyph(*g, spread, blend, composed));
-  std::vector<BinarySearch> searches;
-  searches.reserve(glyphs.size());
-  for (const BinaryPattern& p : patterns) searches.emplace_back(p, screen, similarity);
-  return compose(glyphs, searches, area, look_alike_there([&](const Glyph& g, const auto& judge) {
-                   const BinaryPattern pattern = spread_glyph(g, spread, blend, composed);
-                   return !pattern.empty() && judge(BinarySearch(pattern, screen, similarity));
-                 }));
+  const TextSearch search{frame, dictionary, glyphs, area, screen, spread, colour, similarity, blend,
+                          glyphs.size() > 1};
+  return phased ? find_at_samples(search) : find_at_spread(search);
 }
 
 TextNearMiss closest_text(const ImageView& frame, const Region& region, const Dictionary& dictionary,
