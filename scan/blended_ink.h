@@ -1,4 +1,4 @@
-// What a frame brought back from another scale (game_scale.h) shows of a
+// What a frame brought back from another scale (docs/zoom.md) shows of a
 // colour: a pixel is the colour's ink where it lies in the colour's range,
 // or where it is that colour blended with one of its own neighbours, up to
 // a most. And how far such a blend reaches into a pattern's cells.

@@ -18,7 +18,7 @@
 //
 // A counted pixel agrees when each channel of the screen pixel is within
 // kPixelTolerance of the reference pixel. On a frame brought back from
-// another scale (game_scale.h) a pixel may have taken up to the spread of
+// another scale (docs/zoom.md) a pixel may have taken up to the spread of
 // its neighbours' colours: its colour is then the middle of every blend it
 // can show, and its tolerance reaches each end of them, plus kPixelTolerance.
 // Pixels inside a plain area keep their colour and tolerance; a caption's

@@ -22,7 +22,7 @@
 // and row, where the window pixel taken for it sampled the game. Searches
 // then judge each position at its own samples (phases.h). Between the two
 // (101 to 109 %, 111 to 115 %), neither holds: such a zoom is not
-// recognised (scale_finder.h).
+// recognised (scale_finder.h). docs/zoom.md draws one row of it.
 #pragma once
 
 #include <cstdint>

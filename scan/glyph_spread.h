@@ -1,4 +1,4 @@
-// A text's glyph on a frame brought back from another scale (game_scale.h).
+// A text's glyph on a frame brought back from another scale (docs/zoom.md).
 //
 // There a pixel of the text may have taken up to the spread of its
 // neighbours, and the screen is seen through the colour blended that far

@@ -48,7 +48,7 @@ struct PreparedImage {
   Image image;
   ColourTemplate colour;
 
-  // The template for a frame brought back with `spread` (game_scale.h),
+  // The template for a frame brought back with `spread` (docs/zoom.md),
   // made at the first search at that spread and kept until another spread
   // is asked for: the scale changes only when the game's zoom does.
   std::shared_ptr<const ColourTemplate> colour_at(const Spread& spread) const;
@@ -79,7 +79,7 @@ std::string reference_size_refusal(int width, int height);
 std::shared_ptr<const PreparedImage> prepare_image(Image image);
 
 // On a frame brought back from another scale, `spread` is its spread
-// (game_scale.h): templates and colours allow for it.
+// (docs/zoom.md): templates and colours allow for it.
 FindResult find_image(const ImageView& frame, const Region& region, std::span<const PreparedImage* const> templates,
                       const std::optional<ColourTarget>& delta_colour, double similarity, const Spread& spread = {});
 // The same with the delta colour as text ("" for none), as the tool takes it.

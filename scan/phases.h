@@ -1,16 +1,10 @@
-// Judging a position at its own samples. Beyond the spread that searches
-// allow for blindly, a frame brought back from another scale carries its
-// phases (game_scale.h): where the browser sampled the game for each column
-// and row. A reference placed at a position then shows as the reference
-// itself sampled at those offsets, which a search can work out exactly:
-//  - an image without a delta colour: each counted pixel's colour is the
-//    reference's, blended bilinearly at its offsets (sample_at), within
-//    kSampledTolerance; the colours widened for every blend only filter;
-//  - a text's glyph: for each bin of positions (kPhaseBins across and down),
-//    a two-sided pattern whose cells are ink where every offset of the bin
-//    leaves enough of the glyph's coverage for the screen to show ink,
-//    background where none leaves enough to show any, an edge (deciding
-//    nothing) between; each position is judged by its bin's pattern.
+// Judging a position at its own samples, where a frame brought back from
+// below 100 % carries its phases (docs/zoom.md tells the words, with a
+// picture): an image without a delta colour by each counted pixel against
+// the reference blended at its offsets (sample_at) within
+// kSampledTolerance, the colours widened for every blend only filtering; a
+// text's glyph by the two-sided pattern of its position's bin (phased_glyph)
+// and, where that passes, at its samples (sampled_glyph.h).
 #pragma once
 
 #include <memory>

@@ -40,7 +40,7 @@ class Scanner {
 
   // files: names relative to the resource folder, the first found wins; see
   // image_search.h for the rest.
-  // `spread`: of a frame brought back from another scale (game_scale.h).
+  // `spread`: of a frame brought back from another scale (docs/zoom.md).
   FindResult find_image(const ImageView& frame, const Region& region, std::span<const std::string> files,
                         const std::optional<ColourTarget>& delta_colour, double similarity,
                         const Spread& spread = {});

@@ -37,7 +37,7 @@ namespace vxmr::scan {
 inline int kMaxComposeGap(int taller_height) { return taller_height / 2 > 2 ? taller_height / 2 : 2; }
 
 // On a frame brought back from another scale, the screen is seen through
-// the colour widened for its spread (game_scale.h).
+// the colour widened for its spread (docs/zoom.md).
 FindResult find_text(const ImageView& frame, const Region& region, const Dictionary& dictionary, std::string_view text,
                      const ColourTarget& colour, double similarity, const Spread& spread = {});
 // The same with the colour as text "RRGGBB-DDDDDD", as the tool takes it.

@@ -385,40 +385,39 @@ static std::filesystem::path own_folder() {
   }
 }
 
-int run(HINSTANCE instance) {
-  become_dpi_aware();
-  std::wstring error;
-  auto options = parse_args(&error);
-  if (!options) return fail(error);
-  auto scenario = load_scenario(*options, &error);
-  if (!scenario) return fail(error);
-  set_smooth_font_folder(own_folder());
-  if (std::string why; scenario->look == Look::Plain && !smooth_font_ready(&why)) return fail(vxmr::widen(why));
-
-  if (!options->log_file.empty()) {
-    g_game.log_stream.open(std::filesystem::path(options->log_file), std::ios::binary | std::ios::trunc);
-    if (!g_game.log_stream) return fail(L"cannot write " + options->log_file);
+// The run's log and its strip of the day, where the options ask for them;
+// an error text, or empty.
+std::wstring open_outputs(const Options& options) {
+  if (!options.log_file.empty()) {
+    g_game.log_stream.open(std::filesystem::path(options.log_file), std::ios::binary | std::ios::trunc);
+    if (!g_game.log_stream) return L"cannot write " + options.log_file;
     g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
   }
-  if (!options->strip_file.empty()) {
+  if (!options.strip_file.empty()) {
     // Fail at once on a folder that is not there, not silently at the first moment.
-    const std::filesystem::path strip = options->strip_file;
+    const std::filesystem::path strip = options.strip_file;
     std::error_code ec;
     if (!std::filesystem::is_directory(strip.parent_path().empty() ? "." : strip.parent_path(), ec))
-      return fail(L"cannot write " + options->strip_file);
+      return L"cannot write " + options.strip_file;
     g_game.strip = std::make_unique<DayStrip>(g_game.sink.get());
     g_game.strip_writer = std::make_unique<StripWriter>(strip);
   }
-  g_game.world = std::make_unique<World>(*scenario, g_game.strip ? static_cast<EventSink*>(g_game.strip.get())
-                                                                  : g_game.sink.get());
+  return {};
+}
+
+void start_world(const Scenario& scenario, const Options& options) {
+  g_game.world = std::make_unique<World>(scenario, g_game.strip ? static_cast<EventSink*>(g_game.strip.get())
+                                                                 : g_game.sink.get());
   update_strip();  // moments planned for the start
-  g_game.hangs = Agenda(scenario->hangs);
-  if (g_game.sink && !options->url.empty()) {
+  g_game.hangs = Agenda(scenario.hangs);
+  if (g_game.sink && !options.url.empty()) {
     Event opened;
     opened.name = "url_opened";
-    g_game.sink->record(opened.with("url", vxmr::narrow(options->url)));
+    g_game.sink->record(opened.with("url", vxmr::narrow(options.url)));
   }
+}
 
+void register_classes(HINSTANCE instance) {
   WNDCLASSW fc{};
   fc.lpfnWndProc = frame_proc;
   fc.hInstance = instance;
@@ -432,16 +431,19 @@ int run(HINSTANCE instance) {
   gc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   gc.lpszClassName = kGameClass;
   RegisterClassW(&gc);
+}
 
+// The browser-like frame: an address bar, the page's header, and the game
+// at the scenario's zoom. False if the frame cannot be made.
+bool make_windows(HINSTANCE instance, const Zoom& zoom, const std::wstring& url) {
   // The frame is made first, hidden, to learn the DPI it is shown at; the
   // zoomed size follows from it.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const std::wstring title = L"Vexmoor 练习场";
   g_game.frame = CreateWindowExW(0, kFrameClass, title.c_str(), style, 0, 0, 200, 200, nullptr, nullptr, instance,
                                  nullptr);
-  if (!g_game.frame) return fail(L"cannot create the window");
+  if (!g_game.frame) return false;
   const int dpi = dpi_of(g_game.frame);
-  const Zoom zoom = scenario->zoom;
   g_game.view = std::make_unique<ZoomedView>(g_game.world->width(), g_game.world->height(), display_scale(zoom, dpi),
                                              zoom.filter);
   const int width = g_game.view->width(), height = g_game.view->height();
@@ -459,11 +461,27 @@ int run(HINSTANCE instance) {
                             .with("width", width)
                             .with("height", height));
   }
-  g_game.address = CreateWindowExW(0, L"EDIT", options->url.empty() ? L"about:vexmoor" : options->url.c_str(),
+  g_game.address = CreateWindowExW(0, L"EDIT", url.empty() ? L"about:vexmoor" : url.c_str(),
                                    WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width, bar,
                                    g_game.frame, nullptr, instance, nullptr);
   g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, bar + header, width, height, g_game.frame,
                                 nullptr, instance, nullptr);
+  return true;
+}
+
+int run(HINSTANCE instance) {
+  become_dpi_aware();
+  std::wstring error;
+  auto options = parse_args(&error);
+  if (!options) return fail(error);
+  auto scenario = load_scenario(*options, &error);
+  if (!scenario) return fail(error);
+  set_smooth_font_folder(own_folder());
+  if (std::string why; scenario->look == Look::Plain && !smooth_font_ready(&why)) return fail(vxmr::widen(why));
+  if (error = open_outputs(*options); !error.empty()) return fail(error);
+  start_world(*scenario, *options);
+  register_classes(instance);
+  if (!make_windows(instance, scenario->zoom, options->url)) return fail(L"cannot create the window");
   ShowWindow(g_game.frame, SW_SHOWNORMAL);
   SetForegroundWindow(g_game.frame);
   g_game.last_tick = std::chrono::steady_clock::now();
