@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "base/bitmap_win.h"
 #include "base/scoped_win.h"
 #include "capture/bounded_copy.h"
 #include "capture/lent_thread.h"
@@ -30,13 +31,7 @@ constexpr int kMaxFrameSide = 16384;
 // A 32-bit top-down DIB section of `dc`; its pixels at *bits.
 HBITMAP create_top_down_dib(HDC dc, int width, int height, void** bits) {
   if (!dc) return nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = win::top_down_32bit(width, height);
   return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 

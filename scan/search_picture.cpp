@@ -178,4 +178,28 @@ Box text_box(const Dictionary& d, std::string_view text, int x, int y) {
   return b;
 }
 
+void mark_answer(SearchPicture& picture, std::span<const PreparedImage* const> list, const FindResult& found,
+                 const NearMiss& closest) {
+  auto box_of = [&](int index, int x, int y) {
+    const Image& im = list[std::size_t(index)]->image;
+    return Box{x, y, im.width(), im.height()};
+  };
+  if (found.found()) {
+    picture.found = box_of(found.index, found.x, found.y);
+  } else if (closest.index >= 0) {
+    picture.closest = box_of(closest.index, closest.x, closest.y);
+    picture.similarity = closest.similarity;
+  }
+}
+
+void mark_answer(SearchPicture& picture, const Dictionary& d, std::string_view text, const FindResult& found,
+                 const TextNearMiss& closest) {
+  if (found.found()) {
+    picture.found = text_box(d, text, found.x, found.y);
+  } else if (closest.valid) {
+    picture.closest = text_box(d, closest.entry, closest.x, closest.y);
+    picture.similarity = closest.similarity;
+  }
+}
+
 }  // namespace vxmr::scan

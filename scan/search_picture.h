@@ -6,11 +6,15 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "scan/colour_text.h"
 #include "scan/dictionary.h"
 #include "scan/image.h"
+#include "scan/image_search.h"
 #include "scan/search_types.h"
+#include "scan/text_search.h"
 
 namespace vxmr::scan {
 
@@ -47,5 +51,15 @@ Image draw_search_picture(const ImageView& frame, const SearchPicture& what);
 // single characters, as wide as the characters together and as tall as the
 // tallest (the gaps between them are not known here, so it may fall short).
 Box text_box(const Dictionary& d, std::string_view text, int x, int y);
+
+// A search's answer marked on its picture: the box of what it found, or,
+// where it found nothing, the box of the closest position with its
+// similarity (nothing where no position fits). A found text's box is the
+// whole text's; a near miss's is the entry it measured (for a text composed
+// of characters, its first character), which the similarity is of.
+void mark_answer(SearchPicture& picture, std::span<const PreparedImage* const> list, const FindResult& found,
+                 const NearMiss& closest);
+void mark_answer(SearchPicture& picture, const Dictionary& d, std::string_view text, const FindResult& found,
+                 const TextNearMiss& closest);
 
 }  // namespace vxmr::scan

@@ -105,23 +105,19 @@ Ui World::build_ui() const {
   return ui;
 }
 
-namespace {
-const char* message_name(int msg) {
-  return msg == 0 ? "WM_MOUSEMOVE" : msg == 1 ? "WM_LBUTTONDOWN" : "WM_LBUTTONUP";
+void World::log_mouse(const char* message, int x, int y, std::uint32_t wparam) {
+  emit(ev("mouse").with("msg", message).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
 }
-}  // namespace
 
-void World::mouse_move(int x, int y, std::uint32_t wparam) {
-  emit(ev("mouse").with("msg", message_name(0)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
-}
+void World::mouse_move(int x, int y, std::uint32_t wparam) { log_mouse("WM_MOUSEMOVE", x, y, wparam); }
 
 void World::mouse_down(int x, int y, std::uint32_t wparam) {
-  emit(ev("mouse").with("msg", message_name(1)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
+  log_mouse("WM_LBUTTONDOWN", x, y, wparam);
   press_ = Point{x, y};
 }
 
 void World::mouse_up(int x, int y, std::uint32_t wparam) {
-  emit(ev("mouse").with("msg", message_name(2)).with("wparam", std::int64_t(wparam)).with("x", x).with("y", y));
+  log_mouse("WM_LBUTTONUP", x, y, wparam);
   if (!press_) return;  // an up without a down is no click
   const Point down = *press_;
   press_.reset();

@@ -84,6 +84,8 @@ class World {
  private:
   struct Ctx;
   void emit(Event e);
+  // A "mouse" event naming the window message the pointer sent.
+  void log_mouse(const char* message, int x, int y, std::uint32_t wparam);
   void settle();
   void hover_at(std::optional<Point> p);
 

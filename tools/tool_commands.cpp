@@ -25,10 +25,8 @@
 namespace vxmr::tool {
 namespace {
 
-using scan::Box;
 using scan::Image;
 using scan::SearchPicture;
-using scan::text_box;
 
 std::filesystem::path path_arg(std::string_view s) { return vxmr::utf8_path(s); }
 
@@ -201,23 +199,15 @@ int find_image_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   SearchPicture picture;
   picture.region = scan::clip_region(*region, frame.width(), frame.height());
   picture.seen_through = delta;
-  auto box_of = [&](int index, int x, int y) {
-    const Image& im = list[std::size_t(index)]->image;
-    return Box{x, y, im.width(), im.height()};
-  };
-  if (r.found()) {
-    picture.found = box_of(r.index, r.x, r.y);
-  } else {
-    scan::NearMiss m;
+  scan::NearMiss m;
+  if (!r.found()) {
     const double took = milliseconds_of([&] { m = scan::closest_image(frame.view(), *region, list, a[6]); });
     if (m.index < 0) out << "closest: no file fits the region\n";
-    else {
+    else
       out << "closest: " << scan::split_file_list(a[5])[std::size_t(m.index)] << " similarity " << std::setprecision(3)
           << m.similarity << " at " << m.x << "," << m.y << " (" << took << " ms)\n";
-      picture.closest = box_of(m.index, m.x, m.y);
-      picture.similarity = m.similarity;
-    }
   }
+  scan::mark_answer(picture, list, r, m);
   if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
 }
@@ -249,20 +239,16 @@ int find_text_on(Args a, bool live, std::ostream& out, std::ostream& err) {
   SearchPicture picture;
   picture.region = scan::clip_region(*region, frame.width(), frame.height());
   picture.seen_through = colour;
-  if (r.found()) {
-    picture.found = text_box(load.dictionary, a[5], r.x, r.y);
-  } else {
-    scan::TextNearMiss m;
+  scan::TextNearMiss m;
+  if (!r.found()) {
     const double took =
         milliseconds_of([&] { m = scan::closest_text(frame.view(), *region, load.dictionary, a[5], a[6]); });
     if (!m.valid) out << "closest: no entry for the text, or it does not fit the region\n";
-    else {
+    else
       out << "closest: " << m.entry << " similarity " << std::setprecision(3) << m.similarity << " at " << m.x << ","
           << m.y << " (" << took << " ms)\n";
-      picture.closest = text_box(load.dictionary, m.entry, m.x, m.y);
-      picture.similarity = m.similarity;
-    }
   }
+  scan::mark_answer(picture, load.dictionary, a[5], r, m);
   if (!write_annotation(annotate, frame, picture, out, err)) return kExitError;
   return r.found() ? kExitOk : kExitNotFound;
 }

@@ -51,26 +51,18 @@ scan::SearchPicture picture_of(const scan::Image& frame, const LastLook& look) {
       held.push_back(shared.scanner().cache().get(folder, name));
       list.push_back(held.back().get());
     }
-    const scan::NearMiss m = scan::closest_image(frame.view(), region, list, delta);
-    if (m.index >= 0) {
-      const scan::Image& im = list[std::size_t(m.index)]->image;
-      const scan::Box box{m.x, m.y, im.width(), im.height()};
-      (m.similarity >= image->similarity ? p.found : p.closest) = box;
-      p.similarity = m.similarity;
-    }
+    const scan::FindResult found = scan::find_image(frame.view(), region, list, delta, image->similarity);
+    scan::mark_answer(p, list, found, found.found() ? scan::NearMiss{} : scan::closest_image(frame.view(), region, list, delta));
   } else {
     const auto& text = std::get<TextRef>(look.what);
     p.seen_through = text.colour;
     const auto dictionary = shared.scanner().dictionary();
     const std::string_view entry = look.plain ? text.plain_text : text.xp_text;
     if (dictionary) {
-      const scan::TextNearMiss m = scan::closest_text(frame.view(), region, *dictionary, entry,
-                                                           scan::format_colour_text(text.colour));
-      if (m.valid) {
-        const scan::Box box = scan::text_box(*dictionary, entry, m.x, m.y);
-        (m.similarity >= text.similarity ? p.found : p.closest) = box;
-        p.similarity = m.similarity;
-      }
+      const std::string colour = scan::format_colour_text(text.colour);
+      const scan::FindResult found = scan::find_text(frame.view(), region, *dictionary, entry, colour, text.similarity);
+      scan::mark_answer(p, *dictionary, entry, found,
+                        found.found() ? scan::TextNearMiss{} : scan::closest_text(frame.view(), region, *dictionary, entry, colour));
     }
   }
   return p;
