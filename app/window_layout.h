@@ -33,21 +33,22 @@ struct LayoutRect {
 inline constexpr LayoutRect kDesignedWindow{50, 50, 180, 819};
 inline constexpr int kLayoutDpi = 96;
 
-// Control identifiers, named as the controls are.
+// Control identifiers, named as the controls are. The numbered names are
+// the controls' names as designed, kept though they say little.
 enum ControlId : int {
   分组框_辅助任务 = 1001,
   选择框_一键50级,
   选择框_主线任务,
   选择框_日常任务,
   选择框_广寒宫寻宝,
-  分组框1,
+  分组框1,  // the frame without a caption round the skill check box (选择框_升级技能)
   选择框_升级技能,
   按钮_开始任务,
   按钮_后台运行,
   超级链接框_新服,
-  标签1,
-  超级链接框1,
-  标签2,
+  标签1,        // the usage note (usage_note())
+  超级链接框1,  // the link to the vendor's site
+  标签2,        // where to send feedback: the feedback e-mail address
 };
 
 enum class ControlKind { kGroupBox, kCheckBox, kButton, kHyperlink, kLabel };

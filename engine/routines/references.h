@@ -23,8 +23,8 @@ inline constexpr std::array<std::string_view, 4> kQuestPopupNames = {"使用", "
 
 // What the task loop looks for each cycle.
 inline constexpr ImageRef kTreasureCue{{"guanghangongxunbaokaiqi", "tuichubaozang"}};
-inline constexpr TextRef kDailyMarker{"日", "日xp", kQuestMarkerColour, SearchArea::kQuestTracker};
-inline constexpr TextRef kMainMarker{"主", "主xp", kQuestMarkerColour, SearchArea::kQuestTracker};
+inline constexpr TextRef kDailyMarker{"日", "日xp", kQuestMarkerColour, SearchArea::kRightQuarter};
+inline constexpr TextRef kMainMarker{"主", "主xp", kQuestMarkerColour, SearchArea::kRightQuarter};
 
 // Quests.
 inline constexpr ImageRef kQuestButton{{"renwu"}};
@@ -46,15 +46,15 @@ inline constexpr ImageRef kLeaveTreasure{{"tuichubaozang"}};
 inline constexpr ImageRef kTreasurePopups{kQuestPopupFiles};
 // Looked for in the band right of the banner.
 inline constexpr ImageRef kBannerClose{kCloseFile, kPanelColour};
-inline constexpr TextRef kCompletion{"二十二十", "二十xp", {0xffffff, 0x000000}, SearchArea::kQuestTracker};
+inline constexpr TextRef kCompletion{"二十二十", "二十xp", {0xffffff, 0x000000}, SearchArea::kRightQuarter};
 // The ore names in the treasure area's list, in the order they are tried.
 inline constexpr std::array<TextRef, 6> kOres = {{
-    {"青铜矿", "青铜矿xp", {0xffd700, 0x000000}, SearchArea::kQuestTracker},  // bronze ore
-    {"黄金矿", "黄金矿xp", {0xff9912, 0x000000}, SearchArea::kQuestTracker},  // gold ore
-    {"水晶石", "水晶石xp", {0x00ff00, 0x000000}, SearchArea::kQuestTracker},  // crystal stone
-    {"蓝水晶", "蓝水晶xp", {0x1e99ff, 0x000000}, SearchArea::kQuestTracker},  // blue crystal
-    {"火焰石", "火焰石xp", {0xff4500, 0x000000}, SearchArea::kQuestTracker},  // flame stone
-    {"红宝石", "红宝石xp", {0x9933fa, 0x000000}, SearchArea::kQuestTracker},  // ruby
+    {"青铜矿", "青铜矿xp", {0xffd700, 0x000000}, SearchArea::kRightQuarter},  // bronze ore
+    {"黄金矿", "黄金矿xp", {0xff9912, 0x000000}, SearchArea::kRightQuarter},  // gold ore
+    {"水晶石", "水晶石xp", {0x00ff00, 0x000000}, SearchArea::kRightQuarter},  // crystal stone
+    {"蓝水晶", "蓝水晶xp", {0x1e99ff, 0x000000}, SearchArea::kRightQuarter},  // blue crystal
+    {"火焰石", "火焰石xp", {0xff4500, 0x000000}, SearchArea::kRightQuarter},  // flame stone
+    {"红宝石", "红宝石xp", {0x9933fa, 0x000000}, SearchArea::kRightQuarter},  // ruby
 }};
 // The name of a reference's image that matched, as the run log says it.
 template <std::size_t N>
@@ -65,7 +65,7 @@ std::string_view name_of(const std::array<std::string_view, N>& names, int index
 // Potions.
 inline constexpr ImageRef kPotionPrompt{{"goumaiyaopin"}};
 inline constexpr ImageRef kConfirmOpen{{"querendakai"}};
-inline constexpr ImageRef kBuy{{"goumai"}, std::nullopt, SearchArea::kQuestTracker};
+inline constexpr ImageRef kBuy{{"goumai"}, std::nullopt, SearchArea::kRightQuarter};
 inline constexpr ImageRef kClose{kCloseFile};
 
 // Revival.

@@ -121,7 +121,10 @@ using Reference = std::variant<ImageRef, TextRef>;
 // A reference found on screen. The reference it names must outlive it (the
 // catalogue's entries are constants).
 struct Found {
-  Point at;       // the match's top-left corner, in window coordinates
+  // The match's top-left corner in the game's own pixels: the frame brought
+  // back to the game's size (docs/zoom.md), as at 100 %. A click maps it to
+  // the window pixel that shows it.
+  Point at;
   int index = 0;  // which image of the list matched (0 for a text)
 
   // Whether it was found as these reference images.
@@ -158,7 +161,7 @@ class GameScreen {
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
-  // (before the offset), or nothing when nothing was found or the click
+  // (before the offset, in the game's pixels as Found::at), or nothing when nothing was found or the click
   // guard says the game would refuse the click. Paused since it was found,
   // the routine looks again first and clicks what it finds then, if
   // anything.

@@ -4,10 +4,10 @@
 
 namespace vxmr::engine {
 
-int quest_tracker_left(int width) { return static_cast<int>(std::trunc(double(width) / 4.0 * 3.0)); }
+int right_quarter_left(int width) { return static_cast<int>(std::trunc(double(width) / 4.0 * 3.0)); }
 
 scan::Region SearchArea::in_frame(int width, int height) const {
-  return {tracker_left_ ? quest_tracker_left(width) : given_.x1, given_.y1, to_right_edge_ ? width : given_.x2,
+  return {from_right_quarter_ ? right_quarter_left(width) : given_.x1, given_.y1, to_right_edge_ ? width : given_.x2,
           to_bottom_edge_ ? height : given_.y2};
 }
 

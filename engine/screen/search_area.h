@@ -1,5 +1,5 @@
 // Where in the game window a search looks, said in the window's own terms:
-// the whole window, its right quarter (the quest tracker), or a band that
+// the whole window, its right quarter, or a band that
 // reaches the window's right (and bottom) edge. It becomes pixels only
 // against the frame the search runs on: the frame is what the search sees,
 // so its size is the window's size that counts.
@@ -9,14 +9,16 @@
 
 namespace vxmr::engine {
 
-// Left edge of the quest tracker (the right quarter): width / 4 * 3 in double
-// precision, truncated toward zero (1001 gives 750).
-int quest_tracker_left(int width);
+// Left edge of the right quarter: width / 4 * 3 in double precision,
+// truncated toward zero (1001 gives 750).
+int right_quarter_left(int width);
 
 class SearchArea {
  public:
   static const SearchArea kWholeGame;
-  static const SearchArea kQuestTracker;
+  // The window's right quarter, its whole height: where the quest tracker
+  // (its markers, the ores it names) and the shop's buy button lie.
+  static const SearchArea kRightQuarter;
 
   // From (x1, y1) to the window's right edge, down to y2 (exclusive): the
   // band beside something found.
@@ -30,16 +32,16 @@ class SearchArea {
   scan::Region in_frame(int width, int height) const;
 
  private:
-  constexpr SearchArea(scan::Region given, bool tracker_left, bool to_right_edge, bool to_bottom_edge)
-      : given_(given), tracker_left_(tracker_left), to_right_edge_(to_right_edge), to_bottom_edge_(to_bottom_edge) {}
+  constexpr SearchArea(scan::Region given, bool from_right_quarter, bool to_right_edge, bool to_bottom_edge)
+      : given_(given), from_right_quarter_(from_right_quarter), to_right_edge_(to_right_edge), to_bottom_edge_(to_bottom_edge) {}
 
   scan::Region given_;  // the edges that the frame does not decide
-  bool tracker_left_;
+  bool from_right_quarter_;
   bool to_right_edge_;
   bool to_bottom_edge_;
 };
 
 inline constexpr SearchArea SearchArea::kWholeGame{{0, 0, 0, 0}, false, true, true};
-inline constexpr SearchArea SearchArea::kQuestTracker{{0, 0, 0, 0}, true, true, true};
+inline constexpr SearchArea SearchArea::kRightQuarter{{0, 0, 0, 0}, true, true, true};
 
 }  // namespace vxmr::engine

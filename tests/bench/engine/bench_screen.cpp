@@ -95,7 +95,7 @@ using Clock_ = std::chrono::steady_clock;
 // Seconds per direct search of the tracker on the frame, measured now.
 double direct_seconds(const scan::Image& frame, const scan::Dictionary& d) {
   constexpr int kSearches = 100;
-  const scan::Region tracker = SearchArea::kQuestTracker.in_frame(kGameW, kGameH);
+  const scan::Region tracker = SearchArea::kRightQuarter.in_frame(kGameW, kGameH);
   const auto start = Clock_::now();
   for (int i = 0; i < kSearches; ++i)
     benchmark::DoNotOptimize(scan::find_text(frame.view(), tracker, d, "推荐升级", kMarker, 0.9));
@@ -110,7 +110,7 @@ void through_the_view(benchmark::State& state, Setup& s, Before before_each) {
   const auto start = Clock_::now();
   for (auto _ : state) {
     before_each();
-    benchmark::DoNotOptimize(s.view.locate_text(SearchArea::kQuestTracker, "推荐升级", kMarker, 0.9));
+    benchmark::DoNotOptimize(s.view.locate_text(SearchArea::kRightQuarter, "推荐升级", kMarker, 0.9));
   }
   const double per = state.iterations() ? std::chrono::duration<double>(Clock_::now() - start).count() /
                                               double(state.iterations())

@@ -45,7 +45,7 @@ TEST(Regions, QuestTrackerIsTheRightQuarter) {
   struct Case {
     int width, left;
   } cases[] = {{1001, 750}, {1000, 750}, {1003, 752}, {4, 3}, {1, 0}, {0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(quest_tracker_left(c.width), c.left) << c.width;
+  for (const auto& c : cases) EXPECT_EQ(right_quarter_left(c.width), c.left) << c.width;
 }
 
 TEST(ImageSet, XpNamesGoBeforeTheExtensionOfEveryEntry) {
@@ -101,7 +101,7 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
   Regions regions(game_view());
   const GameScreen screen(true);
   screen.find(ImageRef{{"x"}});
-  screen.find(ImageRef{{"x"}, std::nullopt, SearchArea::kQuestTracker});
+  screen.find(ImageRef{{"x"}, std::nullopt, SearchArea::kRightQuarter});
   // A window that is gone gives no frame: every search region is empty.
   gone = true;
   post_click(kGame, 1, 1);  // a frame from before a click is not shared after it
