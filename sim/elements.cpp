@@ -26,6 +26,8 @@ constexpr ButtonElement kButtons[] = {
     {"bianqiang", "变强", Skin::Stronger},
     {"jineng", "技能", Skin::Heading},
     {"shengji", "升级", Skin::Upgrade},
+    {"chonglianjie", "重新连接", Skin::Reconnect},
+    {"jinruyouxi", "进入游戏", Skin::Enter},
 };
 
 }  // namespace

@@ -36,7 +36,21 @@
 //   revived
 //   skills_available* count (pending now, this batch included)
 //   skill_upgraded   skill, level, left
-//   skipped          happening ("daily", "main", "treasure", "potions", "death"), line,
+//   key              key (the virtual-key code pressed in the browser; 116 is F5)
+// Around the game (sim/session.h):
+//   disconnected*    lasts (how long the network stays down)
+//   reconnect_failed (重新连接 clicked while the network is down; the dialog stays)
+//   network_back
+//   reconnected      (重新连接 clicked with the network back; the dialog closed)
+//   page_error*      (the error page shows; unplanned, after a reload or a new browser while
+//                    the network is down, with cause "network" and no line)
+//   page_reloaded    (F5: the game loads again, at its entry screen)
+//   logged_out*      (the entry screen shows)
+//   entered          after ("logout", "reload" or "reopen": what showed the entry screen)
+//   browser_closed*  (the browser's window goes away; the world goes on)
+//   browser_reopened (the browser launched again with the game's address)
+//   skipped          happening ("daily", "main", "treasure", "potions", "death", "disconnect",
+//                    "page_error", "logout", "browser_closes"), line,
 //                    instance, under_way (the id of the unfinished quest or hunt that
 //                    made the world let this instance pass; absent for the others)
 // Written by the window (sim/window_win.cpp), not the world:

@@ -32,6 +32,8 @@ Layout make_layout(int width, int height, bool random_placement, std::uint64_t s
   l.receipt = {380 + jitter(-40, 40), 220 + jitter(0, 30), 240, 100};
   l.revive = {w / 2 - 130 + jitter(-80, 80), 200 + jitter(-30, 30), 260, 120};
   l.skills = {120 + jitter(-30, 30), 64 + jitter(0, 20), 340, 270};
+  l.reconnect = {w / 2 - 150 + jitter(-60, 60), h / 2 - 90 + jitter(-30, 30), 300, 130};
+  l.enter = {w / 2 - 60 + jitter(-40, 40), h * 2 / 3 + jitter(-30, 30)};
   return l;
 }
 

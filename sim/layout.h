@@ -35,6 +35,8 @@ struct Layout {
   Rect receipt;
   Rect revive;
   Rect skills;
+  Rect reconnect;      // the reconnect dialog
+  Point enter;         // the entry screen's enter button (jinruyouxi)
 };
 
 Layout make_layout(int width, int height, bool random_placement, std::uint64_t seed);

@@ -9,7 +9,7 @@ using scan::Argb;
 
 constexpr Argb kYellow = 0xfffffc00;   // quest-line and pop-up captions
 constexpr Argb kBronze = 0xff9b7d44;   // close cross, skills heading, upgrade
-constexpr int kSkinCount = int(Skin::PromptTitle) + 1;
+constexpr int kSkinCount = int(Skin::Enter) + 1;
 
 struct SkinStyle {
   Argb border, fill, shade, caption;
@@ -34,6 +34,8 @@ constexpr SkinStyle kPlainSkins[kSkinCount] = {
     {0xff4a3418, 0xff1e140a, 0xff1e140a, kBronze, 0, 6, 4, 1},              // Heading
     {0xff2a0a4a, 0xff4a1a7a, 0xff3a1068, 0xffffe6a0, 0, 8, 5, 1},           // Banner
     {0xff3a2a10, 0xff6a4a20, 0xff5e4018, 0xffffe8b0, 0, 8, 4, 1},           // PromptTitle
+    {0xff0a2a3a, 0xff2a8ad0, 0xff2078c0, 0xffffffff, 0, 10, 5, 1},          // Reconnect
+    {0xff5a3a00, 0xffe0a020, 0xffd09010, 0xff3a1a00, 0, 16, 8, 1},          // Enter
 };
 
 constexpr SkinStyle kXpSkins[kSkinCount] = {
@@ -52,6 +54,8 @@ constexpr SkinStyle kXpSkins[kSkinCount] = {
     {0xff707070, 0xff0c0c0c, 0xff0c0c0c, kBronze, 0, 5, 3, 1},              // Heading
     {0xff0a2a4a, 0xff1a4a7a, 0xff10406e, 0xffffe6a0, 0, 6, 4, 1},           // Banner
     {0xff303030, 0xff505050, 0xff484848, 0xffffe8b0, 0, 6, 3, 1},           // PromptTitle
+    {0xff002a00, 0xff30a060, 0xff289050, 0xffffffff, 0, 8, 4, 1},           // Reconnect
+    {0xff404000, 0xffd0d040, 0xffc0c030, 0xff202000, 0, 12, 6, 1},          // Enter
 };
 
 constexpr Palette kPlainPalette = {

@@ -48,6 +48,8 @@ enum class Skin {
   Heading,         // jineng
   Banner,          // guanghangongxunbaokaiqi
   PromptTitle,     // goumaiyaopin
+  Reconnect,       // chonglianjie
+  Enter,           // jinruyouxi
 };
 
 struct Palette {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace vxmr::sim {
 namespace {
@@ -241,6 +242,29 @@ void world_happening(const std::vector<std::string_view>& w, int line, Scenario&
   }
 }
 
+// What happens around the game: the connection, the page, the session, the
+// browser (sim/session.h). Each may recur.
+bool session_happening(const std::vector<std::string_view>& w, int line, Scenario& sc) {
+  const std::string_view cmd = w[0];
+  if (cmd == "disconnect") {
+    const auto kv = pairs(w, {"at", "lasts"}, {"at", "lasts"});
+    sc.disconnects.push_back({timing(kv, cmd, line), duration(kv.at("lasts"), "lasts")});
+    return true;
+  }
+  static constexpr std::pair<std::string_view, Break> kBreaks[] = {
+      {"page_error", Break::kPageError}, {"logout", Break::kLogout}, {"browser_closes", Break::kBrowserCloses}};
+  for (const auto& [name, kind] : kBreaks) {
+    if (cmd != name) continue;
+    const auto kv = pairs(w, {"at"}, {"at"});
+    BreakPlan b;
+    static_cast<Timing&>(b) = timing(kv, cmd, line);
+    b.kind = kind;
+    sc.breaks.push_back(b);
+    return true;
+  }
+  return false;
+}
+
 // What happens to the game's window itself. A hang may recur (the world
 // stands still while the window hangs, so one hang never overlaps the next);
 // a closed window is gone for good, so close may not.
@@ -271,7 +295,7 @@ void statement(const std::vector<std::string_view>& w, int line, Scenario& sc,
         if (w[i].starts_with(std::string(key) + "="))
           throw Failure{std::string(cmd) + ": a setting holds for the whole run and cannot recur"};
     setting(w, sc);
-  } else if (!window_happening(w, line, sc)) {
+  } else if (!window_happening(w, line, sc) && !session_happening(w, line, sc)) {
     world_happening(w, line, sc);
   }
 }

@@ -32,6 +32,13 @@
 //   skills at=T upgrades=N     N skill upgrades become available at T
 //   hang at=T lasts=D          the window stops answering messages for D
 //   close at=T                 the window is destroyed (the game closes); once only
+// What happens around the game (sim/session.h):
+//   disconnect at=T lasts=D    the connection drops: the reconnect dialog shows; while the
+//                              network is down (D) reconnecting fails
+//   page_error at=T            the page shows the browser's error page until it is reloaded
+//   logout at=T                the game goes back to its entry screen
+//   browser_closes at=T        the browser's window goes away; launching it again with the
+//                              address opens the game anew
 // Every happening but close may recur: `every=P [until=U]` after its keyword
 // makes it happen at at, at+P, at+2P, ... while before U (for the whole run
 // without U). A repeat never stacks on an unfinished instance: the world
@@ -92,6 +99,20 @@ struct HangPlan : Timing {
   Ms lasts = 0;
 };
 
+// The connection to the game's server drops at `at`; the network stays down
+// for `lasts`.
+struct DisconnectPlan : Timing {
+  Ms lasts = 0;
+};
+
+// What else happens to the player's session, each at its time: the page
+// fails and shows the browser's error page, the game goes back to its entry
+// screen, the browser closes.
+enum class Break { kPageError, kLogout, kBrowserCloses };
+struct BreakPlan : Timing {
+  Break kind = Break::kLogout;
+};
+
 struct Scenario {
   Look look = Look::Plain;
   int width = 1000;
@@ -113,6 +134,8 @@ struct Scenario {
   std::vector<SkillPlan> skills;
   std::vector<HangPlan> hangs;
   std::optional<Ms> close_at;  // the game's window is destroyed then (never recurs)
+  std::vector<DisconnectPlan> disconnects;
+  std::vector<BreakPlan> breaks;
 };
 
 // The ground the scenario asks for, or its look's default.

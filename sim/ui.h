@@ -15,10 +15,12 @@
 namespace vxmr::sim {
 
 // Stacking order, bottom to top.
-enum class Layer { Hud, Tracker, Banner, Panel, Window, Popup, Dialog, Tooltip };
+// System: what the browser or the game's connection puts over everything
+// (the reconnect dialog, the entry screen, the error page).
+enum class Layer { Hud, Tracker, Banner, Panel, Window, Popup, Dialog, System, Tooltip };
 
 // Which part of the world handles a click, and its own code for what was hit.
-enum class Owner { None, Quests, Treasure, Potions, Death, Skills };
+enum class Owner { None, Quests, Treasure, Potions, Death, Skills, Session };
 struct Action {
   Owner owner = Owner::None;
   int code = 0;

@@ -16,6 +16,14 @@
 // The world's clock follows real time divided by VXMR_CLOCK_SCALE, so that a
 // scaled-down assistant and the game keep the same pace.
 //
+// As a browser does, the program keeps one process: when its window closes
+// by a planned break (browser_closes) the process stays, the world going on
+// in it, and a second launch with the address hands the address to it and
+// ends; the game then opens in a new window at its entry screen. The process
+// is found by a message-only window named after its log file, so that games
+// of other runs are never taken for it. The `close` happening and a window
+// closed by hand end the process, as before.
+//
 // The scenario's zoom, times the window's DPI / 96, is the scale at which the
 // game area shows the world's frame (sim/zoom.h); the mouse messages it gets
 // are mapped back to the world's pixels. The process is DPI-aware, so that it
@@ -36,7 +44,6 @@
 #include <string>
 #include <thread>
 
-#include "base/bitmap_win.h"
 #include "base/clock_scale.h"
 #include "base/wide_win.h"
 #include "scan/png_file.h"
@@ -54,6 +61,7 @@ namespace {
 
 constexpr wchar_t kFrameClass[] = L"VexmoorSimFrame";
 constexpr wchar_t kGameClass[] = L"VexmoorSimGame";
+constexpr wchar_t kServerClass[] = L"VexmoorSimServer";  // message-only: the process that holds the world
 constexpr int kAddressBarHeight = 28;  // at 96 DPI; a browser's bar grows with the display's scaling
 // The page's header above the game, as game sites have, at 96 DPI. It keeps
 // the game under the point where the assistant looks for it (500, 500 on
@@ -123,7 +131,10 @@ struct Game {
   std::unique_ptr<EventSink> sink;
   std::unique_ptr<DayStrip> strip;  // between the world and the log, when --strip is given
   std::unique_ptr<StripWriter> strip_writer;
+  HINSTANCE instance = nullptr;
+  HWND server = nullptr;  // message-only; owns the tick, so the world goes on without a browser window
   HWND frame = nullptr, game = nullptr, address = nullptr;
+  bool browser_gone = false;  // the frame closes by the world's break: the process stays
   std::chrono::steady_clock::time_point last_tick;
   double carry_ms = 0;  // world time not yet given out (sub-millisecond rest)
   std::optional<POINT> pointer;  // the real pointer over the game, last seen
@@ -208,7 +219,13 @@ void paint_game(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
   const scan::Image& f = g_game.view->show(g_game.world->frame());
-  const BITMAPINFO bi = win::top_down_32bit(f.width(), f.height());
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = f.width();
+  bi.bmiHeader.biHeight = -f.height();  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, 0, 0, DWORD(f.width()), DWORD(f.height()), 0, 0, 0, UINT(f.height()), f.bytes(), &bi,
                     DIB_RGB_COLORS);
   EndPaint(w, &ps);
@@ -217,7 +234,7 @@ void paint_game(HWND w) {
 // Where the real pointer is, in game coordinates, if it is over the game.
 std::optional<POINT> pointer_over_game() {
   POINT p;
-  if (!GetCursorPos(&p) || WindowFromPoint(p) != g_game.game) return std::nullopt;
+  if (!g_game.game || !GetCursorPos(&p) || WindowFromPoint(p) != g_game.game) return std::nullopt;
   ScreenToClient(g_game.game, &p);
   const Point g = g_game.view->to_game(p.x, p.y);
   return POINT{g.x, g.y};
@@ -276,8 +293,21 @@ void tick() {
   }
   if (whole > 0) g_game.world->advance(whole);
   update_strip();
-  InvalidateRect(g_game.game, nullptr, FALSE);
-  play_window_troubles();
+  if (g_game.game) InvalidateRect(g_game.game, nullptr, FALSE);
+  if (g_game.frame && !g_game.world->browser_open()) {
+    // The browser closed: its window goes, the process and its world stay.
+    g_game.browser_gone = true;
+    DestroyWindow(g_game.frame);
+    return;
+  }
+  if (g_game.frame) play_window_troubles();
+}
+
+// A key pressed in the browser (posted to its window or the game's).
+void key_down(WPARAM key) {
+  g_game.world->key_down(int(key));
+  if (g_game.game) InvalidateRect(g_game.game, nullptr, FALSE);
+  update_strip();
 }
 
 LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -291,6 +321,9 @@ LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       g_game.world->mouse_down(x, y, std::uint32_t(wp));
       InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_KEYDOWN:
+      key_down(wp);
       return 0;
     case WM_LBUTTONUP:
       g_game.world->mouse_up(x, y, std::uint32_t(wp));
@@ -310,8 +343,8 @@ LRESULT CALLBACK game_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
-    case WM_TIMER:
-      if (wp == kTickTimer) tick();
+    case WM_KEYDOWN:
+      key_down(wp);
       return 0;
     case WM_GETMINMAXINFO:
       // A zoomed game may be larger than the screen (as a browser window may
@@ -323,11 +356,52 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DESTROY:
-      KillTimer(w, kTickTimer);
-      PostQuitMessage(0);
+      g_game.frame = g_game.game = g_game.address = nullptr;
+      if (!g_game.browser_gone) PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(w, m, wp, lp);
+}
+
+bool open_browser(const std::wstring& url);
+
+// The browser launched again: the address comes from the new launch.
+void on_launched_again(const COPYDATASTRUCT& data) {
+  const std::wstring url(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
+  if (g_game.sink) record(ev("url_opened").with("url", vxmr::narrow(url)));
+  if (g_game.frame) {
+    SetForegroundWindow(g_game.frame);
+    return;
+  }
+  g_game.world->reopen();
+  g_game.browser_gone = false;
+  open_browser(url);
+  update_strip();
+}
+
+LRESULT CALLBACK server_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_TIMER:
+      if (wp == kTickTimer) tick();
+      return 0;
+    case WM_COPYDATA:
+      on_launched_again(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      return TRUE;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// The process of this run that holds the world, if one is there already:
+// its message-only window bears the log file's name.
+bool hand_over_to_running_game(const Options& o) {
+  HWND running = FindWindowExW(HWND_MESSAGE, nullptr, kServerClass, o.log_file.c_str());
+  if (!running) return false;
+  COPYDATASTRUCT data{};
+  data.cbData = DWORD(o.url.size() * sizeof(wchar_t));
+  data.lpData = const_cast<wchar_t*>(o.url.c_str());
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &answer);
+  return true;
 }
 
 int fail(const std::wstring& why) {
@@ -367,51 +441,6 @@ int dpi_of(HWND window) {
   return dpi > 0 ? dpi : kUnscaledDpi;
 }
 
-}  // namespace
-
-// The folder of this program, where the build puts the plain look's font.
-static std::filesystem::path own_folder() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) return std::filesystem::path(buffer.substr(0, n)).parent_path();
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-// The run's log and its strip of the day, where the options ask for them;
-// an error text, or empty.
-std::wstring open_outputs(const Options& options) {
-  if (!options.log_file.empty()) {
-    g_game.log_stream.open(std::filesystem::path(options.log_file), std::ios::binary | std::ios::trunc);
-    if (!g_game.log_stream) return L"cannot write " + options.log_file;
-    g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
-  }
-  if (!options.strip_file.empty()) {
-    // Fail at once on a folder that is not there, not silently at the first moment.
-    const std::filesystem::path strip = options.strip_file;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(strip.parent_path().empty() ? "." : strip.parent_path(), ec))
-      return L"cannot write " + options.strip_file;
-    g_game.strip = std::make_unique<DayStrip>(g_game.sink.get());
-    g_game.strip_writer = std::make_unique<StripWriter>(strip);
-  }
-  return {};
-}
-
-void start_world(const Scenario& scenario, const Options& options) {
-  g_game.world = std::make_unique<World>(scenario, g_game.strip ? static_cast<EventSink*>(g_game.strip.get())
-                                                                 : g_game.sink.get());
-  update_strip();  // moments planned for the start
-  g_game.hangs = Agenda(scenario.hangs);
-  if (g_game.sink && !options.url.empty()) {
-    Event opened;
-    opened.name = "url_opened";
-    g_game.sink->record(opened.with("url", vxmr::narrow(options.url)));
-  }
-}
-
 void register_classes(HINSTANCE instance) {
   WNDCLASSW fc{};
   fc.lpfnWndProc = frame_proc;
@@ -426,19 +455,37 @@ void register_classes(HINSTANCE instance) {
   gc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   gc.lpszClassName = kGameClass;
   RegisterClassW(&gc);
+  WNDCLASSW sc{};
+  sc.lpfnWndProc = server_proc;
+  sc.hInstance = instance;
+  sc.lpszClassName = kServerClass;
+  RegisterClassW(&sc);
 }
 
-// The browser-like frame: an address bar, the page's header, and the game
-// at the scenario's zoom. False if the frame cannot be made.
-bool make_windows(HINSTANCE instance, const Zoom& zoom, const std::wstring& url) {
+void record_view(const Zoom& zoom, int dpi) {
+  if (!g_game.sink) return;
+  Event view;
+  view.name = "view";
+  g_game.sink->record(view.with("zoom", zoom.percent)
+                          .with("filter", std::string(zoom_filter_name(zoom.filter)))
+                          .with("dpi", dpi)
+                          .with("width", g_game.view->width())
+                          .with("height", g_game.view->height()));
+}
+
+// The browser's window with the game's page: the address bar, the page's
+// header and the game area, sized for the zoom at the window's DPI.
+bool open_browser(const std::wstring& url) {
   // The frame is made first, hidden, to learn the DPI it is shown at; the
   // zoomed size follows from it.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const std::wstring title = L"Vexmoor 练习场";
+  HINSTANCE instance = g_game.instance;
   g_game.frame = CreateWindowExW(0, kFrameClass, title.c_str(), style, 0, 0, 200, 200, nullptr, nullptr, instance,
                                  nullptr);
   if (!g_game.frame) return false;
   const int dpi = dpi_of(g_game.frame);
+  const Zoom zoom = g_game.world->scenario().zoom;
   g_game.view = std::make_unique<ZoomedView>(g_game.world->width(), g_game.world->height(), display_scale(zoom, dpi),
                                              zoom.filter);
   const int width = g_game.view->width(), height = g_game.view->height();
@@ -447,21 +494,28 @@ bool make_windows(HINSTANCE instance, const Zoom& zoom, const std::wstring& url)
   RECT r{0, 0, width, height + bar + header};
   AdjustWindowRect(&r, style, FALSE);
   SetWindowPos(g_game.frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (g_game.sink) {
-    Event view;
-    view.name = "view";
-    g_game.sink->record(view.with("zoom", zoom.percent)
-                            .with("filter", std::string(zoom_filter_name(zoom.filter)))
-                            .with("dpi", dpi)
-                            .with("width", width)
-                            .with("height", height));
-  }
+  record_view(zoom, dpi);
   g_game.address = CreateWindowExW(0, L"EDIT", url.empty() ? L"about:vexmoor" : url.c_str(),
                                    WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER, 0, 0, width, bar,
                                    g_game.frame, nullptr, instance, nullptr);
   g_game.game = CreateWindowExW(0, kGameClass, L"", WS_CHILD | WS_VISIBLE, 0, bar + header, width, height, g_game.frame,
                                 nullptr, instance, nullptr);
+  ShowWindow(g_game.frame, SW_SHOWNORMAL);
+  SetForegroundWindow(g_game.frame);
   return true;
+}
+
+}  // namespace
+
+// The folder of this program, where the build puts the plain look's font.
+static std::filesystem::path own_folder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return std::filesystem::path(buffer.substr(0, n)).parent_path();
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 int run(HINSTANCE instance) {
@@ -469,18 +523,47 @@ int run(HINSTANCE instance) {
   std::wstring error;
   auto options = parse_args(&error);
   if (!options) return fail(error);
+  // Launched again while this run's game still holds its world: hand the
+  // address over, as a browser's second launch does.
+  if (hand_over_to_running_game(*options)) return 0;
   auto scenario = load_scenario(*options, &error);
   if (!scenario) return fail(error);
   set_smooth_font_folder(own_folder());
   if (std::string why; scenario->look == Look::Plain && !smooth_font_ready(&why)) return fail(vxmr::widen(why));
-  if (error = open_outputs(*options); !error.empty()) return fail(error);
-  start_world(*scenario, *options);
+
+  if (!options->log_file.empty()) {
+    g_game.log_stream.open(std::filesystem::path(options->log_file), std::ios::binary | std::ios::trunc);
+    if (!g_game.log_stream) return fail(L"cannot write " + options->log_file);
+    g_game.sink = std::make_unique<JsonLinesSink>(g_game.log_stream);
+  }
+  if (!options->strip_file.empty()) {
+    // Fail at once on a folder that is not there, not silently at the first moment.
+    const std::filesystem::path strip = options->strip_file;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(strip.parent_path().empty() ? "." : strip.parent_path(), ec))
+      return fail(L"cannot write " + options->strip_file);
+    g_game.strip = std::make_unique<DayStrip>(g_game.sink.get());
+    g_game.strip_writer = std::make_unique<StripWriter>(strip);
+  }
+  g_game.world = std::make_unique<World>(*scenario, g_game.strip ? static_cast<EventSink*>(g_game.strip.get())
+                                                                  : g_game.sink.get());
+  update_strip();  // moments planned for the start
+  g_game.hangs = Agenda(scenario->hangs);
+  if (g_game.sink && !options->url.empty()) {
+    Event opened;
+    opened.name = "url_opened";
+    g_game.sink->record(opened.with("url", vxmr::narrow(options->url)));
+  }
+
   register_classes(instance);
-  if (!make_windows(instance, scenario->zoom, options->url)) return fail(L"cannot create the window");
-  ShowWindow(g_game.frame, SW_SHOWNORMAL);
-  SetForegroundWindow(g_game.frame);
+  g_game.instance = instance;
+  // The world's clock runs on this window's timer, with or without a browser window.
+  g_game.server = CreateWindowExW(0, kServerClass, options->log_file.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  instance, nullptr);
+  if (!g_game.server) return fail(L"cannot create the window");
+  if (!open_browser(options->url)) return fail(L"cannot create the window");
   g_game.last_tick = std::chrono::steady_clock::now();
-  SetTimer(g_game.frame, kTickTimer, kTickMs, nullptr);
+  SetTimer(g_game.server, kTickTimer, kTickMs, nullptr);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -8,6 +8,7 @@
 #include "sim/potions.h"
 #include "sim/quests.h"
 #include "sim/scene.h"
+#include "sim/session.h"
 #include "sim/skills.h"
 #include "sim/treasure.h"
 #include "sim/ui.h"
@@ -36,6 +37,7 @@ World::World(const Scenario& scenario, EventSink* sink)
       potions_(std::make_unique<Potions>(scenario.potions)),
       death_(std::make_unique<Death>(scenario.deaths)),
       skills_(std::make_unique<Skills>(scenario.skills)),
+      session_(std::make_unique<Session>(scenario_)),
       ground_(ground_of(scenario)),
       scene_(render_scene(layout_, scenario.look, scenario.seed, scenario.noise_percent,
                           ground_ == Ground::Moving ? kScrollSpan : 0, ground_ == Ground::Flat)) {
@@ -57,8 +59,11 @@ void World::emit(Event e) {
   if (sink_) sink_->record(e);
 }
 
+// While the page has failed, only the session's own times count: what the
+// world planned meanwhile waits until the page is back.
 std::optional<Ms> World::next_due() const {
-  std::optional<Ms> due;
+  std::optional<Ms> due = session_->next_due();
+  if (session_->holds_world()) return due;
   for (std::optional<Ms> t : {quests_->next_due(), treasure_->next_due(), potions_->next_due(), death_->next_due(),
                               skills_->next_due()})
     if (t) due = due ? std::min(*due, *t) : *t;
@@ -72,6 +77,8 @@ void World::settle() {
     const auto due = next_due();
     if (!due || *due > now_) break;
     const Ctx ctx(*this);
+    session_->tick(ctx);
+    if (session_->holds_world()) continue;
     death_->tick(ctx);
     potions_->tick(ctx);
     skills_->tick(ctx);
@@ -96,12 +103,17 @@ void World::advance(Ms ms) {
 Ui World::build_ui() const {
   const Ctx ctx(*this);
   Ui ui(scenario_.look);
+  if (session_->covers_game()) {
+    session_->collect(ui, ctx);
+    return ui;
+  }
   collect_hud(ui, layout_, scenario_.look, potions_->count(), death_->dead());
   quests_->collect(ui, ctx);
   treasure_->collect(ui, ctx);
   skills_->collect(ui, ctx);
   potions_->collect(ui, ctx);
   death_->collect(ui, ctx);
+  session_->collect(ui, ctx);  // the reconnect dialog over everything
   return ui;
 }
 
@@ -127,7 +139,8 @@ void World::mouse_up(int x, int y, std::uint32_t wparam) {
   if (hit != ui.hit_test(down)) return;  // pressed on one thing, released on another
 
   const Action action = hit ? hit->action : Action{};
-  const bool blocked = death_->dead() && action.owner != Owner::Death && action.owner != Owner::None;
+  const bool blocked = (death_->dead() && action.owner != Owner::Death && action.owner != Owner::None) ||
+                       session_->refuses(action.owner);
   emit(ev("click").with("x", x).with("y", y).with("target", hit ? hit->name : std::string()).with("blocked", blocked));
   if (blocked) return;
 
@@ -138,10 +151,25 @@ void World::mouse_up(int x, int y, std::uint32_t wparam) {
     case Owner::Potions: potions_->on_click(action.code, ctx); break;
     case Owner::Death: death_->on_click(action.code, ctx); break;
     case Owner::Skills: skills_->on_click(action.code, ctx); break;
+    case Owner::Session: session_->on_click(action.code, ctx); break;
     case Owner::None: break;
   }
   // The interface may have changed under the resting pointer.
-  treasure_->on_hover(pointer_, Ctx(*this));
+  treasure_->on_hover(pointer_on_game(), Ctx(*this));
+  settle();
+}
+
+void World::key_down(int virtual_key) {
+  emit(ev("key").with("key", std::int64_t(virtual_key)));
+  if (virtual_key != kReloadKey) return;
+  session_->reload(Ctx(*this));
+  settle();  // what waited for the page happens now
+}
+
+bool World::browser_open() const { return session_->browser_open(); }
+
+void World::reopen() {
+  session_->reopen(Ctx(*this));
   settle();
 }
 
@@ -165,8 +193,13 @@ void World::hover_at(std::optional<Point> p) {
     hover_target_ = target;
     emit(ev("hover").with("x", p ? p->x : -1).with("y", p ? p->y : -1).with("target", target.value_or("")));
   }
-  treasure_->on_hover(p, Ctx(*this));
+  treasure_->on_hover(pointer_on_game(), Ctx(*this));
   settle();
+}
+
+// Over the entry screen or the error page the pointer rests on nothing of the game.
+std::optional<Point> World::pointer_on_game() const {
+  return session_->covers_game() ? std::nullopt : pointer_;
 }
 
 void World::hover(int x, int y) { hover_at(Point{x, y}); }

@@ -6,6 +6,8 @@
 //   world.mouse_down(x, y, 1);        // WM_LBUTTONDOWN
 //   world.mouse_up(x, y, 0);          // WM_LBUTTONUP: a click acts here
 //   world.hover(x, y);                // where the real pointer is (GetCursorPos)
+//   world.key_down(kReloadKey);       // WM_KEYDOWN to the browser (F5 reloads the page, session.h)
+//   world.reopen();                   // the browser launched again after it closed
 //   world.advance(ms);                // the world clock moves on
 //   const scan::Image& f = world.frame();
 //
@@ -41,6 +43,7 @@ class Treasure;
 class Potions;
 class Death;
 class Skills;
+class Session;
 
 class World {
  public:
@@ -67,6 +70,13 @@ class World {
   void hover(int x, int y);
   void hover_leave();
 
+  // A key pressed in the browser (a virtual-key code): F5 reloads the page.
+  void key_down(int virtual_key);
+  // The browser: it may close (a planned break), and opens again when it is
+  // launched again with the game's address.
+  bool browser_open() const;
+  void reopen();
+
   // Moves the clock on by ms (>= 0), running everything that falls due on
   // the way in time order.
   void advance(Ms ms);
@@ -88,6 +98,7 @@ class World {
   void log_mouse(const char* message, int x, int y, std::uint32_t wparam);
   void settle();
   void hover_at(std::optional<Point> p);
+  std::optional<Point> pointer_on_game() const;
 
   Scenario scenario_;
   Layout layout_;
@@ -99,6 +110,7 @@ class World {
   std::unique_ptr<Potions> potions_;
   std::unique_ptr<Death> death_;
   std::unique_ptr<Skills> skills_;
+  std::unique_ptr<Session> session_;  // the connection, the page, the browser
 
   std::optional<Point> press_;
   std::optional<Point> pointer_;
