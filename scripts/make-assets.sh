@@ -37,7 +37,7 @@ done
 missing=0
 for f in renwu shiyong zhuangbei xianzailingqu querengenggai wancheng shiyong2 kaiqi jixu huodezuoji \
          shenjiangboss guanghangongxunbaokaiqi tuichubaozang lijicanyuda guanghangongxunbao lijicanyu guanbi \
-         goumaiyaopin querendakai goumai huichengfuhuo bianqiang jineng shengji; do
+         goumaiyaopin querendakai goumai huichengfuhuo bianqiang jineng shengji chonglianjie jinruyouxi; do
   for name in "$f" "${f}_xp"; do
     [[ -f "source/$name.bmp" ]] || { echo "make-assets: no frame shows $name" >&2; missing=1; }
   done

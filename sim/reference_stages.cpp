@@ -149,6 +149,12 @@ void add_upkeep_stages(Builder& b) {
   b.add("revive", {"huichengfuhuo"}, "death at=0\n");
 }
 
+// What shows when the session breaks: the reconnect dialog and the entry screen.
+void add_session_stages(Builder& b) {
+  b.add("reconnect", {"chonglianjie"}, "disconnect at=0 lasts=1m\n");
+  b.add("entry screen", {"jinruyouxi"}, "logout at=0\n");
+}
+
 }  // namespace
 
 std::vector<Stage> make_reference_stages(const std::string& settings, std::string* error) {
@@ -157,6 +163,7 @@ std::vector<Stage> make_reference_stages(const std::string& settings, std::strin
   add_quest_stages(b, defaults);
   add_treasure_stages(b, defaults);
   add_upkeep_stages(b);
+  add_session_stages(b);
   return b.take();
 }
 

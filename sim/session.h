@@ -16,7 +16,8 @@
 //   on meanwhile).
 // - browser_closes: the browser's window goes away while the world goes on.
 //   Launching the browser again with the address (reopen) opens the game at
-//   its entry screen.
+//   its entry screen; launched while its window is still open, the browser
+//   loads the page anew there (as a reload).
 //
 // A break that falls due while another is under way (a dialog, an error
 // page, the entry screen, a closed browser) is skipped and logged: the

@@ -370,7 +370,11 @@ void on_launched_again(const COPYDATASTRUCT& data) {
   const std::wstring url(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
   if (g_game.sink) record(ev("url_opened").with("url", vxmr::narrow(url)));
   if (g_game.frame) {
+    // The address opened again in the browser that shows the game.
+    g_game.world->reload_page();
+    if (g_game.game) InvalidateRect(g_game.game, nullptr, FALSE);
     SetForegroundWindow(g_game.frame);
+    update_strip();
     return;
   }
   g_game.world->reopen();

@@ -161,7 +161,10 @@ void World::mouse_up(int x, int y, std::uint32_t wparam) {
 
 void World::key_down(int virtual_key) {
   emit(ev("key").with("key", std::int64_t(virtual_key)));
-  if (virtual_key != kReloadKey) return;
+  if (virtual_key == kReloadKey) reload_page();
+}
+
+void World::reload_page() {
   session_->reload(Ctx(*this));
   settle();  // what waited for the page happens now
 }

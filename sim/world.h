@@ -72,6 +72,9 @@ class World {
 
   // A key pressed in the browser (a virtual-key code): F5 reloads the page.
   void key_down(int virtual_key);
+  // The page loads anew: F5, or the game's address opened again in the
+  // browser that shows it.
+  void reload_page();
   // The browser: it may close (a planned break), and opens again when it is
   // launched again with the game's address.
   bool browser_open() const;

@@ -58,6 +58,8 @@ const Search kSearches[] = {
     {"jineng", "9b7d44-000000", Search::Full, false},
     {"guanbi", "", Search::BesideHeading, false},
     {"shengji", "9b7d44-000000", Search::Full, false},
+    {"chonglianjie", "", Search::Full, false},
+    {"jinruyouxi", "", Search::Full, false},
 };
 
 std::vector<std::string> split(std::string_view s) {
