@@ -99,6 +99,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kStartupDoneMessage:
       on_startup_done(wp != 0);
       return 0;
+    case kTasksEndedMessage:
+      if (tasks_running()) stop_tasks_from_ui();
+      return 0;
     case WM_HOTKEY:
       if (wp == kStopKeyId) on_stop_key();
       return 0;

@@ -5,6 +5,7 @@
 #include "app/engine_setup.h"
 #include "app/schedule_win.h"
 #include "app/shell_win.h"
+#include "app/settings.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
 #include "engine/tasks/task_engine.h"
@@ -32,8 +33,13 @@ void start_tasks_from_ui() {
   }
   // An edit of the stop key in vxmr.ini takes effect at the next start.
   register_stop_key(main_window());
+  engine::EngineConfig config = engine_config();
+  // A recovery of the game opens the start page again, as the start-up did
+  // (which stamped the first run).
+  config.reopen_browser = [stamp = program_settings().read(kInstallTime)] { return open_start_page(stamp); };
+  config.tasks_ended = [window = main_window()] { PostMessageW(window, kTasksEndedMessage, 0, 0); };
   // Where no game was found, the browser known before stays the one to dock.
-  if (const auto browser = engine::start_tasks(engine_config())) browser_window = *browser;
+  if (const auto browser = engine::start_tasks(std::move(config))) browser_window = *browser;
   task_running = true;
   set_start_caption(kStopCaption);
   on_run_started();

@@ -40,6 +40,16 @@ struct EngineConfig {
   Placement browser_place;                  // where the game's browser is docked
   TaskTicks ticked;                         // nothing is ticked without it
   ClickGuard click_guard = nullptr;         // set by the start (task_engine.h); none: every click is made
+  // Launches the browser program with the start page, as the start-up does
+  // (a browser that still runs takes the page in its window); false when it
+  // could not be launched. Called on the task loop's thread by a recovery
+  // (tasks/recovery.h), which then binds the new game window. None: a
+  // recovery cannot open a browser.
+  std::function<bool()> reopen_browser;
+  // Told, on the task loop's thread, that the tasks ended by themselves (a
+  // recovery that failed): the program shows them stopped. It must only hand
+  // the news on.
+  std::function<void()> tasks_ended;
 };
 
 // The configuration of the last start, for every engine thread. A worker

@@ -19,7 +19,9 @@ Counter& counter() {
 constexpr std::array<std::string_view, kOutcomeKinds> kOutcomeText = {
     "quest step answered", "quest finished",  "treasure hunt joined",     "ore gathered",
     "treasure area left complete", "treasure area left before completing", "potions bought",
-    "character revived",   "skill upgraded",  "skill panel closed"};
+    "character revived",   "skill upgraded",  "skill panel closed",
+    "recovered: reconnected", "recovered: entered the game again", "recovered: page reloaded",
+    "recovered: browser reopened"};
 
 std::string percent_of(std::uint64_t part, std::uint64_t whole) {
   if (whole == 0) return "0 %";
@@ -66,6 +68,11 @@ void reset_day_counts() {
   counter().counts = {};
 }
 
+std::uint64_t DayCounts::recoveries() const {
+  return of(Outcome::kReconnected) + of(Outcome::kEnteredAgain) + of(Outcome::kPageReloaded) +
+         of(Outcome::kBrowserReopened);
+}
+
 std::string day_line(const DayCounts& c) {
   using O = Outcome;
   auto n = [&](O kind) { return std::to_string(c.of(kind)); };
@@ -74,6 +81,8 @@ std::string day_line(const DayCounts& c) {
           n(O::kHuntLeftEarly) + " left early, ore " + n(O::kOreGathered);
   line += ", potions " + n(O::kPotionsBought) + ", revivals " + n(O::kRevived);
   line += ", skills " + n(O::kSkillUpgraded) + " (panels closed " + n(O::kSkillPanelClosed) + ")";
+  line += "; recovered " + std::to_string(c.recoveries()) + " (reconnected " + n(O::kReconnected) + ", entered " +
+          n(O::kEnteredAgain) + ", reloaded " + n(O::kPageReloaded) + ", reopened " + n(O::kBrowserReopened) + ")";
   line += "; give-ups " + std::to_string(c.give_ups);
   line += "; captures " + std::to_string(c.captures) + ": " + percent_of(c.from_screen, c.captures) +
           " from the screen, " + percent_of(c.without_frame, c.captures) + " without a frame";
@@ -88,7 +97,7 @@ std::string day_in_short(const DayCounts& c) {
   } items[] = {{"任务", c.of(O::kQuestFinished)}, {"寻宝", c.of(O::kHuntJoined)},
                {"矿", c.of(O::kOreGathered)},     {"药", c.of(O::kPotionsBought)},
                {"复活", c.of(O::kRevived)},        {"技能", c.of(O::kSkillUpgraded)},
-               {"放弃", c.give_ups}};
+               {"恢复", c.recoveries()},          {"放弃", c.give_ups}};
   std::string text;
   for (const auto& item : items) {
     if (item.count == 0) continue;

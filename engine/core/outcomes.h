@@ -22,9 +22,15 @@ enum class Outcome {
   kPotionsBought,    // the purchase confirmed and the shop's windows closed
   kRevived,          // the revive dialog answered
   kSkillUpgraded,    // one upgrade clicked
-  kSkillPanelClosed  // the skill panel closed after the upgrades
+  kSkillPanelClosed,  // the skill panel closed after the upgrades
+  // The game's session broke and was brought back (tasks/recovery.h), by
+  // the highest step the recovery used.
+  kReconnected,      // 重新连接 answered
+  kEnteredAgain,     // 进入游戏 pressed on the entry screen
+  kPageReloaded,     // the page reloaded
+  kBrowserReopened   // the browser opened again and the game bound anew
 };
-inline constexpr int kOutcomeKinds = int(Outcome::kSkillPanelClosed) + 1;
+inline constexpr int kOutcomeKinds = int(Outcome::kBrowserReopened) + 1;
 
 // How a capture for the searches went: from the window's own pixels, from
 // the screen (the window could not draw itself, so whatever covers it is
@@ -37,6 +43,7 @@ struct DayCounts {
   std::uint64_t captures = 0, from_screen = 0, without_frame = 0;
 
   std::uint64_t of(Outcome kind) const { return outcomes[std::size_t(kind)]; }
+  std::uint64_t recoveries() const;
 };
 
 // Logs the outcome's line (with `detail`, such as a button's or an ore's
@@ -51,11 +58,11 @@ void reset_day_counts();
 
 // The whole day in one run-log line:
 // "day: quests 3 (steps 12), treasure 1 joined, 1 completed, 0 left early, ore 6, potions 2,
-//  revivals 1, skills 4 (panels closed 2); give-ups 0; captures 900: 0 % from the screen,
-//  0 % without a frame"
+//  revivals 1, skills 4 (panels closed 2); recovered 2 (reconnected 1, entered 0, reloaded 1,
+//  reopened 0); give-ups 0; captures 900: 0 % from the screen, 0 % without a frame"
 std::string day_line(const DayCounts& counts);
 // The same in short for the tray tip: the activities that happened, as a
-// player names them ("任务3 寻宝1 矿6 药2 复活1 技能4 放弃1"); "" before any.
+// player names them ("任务3 寻宝1 矿6 药2 复活1 技能4 恢复2 放弃1"); "" before any.
 std::string day_in_short(const DayCounts& counts);
 
 }  // namespace vxmr::engine

@@ -9,7 +9,8 @@ namespace vxmr::engine {
 
 std::string_view give_up_name(GiveUp kind) {
   static constexpr std::array<std::string_view, kGiveUpKinds> kNames = {
-      "step-never-shown", "no-way-in", "left-incomplete", "close-unconfirmed", "hint-still-showing", "no-cues"};
+      "step-never-shown", "no-way-in", "left-incomplete", "close-unconfirmed", "hint-still-showing", "no-cues",
+      "recovery-failed"};
   return kNames[std::size_t(kind)];
 }
 
@@ -24,7 +25,10 @@ GiveUpPacer::Decision GiveUpPacer::on_give_up(GiveUp kind, std::int64_t now_ms) 
     k.pictured = true;
     k.last_picture = now_ms;
   }
-  if (now_ms - k.run_start >= kBalloonAfterMs && (!k.ballooned || now_ms - k.last_balloon >= kBalloonAfterMs)) {
+  // A failed recovery ends the tasks: the player hears of it at once.
+  const bool ends_tasks = kind == GiveUp::kRecoveryFailed;
+  if (ends_tasks ||
+      (now_ms - k.run_start >= kBalloonAfterMs && (!k.ballooned || now_ms - k.last_balloon >= kBalloonAfterMs))) {
     d.balloon = true;
     k.ballooned = true;
     k.last_balloon = now_ms;

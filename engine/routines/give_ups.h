@@ -5,7 +5,8 @@
 // Pictures are bounded: at most one per kind of give-up per ten minutes, at
 // most 50 files or 20 MiB in the folder (the oldest go first). A give-up that
 // keeps coming back for an hour earns a tray balloon, at most once an hour
-// per kind, for a player who looks at the screen rather than the log.
+// per kind, for a player who looks at the screen rather than the log; a
+// failed recovery, which ends the tasks, earns one at once.
 #pragma once
 
 #include <array>
@@ -25,9 +26,10 @@ enum class GiveUp {
   kLeftIncomplete,    // the treasure visit left before the completion text showed
   kCloseUnconfirmed,  // a window's close the screen did not confirm
   kHintStillShowing,  // the skill pass ran out with the upgrade hint still showing
-  kNoCues             // the task loop saw none of its cues for a long time while tasks are ticked
+  kNoCues,            // the task loop saw none of its cues for a long time while tasks are ticked
+  kRecoveryFailed     // the game's session broke and no step of the recovery brought it back: the tasks end
 };
-inline constexpr int kGiveUpKinds = int(GiveUp::kNoCues) + 1;
+inline constexpr int kGiveUpKinds = int(GiveUp::kRecoveryFailed) + 1;
 
 // The kind as a file name and the log say it ("no-way-in").
 std::string_view give_up_name(GiveUp kind);

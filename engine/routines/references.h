@@ -77,4 +77,10 @@ inline constexpr ImageRef kSkillsHeading{{"jineng"}, kPanelColour};
 inline constexpr ImageRef kUpgrade{{"shengji"}, kPanelColour};
 inline constexpr TextRef kUpgradeHint{"推荐升级", "推升xp", {0x00ff00, 0x031a00}};
 
+// The game's session (tasks/session_check.h): the reconnect dialog's button
+// and the entry screen's button. A game being played shows kBecomeStronger
+// in its bottom bar on every screen.
+inline constexpr ImageRef kReconnectButton{{"chonglianjie"}};
+inline constexpr ImageRef kEnterGame{{"jinruyouxi"}};
+
 }  // namespace vxmr::engine::refs

@@ -37,6 +37,17 @@ void post_click(WindowHandle window, int x, int y) {
   g_input_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void press_reload(WindowHandle window) {
+  checkpoint();
+  Platform& p = platform();
+  // Repeat count 1, F5's scan code; the release also marks the key as up.
+  constexpr std::intptr_t kDownBits = 0x003F0001;
+  constexpr std::intptr_t kUpBits = std::intptr_t(0xC03F0001u);
+  p.post_message(window, kWmKeyDown, kVkF5, kDownBits);
+  p.post_message(window, kWmKeyUp, kVkF5, kUpBits);
+  g_input_count.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void move_cursor_to(WindowHandle window, int x, int y) {
   checkpoint();
   Platform& p = platform();

@@ -28,6 +28,15 @@ void click_at(WindowHandle window, int x, int y);
 // that has just passed it and checked what it clicks.
 void post_click(WindowHandle window, int x, int y);
 
+inline constexpr unsigned kWmKeyDown = 0x0100;
+inline constexpr unsigned kWmKeyUp = 0x0101;
+inline constexpr std::uintptr_t kVkF5 = 0x74;
+
+// F5 pressed and released in the window, as a browser takes a reload: posted
+// like the clicks, so neither the focus nor the pointer is taken from the
+// player.
+void press_reload(WindowHandle window);
+
 // Places the real cursor at (x, y): a client point of window, or a screen
 // point when window is 0.
 void move_cursor_to(WindowHandle window, int x, int y);

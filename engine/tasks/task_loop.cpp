@@ -8,6 +8,8 @@
 #include "engine/routines/give_ups.h"
 #include "engine/core/outcomes.h"
 #include "engine/screen/game_screen.h"
+#include "engine/tasks/recovery.h"
+#include "engine/tasks/session_check.h"
 
 namespace vxmr::engine {
 
@@ -24,6 +26,11 @@ void task_loop(TaskThreads& threads) {
   std::optional<Routine> told;  // the last choice the run log was told of
   int without_cues = 0;           // cycles in a row in which no cue showed while a task is ticked
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
+    // A broken session first: no turn is given on a screen that is not the game.
+    if (const auto broken = confirmed_break(screen); broken && !recover(threads, *broken)) {
+      run_log(day_line(day_counts()));
+      return;
+    }
     RoutineSet cues, ticked;
     for (const RosterRow* row : rows) cues.set(row->id, screen.find(row->cue).has_value());
     for (const RosterRow* row : rows) ticked.set(row->id, task_ticked(row->tick));

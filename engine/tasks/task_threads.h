@@ -56,6 +56,16 @@ class TaskThreads {
   // it is the active routine: its end must first release the paused ones.
   void forget_finished(Routine r);
 
+  // A recovery of the game's session (recovery.h) holds every routine at its
+  // next checkpoint, and lets go of them again afterwards: the routines it
+  // held go on, one paused for another stays paused. These two are the
+  // recovery's only way into the pause.
+  void hold_routines_for_recovery();
+  void release_routines_after_recovery();
+  // Ends every routine at its next checkpoint, not the task loop: a recovery
+  // that failed. The next stop clears their handles.
+  void end_routines();
+
   // Ends the routine threads (in the roster's order) and the task loop, and
   // clears their handles. Waits for them at most `bound` in all; true when
   // every one has ended by then.
@@ -78,6 +88,7 @@ class TaskThreads {
   std::shared_ptr<Worker> loop_;
   std::array<std::shared_ptr<Worker>, kRoutineCount> routines_;  // in the roster's order
   std::optional<Routine> active_;  // activated last since the start
+  RoutineSet held_for_recovery_;   // paused by a recovery, to go on after it
 };
 
 }  // namespace vxmr::engine

@@ -189,13 +189,14 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   // engine::Platform
   WindowHandle window_under_cursor() override {
     std::lock_guard l(mu_);
-    return inside(cursor_x_, cursor_y_) ? kGame : kDesktop;
+    return inside(cursor_x_, cursor_y_) && world_.browser_open() ? kGame : kDesktop;
   }
   WindowHandle root_owner(WindowHandle w) override { return w == kGame ? kBrowser : w; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
   bool capture(WindowHandle w, capture::CaptureMode, scan::Image& frame) override {
     if (w != kGame) return false;
     std::lock_guard l(mu_);
+    if (!world_.browser_open()) return false;
     ++captures_;
     if (world_.now() < painted_at_) {
       frame = scan::Image(view_.width(), view_.height());
@@ -218,10 +219,22 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     return true;
   }
   WindowHandle desktop_window() override { return kDesktop; }
+  // The browser program launched again with the game's address: a new
+  // window after the browser closed, else the page loaded anew in it.
+  void launch_browser() {
+    std::lock_guard l(mu_);
+    if (world_.browser_open()) world_.reload_page();
+    else world_.reopen();
+  }
+
   void post_message(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
     std::lock_guard l(mu_);
     messages_.push_back({world_.now(), w, m, wp, lp});
-    if (w != kGame) return;
+    if (w != kGame || !world_.browser_open()) return;
+    if (m == engine::kWmKeyDown) {
+      world_.key_down(int(wp));
+      return;
+    }
     if (m == engine::kWmLButtonDown && lose_in_ > 0 && --lose_in_ == 0) losing_ = true;
     if (!deliver_ || losing_) {
       if (m == engine::kWmLButtonUp) {
@@ -256,6 +269,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   bool client_origin(WindowHandle w, int& x, int& y) override {
     if (w != kGame) return false;
     std::lock_guard l(mu_);
+    if (!world_.browser_open()) return false;  // the browser closed with its window
     x = origin_.x;
     y = origin_.y;
     return true;

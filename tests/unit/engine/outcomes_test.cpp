@@ -47,8 +47,16 @@ TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
   EXPECT_EQ(day.of(Outcome::kOreGathered), 2u);
   EXPECT_EQ(day_line(day),
             "day: quests 1 (steps 1), treasure 0 joined, 0 completed, 0 left early, ore 2, potions 0, revivals 1, "
-            "skills 0 (panels closed 0); give-ups 1; captures 4: 25 % from the screen, 0 % without a frame");
+            "skills 0 (panels closed 0); recovered 0 (reconnected 0, entered 0, reloaded 0, reopened 0); give-ups 1; "
+            "captures 4: 25 % from the screen, 0 % without a frame");
   EXPECT_EQ(day_in_short(day), "任务1 矿2 复活1 放弃1");
+
+  report_outcome(Outcome::kPageReloaded);
+  report_outcome(Outcome::kReconnected);
+  EXPECT_EQ(log.lines.back(), "outcome: recovered: reconnected");
+  EXPECT_NE(day_line(day_counts()).find("; recovered 2 (reconnected 1, entered 0, reloaded 1, reopened 0); "),
+            std::string::npos);
+  EXPECT_EQ(day_in_short(day_counts()), "任务1 矿2 复活1 恢复2 放弃1");
 
   reset_day_counts();
   EXPECT_EQ(day_in_short(day_counts()), "");

@@ -110,10 +110,14 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     const char* cue;
     const char* daily;
     const char* main;
+    const char* reconnect;  // the session's look first: the reconnect dialog, then the game's bottom bar
+    const char* landmark;
   } sets[] = {
-      {5, "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp", "日", "主"},
-      {2, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp"},
-      {-1, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp"},
+      {5, "guanghangongxunbaokaiqi.bmp|tuichubaozang.bmp", "日", "主", "chonglianjie.bmp", "bianqiang.bmp"},
+      {2, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp", "chonglianjie_xp.bmp",
+       "bianqiang_xp.bmp"},
+      {-1, "guanghangongxunbaokaiqi_xp.bmp|tuichubaozang_xp.bmp", "日xp", "主xp", "chonglianjie_xp.bmp",
+       "bianqiang_xp.bmp"},
   };
   for (const ImageSet& set : sets) {
     SCOPED_TRACE("code " + std::to_string(set.os_code));
@@ -146,9 +150,11 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     idle.wait_until_all_started();
     for (const auto& s : idle.started) EXPECT_EQ(s.load(), 1) << "each routine thread created once";
 
-    // Every cycle: the three cues in the image set of the code, then 30 s.
-    const std::vector<std::string> cycle = {"find " + std::string(set.cue), "find " + std::string(set.daily),
-                                            "find " + std::string(set.main), "pause 30000"};
+    // Every cycle: whether the session is whole, the three cues in the
+    // image set of the code, then 30 s.
+    const std::vector<std::string> cycle = {"find " + std::string(set.reconnect), "find " + std::string(set.landmark),
+                                            "find " + std::string(set.cue),       "find " + std::string(set.daily),
+                                            "find " + std::string(set.main),      "pause 30000"};
     std::vector<std::string> expected;
     for (int i = 0; i < 5; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
     expected.pop_back();  // the fifth cycle ends at the budget
@@ -156,16 +162,19 @@ TEST(TaskLoopInWorld, FollowsCuesAndSettingsSwitchedOnWhileRunning) {
     EXPECT_EQ(labels(trace), expected);
     for (const Step& s : only(trace, Kind::kSearch)) {
       SCOPED_TRACE(s.search.names);
-      const bool cue = s.search.names == set.cue;
-      EXPECT_EQ(region_of(s.search), cue ? "(0,0,1000,650)" : "(750,0,1000,650)");
-      EXPECT_EQ(s.search.colour, cue ? "" : "ff8888-000000");
+      const bool marker = s.search.names == set.daily || s.search.names == set.main;
+      EXPECT_EQ(region_of(s.search), marker ? "(750,0,1000,650)" : "(0,0,1000,650)");
+      EXPECT_EQ(s.search.colour, marker ? "ff8888-000000" : "");
       EXPECT_EQ(s.search.similarity, 0.9);
     }
-    // Which cues were seen: markers always, the banner from 60 s on.
+    // Which cues were seen: no dialog, the bottom bar and the markers
+    // always, the banner from 60 s on.
     for (std::size_t c = 0; c < 5; ++c) {
-      EXPECT_EQ(found_at(trace[4 * c].search).has_value(), c >= 2) << "cycle " << c + 1;
-      EXPECT_TRUE(found_at(trace[4 * c + 1].search)) << "cycle " << c + 1;
-      EXPECT_TRUE(found_at(trace[4 * c + 2].search)) << "cycle " << c + 1;
+      EXPECT_FALSE(found_at(trace[6 * c].search)) << "cycle " << c + 1;
+      EXPECT_TRUE(found_at(trace[6 * c + 1].search)) << "cycle " << c + 1;
+      EXPECT_EQ(found_at(trace[6 * c + 2].search).has_value(), c >= 2) << "cycle " << c + 1;
+      EXPECT_TRUE(found_at(trace[6 * c + 3].search)) << "cycle " << c + 1;
+      EXPECT_TRUE(found_at(trace[6 * c + 4].search)) << "cycle " << c + 1;
     }
     EXPECT_TRUE(threads.stop_all());
   }

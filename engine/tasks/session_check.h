@@ -1,0 +1,26 @@
+// Whether the game's session is whole, from the screen alone: the task loop
+// looks at every cycle, before it gives a turn.
+#pragma once
+
+#include <optional>
+
+#include "engine/screen/game_screen.h"
+#include "engine/tasks/recovery_ladder.h"
+
+namespace vxmr::engine {
+
+// What breaks the session now, or nothing while the game can be played: the
+// bound window gone, the reconnect dialog, the entry screen, or a frame with
+// no game in it (neither of those nor the bottom bar's 变强, which every
+// screen of the game shows). Nothing while no window is bound (a start that
+// found no game has nothing to recover) or the bound one cannot be copied (a
+// hung game, which comes back by itself).
+std::optional<SessionBreak> look_for_break(const GameScreen& screen);
+
+// The same, taken only when a second look kConfirmBreakMs later sees the
+// same break: a frame caught mid-redraw, or a panel over the bottom bar for
+// a moment, is no break.
+inline constexpr int kConfirmBreakMs = 2000;
+std::optional<SessionBreak> confirmed_break(const GameScreen& screen);
+
+}  // namespace vxmr::engine

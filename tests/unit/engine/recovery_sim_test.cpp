@@ -1,0 +1,164 @@
+// The recovery of a broken session: the ladder's decisions as a table, and
+// each kind of break met in the practice game's world, recovered by the
+// step that answers it (or given up when nothing does), told as the outcome
+// that the game's own log bears out.
+#include <gtest/gtest.h>
+
+#include "engine/core/outcomes.h"
+#include "engine/routines/give_ups.h"
+#include "engine/tasks/recovery.h"
+#include "engine/tasks/session_check.h"
+#include "engine/tasks/task_loop.h"
+#include "sim_trace.h"
+
+namespace vxmr::testing {
+namespace {
+
+using engine::LadderTries;
+using engine::RecoveryStep;
+using engine::SessionBreak;
+
+LadderTries made(int reconnect, int enter, int reload, int reopen) { return LadderTries{{reconnect, enter, reload, reopen}}; }
+
+TEST(RecoveryLadder, EachBreakTakesItsOwnAnswerThenClimbs) {
+  constexpr auto D = SessionBreak::kReconnectDialog, E = SessionBreak::kEntryScreen, N = SessionBreak::kNoGame,
+                 G = SessionBreak::kWindowGone;
+  struct Case {
+    const char* what;
+    SessionBreak seen;
+    LadderTries tries;
+    RecoveryStep next;
+  } cases[] = {
+      {"the dialog: 重新连接 first", D, made(0, 0, 0, 0), RecoveryStep::kReconnect},
+      {"the dialog after three tries: once more", D, made(3, 0, 0, 0), RecoveryStep::kReconnect},
+      {"the dialog, its tries spent: reload", D, made(4, 0, 0, 0), RecoveryStep::kReloadPage},
+      {"the entry screen: 进入游戏", E, made(0, 0, 0, 0), RecoveryStep::kEnterGame},
+      {"the entry screen after a reload: 进入游戏 still has its tries", E, made(4, 0, 1, 0), RecoveryStep::kEnterGame},
+      {"the entry screen, its tries spent: reload", E, made(0, 3, 0, 0), RecoveryStep::kReloadPage},
+      {"no game: reload", N, made(0, 0, 0, 0), RecoveryStep::kReloadPage},
+      {"no game, reloads spent: a new browser", N, made(0, 0, 2, 0), RecoveryStep::kReopenBrowser},
+      {"the window gone: a new browser at once", G, made(0, 0, 0, 0), RecoveryStep::kReopenBrowser},
+      {"the window gone, reloads left: none is made", G, made(0, 0, 0, 1), RecoveryStep::kReopenBrowser},
+      {"no game, everything spent", N, made(4, 3, 2, 2), RecoveryStep::kGiveUp},
+      {"the dialog, everything above it spent", D, made(4, 0, 2, 2), RecoveryStep::kGiveUp},
+      {"the window gone, new browsers spent", G, made(0, 0, 0, 2), RecoveryStep::kGiveUp},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::next_step(c.seen, c.tries), c.next) << c.what;
+
+  struct Told {
+    LadderTries tries;
+    engine::Outcome outcome;
+  } told[] = {
+      {made(2, 0, 0, 0), engine::Outcome::kReconnected},
+      {made(0, 1, 0, 0), engine::Outcome::kEnteredAgain},
+      {made(4, 1, 1, 0), engine::Outcome::kPageReloaded},
+      {made(0, 1, 2, 1), engine::Outcome::kBrowserReopened},
+  };
+  for (const Told& t : told) EXPECT_EQ(engine::recovered_outcome(t.tries), t.outcome);
+}
+
+// The routines' threads, none running: the recovery holds and lets go of nothing.
+engine::TaskThreads& no_routines() {
+  static engine::TaskThreads threads{engine::TaskThreads::Bodies{}};
+  return threads;
+}
+
+TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
+  using O = engine::Outcome;
+  struct Case {
+    const char* line;
+    SessionBreak seen;
+    std::optional<O> told;  // nothing: the recovery gives up
+    const char* game_event;  // what the game's log says ended it
+  } cases[] = {
+      {"disconnect at=0 lasts=5s", SessionBreak::kReconnectDialog, O::kReconnected, "reconnected"},
+      // Longer than 重新连接's tries: a reload while the network is down
+      // gives the error page, the next one the game.
+      {"disconnect at=0 lasts=50s", SessionBreak::kReconnectDialog, O::kPageReloaded, "page_reloaded"},
+      {"page_error at=0", SessionBreak::kNoGame, O::kPageReloaded, "page_reloaded"},
+      {"logout at=0", SessionBreak::kEntryScreen, O::kEnteredAgain, "entered"},
+      {"browser_closes at=0", SessionBreak::kWindowGone, O::kBrowserReopened, "browser_reopened"},
+      {"disconnect at=0 lasts=24h", SessionBreak::kReconnectDialog, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SimGame game(std::string("daily at=0 steps=shiyong\n") + c.line + "\n", 5, VXMR_SOURCE_DIR);
+    auto config = *engine::current_config();
+    config.reopen_browser = [&game] {
+      game.sim().launch_browser();
+      return true;
+    };
+    bool ended = false;
+    config.tasks_ended = [&ended] { ended = true; };
+    engine::set_current_config(std::move(config));
+    engine::reset_day_counts();
+    engine::reset_give_up_pacing();
+    game.sim().advance(1000);
+
+    const engine::GameScreen screen;
+    const auto seen = engine::confirmed_break(screen);
+    ASSERT_EQ(seen, c.seen);
+    const bool back = engine::recover(no_routines(), *seen);
+    const auto counts = engine::day_counts();
+    EXPECT_EQ(back, c.told.has_value());
+    EXPECT_EQ(ended, !c.told.has_value());
+    if (c.told) {
+      EXPECT_EQ(counts.of(*c.told), 1u);
+      EXPECT_EQ(counts.recoveries(), 1u);
+      EXPECT_EQ(count(game.sim(), c.game_event), 1);
+      EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
+      // The game is back as it was: the quest offered before the break is there.
+      EXPECT_TRUE(screen.find(engine::refs::kQuestButton).has_value());
+    } else {
+      EXPECT_EQ(counts.recoveries(), 0u);
+      EXPECT_EQ(counts.give_ups, 1u);
+    }
+    // Every step paced: no two moves within the shortest pause.
+    sim::Ms last = -100000;
+    for (const Message& m : game.sim().messages()) {
+      if (m.message != engine::kWmLButtonDown && m.message != engine::kWmKeyDown) continue;
+      EXPECT_GE(m.t - last, engine::kPauseAfterStepMs[std::size_t(RecoveryStep::kEnterGame)]);
+      last = m.t;
+    }
+  }
+}
+
+// The task loop meets the entry screen: the routine it let play waits while
+// the recovery runs, goes on after it, and the loop gives turns as before.
+TEST(Recovery, TheTaskLoopHoldsTheRoutinesWhileItRecovers) {
+  SimGame game("main at=0 steps=wancheng\nlogout at=40s\n", 5, VXMR_SOURCE_DIR);
+  {
+    auto l = game.sim().lock();  // the quest accepted: its marker shows in the tracker
+    for (const sim::ElementBox& e : l.world.visible_elements())
+      if (e.name == "renwu") l.world.click(e.rect.x, e.rect.y);
+  }
+  game.set_choice(engine::Routine::kMainQuest, true);
+  engine::reset_day_counts();
+  auto idle = [] { engine::current_gate()->sleep_until(std::chrono::steady_clock::now() + std::chrono::hours(1)); };
+  engine::TaskThreads threads({[] {}, idle, idle, idle});
+  std::vector<std::pair<sim::Ms, bool>> main_paused;  // at each pause of the loop
+  game.clock().on_pause = [&](sim::Ms ms) { main_paused.push_back({ms, threads.paused(engine::Routine::kMainQuest)}); };
+  EXPECT_TRUE(game.run_for(2 * engine::kTaskLoopPauseMs + 10000, [&] { engine::task_loop(threads); }));
+
+  using P = std::pair<sim::Ms, bool>;
+  EXPECT_EQ(main_paused, (std::vector<P>{
+                             {engine::kTaskLoopPauseMs, false},  // playing
+                             {engine::kTaskLoopPauseMs, false},
+                             {engine::kConfirmBreakMs, false},   // the entry screen seen: a second look
+                             {5000, true},                       // 进入游戏 pressed, the routine held
+                             {engine::kTaskLoopPauseMs, false},  // back: the routine goes on, its turn as before
+                         }));
+  EXPECT_EQ(engine::day_counts().of(engine::Outcome::kEnteredAgain), 1u);
+  EXPECT_EQ(count(game.sim(), "entered"), 1);
+  EXPECT_TRUE(threads.stop_all());
+}
+
+TEST(Recovery, NothingIsBrokenWhileTheGameIsPlayed) {
+  SimGame game("daily at=0 steps=shiyong\npotions at=0\ndeath at=0\nskills at=0 upgrades=2\ntreasure at=0\n", 5,
+               VXMR_SOURCE_DIR);
+  const engine::GameScreen screen;
+  EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vxmr::testing
