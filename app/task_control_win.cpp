@@ -36,7 +36,7 @@ void start_tasks_from_ui() {
   engine::EngineConfig config = engine_config();
   // A recovery of the game opens the start page again, as the start-up did
   // (which stamped the first run).
-  config.reopen_browser = [stamp = program_settings().read(kInstallTime)] { return open_start_page(stamp); };
+  config.reopen_browser = [stamp = program_settings().read(setting_key::kInstallTime)] { return open_start_page(stamp); };
   config.tasks_ended = [window = main_window()] { PostMessageW(window, kTasksEndedMessage, 0, 0); };
   // Where no game was found, the browser known before stays the one to dock.
   if (const auto browser = engine::start_tasks(std::move(config))) browser_window = *browser;

@@ -13,8 +13,9 @@ namespace {
 constexpr int kGamePointX = 500, kGamePointY = 500;      // inside the docked browser's page
 constexpr int kParkRightGap = 50, kParkBottomGap = 100;  // cursor parked away from the game
 // What is always on the game's screen, whatever it is doing: the scale is
-// measured from these. The quest button shows while a quest is offered.
-inline constexpr Stems kLandmarks{"bianqiang", "renwu"};
+// measured from these. The quest button shows while a quest is offered; the
+// entry screen's button is all a browser opened again shows at first.
+inline constexpr Stems kLandmarks{"bianqiang", "renwu", "jinruyouxi"};
 
 }  // namespace
 

@@ -71,14 +71,14 @@ TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
     std::optional<O> told;  // nothing: the recovery gives up
     const char* game_event;  // what the game's log says ended it
   } cases[] = {
-      {"disconnect at=0 lasts=5s", SessionBreak::kReconnectDialog, O::kReconnected, "reconnected"},
+      {"disconnect at=1s lasts=5s", SessionBreak::kReconnectDialog, O::kReconnected, "reconnected"},
       // Longer than 重新连接's tries: a reload while the network is down
       // gives the error page, the next one the game.
-      {"disconnect at=0 lasts=50s", SessionBreak::kReconnectDialog, O::kPageReloaded, "page_reloaded"},
-      {"page_error at=0", SessionBreak::kNoGame, O::kPageReloaded, "page_reloaded"},
-      {"logout at=0", SessionBreak::kEntryScreen, O::kEnteredAgain, "entered"},
-      {"browser_closes at=0", SessionBreak::kWindowGone, O::kBrowserReopened, "browser_reopened"},
-      {"disconnect at=0 lasts=24h", SessionBreak::kReconnectDialog, std::nullopt, ""},
+      {"disconnect at=1s lasts=50s", SessionBreak::kReconnectDialog, O::kPageReloaded, "page_reloaded"},
+      {"page_error at=1s", SessionBreak::kNoGame, O::kPageReloaded, "page_reloaded"},
+      {"logout at=1s", SessionBreak::kEntryScreen, O::kEnteredAgain, "entered"},
+      {"browser_closes at=1s", SessionBreak::kWindowGone, O::kBrowserReopened, "browser_reopened"},
+      {"disconnect at=1s lasts=24h", SessionBreak::kReconnectDialog, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -93,7 +93,7 @@ TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
     engine::set_current_config(std::move(config));
     engine::reset_day_counts();
     engine::reset_give_up_pacing();
-    game.sim().advance(1000);
+    game.sim().advance(1000);  // bound to the game as it was; the break begins now
 
     const engine::GameScreen screen;
     const auto seen = engine::confirmed_break(screen);
@@ -146,8 +146,9 @@ TEST(Recovery, TheTaskLoopHoldsTheRoutinesWhileItRecovers) {
                              {engine::kTaskLoopPauseMs, false},
                              {engine::kConfirmBreakMs, false},   // the entry screen seen: a second look
                              {5000, true},                       // 进入游戏 pressed, the routine held
-                             {engine::kTaskLoopPauseMs, false},  // back: the routine goes on, its turn as before
+                             // (then the budget: back, the routine goes on)
                          }));
+  EXPECT_FALSE(threads.paused(engine::Routine::kMainQuest));
   EXPECT_EQ(engine::day_counts().of(engine::Outcome::kEnteredAgain), 1u);
   EXPECT_EQ(count(game.sim(), "entered"), 1);
   EXPECT_TRUE(threads.stop_all());
