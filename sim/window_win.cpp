@@ -44,6 +44,7 @@
 #include <string>
 #include <thread>
 
+#include "base/bitmap_win.h"
 #include "base/clock_scale.h"
 #include "base/wide_win.h"
 #include "scan/png_file.h"
@@ -219,13 +220,7 @@ void paint_game(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
   const scan::Image& f = g_game.view->show(g_game.world->frame());
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = f.width();
-  bi.bmiHeader.biHeight = -f.height();  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = win::top_down_32bit(f.width(), f.height());
   SetDIBitsToDevice(dc, 0, 0, DWORD(f.width()), DWORD(f.height()), 0, 0, 0, UINT(f.height()), f.bytes(), &bi,
                     DIB_RGB_COLORS);
   EndPaint(w, &ps);

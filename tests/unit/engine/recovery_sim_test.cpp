@@ -161,5 +161,25 @@ TEST(Recovery, NothingIsBrokenWhileTheGameIsPlayed) {
   EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
 }
 
+// Only a page that is plainly no game is reloaded: the game's own screens,
+// however many panels and dialogs cover its bottom bar, are not.
+TEST(Recovery, OnlyAPlainPageIsTakenForAPageWithoutTheGame) {
+  struct Case {
+    const char* scenario;
+    bool plain;
+  } cases[] = {
+      {"page_error at=0\n", true},
+      {"daily at=0 steps=shiyong\n", false},
+      {"daily at=0 steps=shiyong\npotions at=0\ndeath at=0\nskills at=0 upgrades=2\ntreasure at=0\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    SimGame game(c.scenario, 5, VXMR_SOURCE_DIR);
+    game.sim().advance(1000);
+    auto l = game.sim().lock();
+    EXPECT_EQ(engine::shows_plain_page(l.world.frame()), c.plain);
+  }
+}
+
 }  // namespace
 }  // namespace vxmr::testing
