@@ -184,12 +184,13 @@ void on_startup_done(bool browser_started) {
 }
 
 void on_window_destroyed(HWND) {
-  engine::game_view().unbind();
   // The workers end at their next safe point; the wait is bounded, so a
   // worker stuck on a hung game cannot keep the window from closing. A run
-  // that was under way ends with the day's line.
+  // that was under way ends with the day's line. Stopped before the game is
+  // let go: a worker that looked meanwhile would see no game at all.
   engine::stop_tasks();
   stop_schedule(main_window(), tasks_running());
+  engine::game_view().unbind();
   stop_minimise_watcher();
   stop_frozen_display_watcher();
   stop_glance(main_window());

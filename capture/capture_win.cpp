@@ -411,8 +411,8 @@ namespace {
 // coordinates; clipped to the rectangle, possibly empty): frame (0, 0) is
 // window point `origin`.
 bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Image& frame, POINT& origin,
-                         CaptureReport* report) {
-  if (report) *report = {};
+                         Captured& captured) {
+  captured = mode == CaptureMode::kScreen ? Captured::kFromScreen : Captured::kFromWindow;
   RECT r{};
   if (!window_rect(window, r)) return false;
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -447,10 +447,10 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
         case PrintOutcome::kKnownToDrawNothing: {
           const RECT visible = on_screen(r, a);
           if (!screen_shows(window, visible)) {
-            if (report) report->screen_hides_window = true;
+            captured = Captured::kHidden;
             return false;
           }
-          if (report) report->fell_back_to_screen = true;
+          captured = Captured::kFromScreen;
           return copy_from_screen_bounded(visible, frame);
         }
       }
@@ -462,10 +462,12 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 
 bool copies_hang() { return copies().stuck(); }
 
-bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report) {
+bool capture_window(HWND window, CaptureMode mode, Image& frame, Captured* captured) {
   POINT origin{};
-  const bool got = capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, report);
-  if (!got && report && copies().stuck()) report->copy_hung = true;
+  Captured how = Captured::kFromWindow;
+  const bool got = capture_window_area(window, mode, Region{0, 0, kMaxFrameSide, kMaxFrameSide}, frame, origin, how);
+  if (!got && how != Captured::kHidden) how = copies().stuck() ? Captured::kCopyHung : Captured::kNoWindow;
+  if (captured) *captured = how;
   return got;
 }
 

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "capture/capture_mode.h"
+#include "capture/captured.h"
 #include "scan/image.h"
 #include "scan/search_types.h"
 
@@ -38,17 +39,6 @@ using scan::Region;
 // has not answered by then is hung or gone; the search reports nothing
 // rather than stall the routine.
 constexpr std::chrono::milliseconds kHungWindowBound{500};
-
-struct CaptureReport {
-  bool fell_back_to_screen = false;  // the window drew nothing; the screen was copied
-  // The window drew nothing and the screen does not show it either, so
-  // there is no frame of the game to give.
-  bool screen_hides_window = false;
-  // A copy (of the screen or the window) did not return within
-  // kHungWindowBound, or an earlier one still has not: the system's copies
-  // hang, and none is made until it returns.
-  bool copy_hung = false;
-};
 
 // Whether the screen leaves out a window of opacity 0. Windows does. Wine
 // draws opacity only under an X compositing manager, which it cannot report;
@@ -66,7 +56,9 @@ void assume_screen_hides_transparent_windows(std::optional<bool> hides);
 // kHungWindowBound: none is made until it returns.
 bool copies_hang();
 
-// True and the frame filled when the window could be captured.
-bool capture_window(HWND window, CaptureMode mode, Image& frame, CaptureReport* report = nullptr);
+// True and the frame filled when the window could be captured; `captured`
+// tells how, or why there is no frame (a copy that did not come back within
+// kHungWindowBound, or an earlier one that still has not, is kCopyHung).
+bool capture_window(HWND window, CaptureMode mode, Image& frame, Captured* captured = nullptr);
 
 }  // namespace vxmr::capture

@@ -81,9 +81,9 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
     mode = *m;
   }
   scan::Image frame;
-  capture::CaptureReport report;
-  if (!capture::capture_window(window, mode, frame, &report)) {
-    err << (report.screen_hides_window
+  capture::Captured captured = capture::Captured::kFromWindow;
+  if (!capture::capture_window(window, mode, frame, &captured)) {
+    err << (captured == capture::Captured::kHidden
                 ? "the window does not draw itself, and the screen does not show it (transparent, minimised or "
                   "covered)\n"
                 : "the window could not be captured (gone or not answering)\n");
@@ -95,7 +95,7 @@ int capture_command(Args a, std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   out << "window 0x" << std::hex << reinterpret_cast<UINT_PTR>(window) << std::dec << " " << frame.width() << "x"
-      << frame.height() << (report.fell_back_to_screen ? " (copied from the screen)" : "") << "\n";
+      << frame.height() << (captured == capture::Captured::kFromScreen ? " (copied from the screen)" : "") << "\n";
   return kExitOk;
 }
 

@@ -50,12 +50,12 @@ void count_give_up() {
   ++counter().counts.give_ups;
 }
 
-void count_capture(CaptureSource source) {
+void count_capture(capture::Captured captured) {
   std::lock_guard lock(counter().mu);
   auto& c = counter().counts;
   ++c.captures;
-  if (source == CaptureSource::kScreen) ++c.from_screen;
-  if (source == CaptureSource::kNone) ++c.without_frame;
+  if (captured == capture::Captured::kFromScreen) ++c.from_screen;
+  if (!capture::gave_frame(captured)) ++c.without_frame;
 }
 
 DayCounts day_counts() {

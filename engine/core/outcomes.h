@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "capture/captured.h"
+
 namespace vxmr::engine {
 
 enum class Outcome {
@@ -32,11 +34,6 @@ enum class Outcome {
 };
 inline constexpr int kOutcomeKinds = int(Outcome::kBrowserReopened) + 1;
 
-// How a capture for the searches went: from the window's own pixels, from
-// the screen (the window could not draw itself, so whatever covers it is
-// seen), or no frame at all.
-enum class CaptureSource { kWindow, kScreen, kNone };
-
 struct DayCounts {
   std::array<std::uint64_t, kOutcomeKinds> outcomes{};
   std::uint64_t give_ups = 0;
@@ -50,7 +47,8 @@ struct DayCounts {
 // name, in brackets when given) and counts it.
 void report_outcome(Outcome kind, std::string_view detail = {});
 void count_give_up();
-void count_capture(CaptureSource source);
+// A capture made for the searches, as it came (the game view counts each).
+void count_capture(capture::Captured captured);
 
 // Since the tasks last started (reset_day_counts).
 DayCounts day_counts();

@@ -20,15 +20,25 @@ namespace {
 // this bound.
 constexpr int kMaxFurtherCloses = 3;
 
+// Clicks close buttons while one shows, at most `most` times: what the
+// screen shows of them then. A click refused under the revive dialog ends it
+// as if none showed (the next pass revives first, then closes what is left);
+// a look that saw no frame of the game tells nothing, and the window stays
+// open as far as the passes know.
+Seen close_while_shown(const GameScreen& screen, int most) {
+  for (int closes = 0; closes < most; ++closes) {
+    const Look close = screen.find(refs::kClose);
+    if (!close) return close.seen();
+    if (!screen.click(close)) return Seen::kAbsent;
+  }
+  return screen.find(refs::kClose).seen();
+}
+
 }  // namespace
 
 bool close_further_windows() {
   const GameScreen screen;
-  bool closed = true;
-  for (int further = 0; closed && further < kMaxFurtherCloses; ++further) {
-    closed = screen.click(screen.find(refs::kClose)).has_value();
-  }
-  return !closed || !screen.find(refs::kClose);
+  return close_while_shown(screen, kMaxFurtherCloses) == Seen::kAbsent;
 }
 
 bool buy_potions() {
@@ -45,9 +55,12 @@ bool buy_potions() {
   pause_ms(1000);
   screen.click(screen.find(refs::kClose));
   pause_ms(1000);
-  const bool closed = !screen.click(screen.find(refs::kClose)) || close_further_windows();
+  // The third close, and any further window while a close button shows.
+  const Seen close = close_while_shown(screen, 1 + kMaxFurtherCloses);
+  const bool closed = close == Seen::kAbsent;
   if (confirmed && bought && closed) report_outcome(Outcome::kPotionsBought);
-  if (!closed) give_up(GiveUp::kCloseUnconfirmed, "a close button still shows after the purchase's windows were closed");
+  if (close == Seen::kFound)
+    give_up(GiveUp::kCloseUnconfirmed, "a close button still shows after the purchase's windows were closed");
   return closed;
 }
 

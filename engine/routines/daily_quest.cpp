@@ -19,7 +19,7 @@ void daily_quest() {
     const auto popup = screen.find(refs::kDailyPopups);
     if (screen.click(popup, 5, 5)) progress.step_answered(refs::name_of(refs::kQuestPopupNames, popup->index));
     const auto marker = screen.find(refs::kDailyMarker);
-    progress.marker_seen(marker.has_value());
+    progress.marker_looked_for(marker.seen());
     screen.click(marker, 50, 20);
     pause_ms(500);
   }

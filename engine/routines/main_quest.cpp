@@ -19,7 +19,7 @@ void main_quest() {
     // The main entry is clicked a little lower below its marker than the
     // daily one (23 px against 20).
     const auto marker = screen.find(refs::kMainMarker);
-    progress.marker_seen(marker.has_value());
+    progress.marker_looked_for(marker.seen());
     screen.click(marker, 50, 23);
     const auto button = screen.find(refs::kQuestLineButtons);
     if (screen.click(button)) {

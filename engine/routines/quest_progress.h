@@ -6,6 +6,9 @@
 // at the same time keeps the marker on screen; its end is then told with the
 // last one's. A pop-up answered while no marker of this kind showed belongs
 // to a quest of the other kind: it counts as a step, and ends nothing here.
+// A look that saw no frame of the game (the window minimised, covered or
+// closing) says nothing of the marker and counts for nothing: neither gone
+// nor held.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +33,10 @@ class QuestProgress {
     waiting_since_ = kNotWaiting;
     misses_ = 0;
   }
-  // The marker was looked for this cycle.
-  void marker_seen(bool seen) {
+  // The marker was looked for this cycle: found, absent or not seen.
+  void marker_looked_for(Seen look) {
+    if (look == Seen::kNotSeen) return;
+    const bool seen = look == Seen::kFound;
     held_ = seen;
     waited_for_step(seen);
     if (seen || !step_pending_) {

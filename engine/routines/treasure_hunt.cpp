@@ -85,7 +85,7 @@ bool gather_ore(const GameScreen& screen, Revival& revival) {
   auto done = screen.find(refs::kCompletion, SearchArea::kWholeGame);
   while (!done && idle_frames < kIdleFramesBeforeGivingUp) {
     ore_cursor = next_ore(ore_cursor);
-    auto ore = screen.find(refs::kOres[size_t(ore_cursor - 1)]);
+    std::optional<Found> ore = screen.find(refs::kOres[size_t(ore_cursor - 1)]);
     // A pause of this routine between the clicks sends it back to look for
     // the ore before the next one (click_again); gone, it is clicked no more.
     int digs = 0;

@@ -28,40 +28,44 @@ constexpr int kCloseTries = 3;
 constexpr std::int64_t kPanelDrawsWithinMs = 1000;
 
 struct Heading {
-  std::optional<Found> found;
+  Look look;
   bool waited = false;  // not as wanted at the first look
 };
 
 // The panel's heading, looked for until it shows (or is gone, as wanted)
-// within the bound.
+// within the bound. A look that saw no frame of the game is neither, and is
+// made again.
 Heading heading_once_drawn(const GameScreen& screen, bool shown) {
   Heading h{screen.find(refs::kSkillsHeading)};
+  const auto as_wanted = [&] { return shown ? h.look.has_value() : h.look.absent(); };
   const std::int64_t deadline = screen_now_ms() + kPanelDrawsWithinMs;
-  while (h.found.has_value() != shown && screen_now_ms() < deadline) {
+  while (!as_wanted() && screen_now_ms() < deadline) {
     h.waited = true;
     screen_wait_ms(kGameFrameMs);
-    h.found = screen.find(refs::kSkillsHeading);
+    h.look = screen.find(refs::kSkillsHeading);
   }
   return h;
 }
 
 // The button that closes the panel, in the band right of its heading.
-std::optional<Found> band_close(const GameScreen& screen, const Found& heading) {
+Look band_close(const GameScreen& screen, const Found& heading) {
   return screen.find(refs::kClose, SearchArea::right_of(heading.at.x, heading.at.y - 20, heading.at.y + 30));
 }
 
-// Closes the panel whose heading shows, and confirms it went; whether it did.
-// A death in the meantime puts up the revive dialog, which refuses every
-// click until the character is revived: the close is then left to the next
-// pass, which revives first.
-bool close_panel(const GameScreen& screen, std::optional<Found> heading) {
+// Closes the panel whose heading shows, and confirms it went: whether the
+// heading was seen gone. A death in the meantime puts up the revive dialog,
+// which refuses every click until the character is revived: the close is
+// then left to the next pass, which revives first. No frame of the game
+// confirms nothing: the panel stays open as far as the passes know, and the
+// next one looks again.
+bool close_panel(const GameScreen& screen, Look heading) {
   for (int tries = 0; heading && tries < kCloseTries; ++tries) {
     if (tries > 0 && screen.find(refs::kRevive)) break;
     screen.click(band_close(screen, *heading), 10, 5);
-    heading = heading_once_drawn(screen, false).found;
+    heading = heading_once_drawn(screen, false).look;
   }
   if (heading) give_up(GiveUp::kCloseUnconfirmed, "the skill panel's heading still shows after its close");
-  return !heading;
+  return heading.absent();
 }
 
 }  // namespace
@@ -80,10 +84,12 @@ bool upgrade_skills() {
 
   if (!hint) {
     const Heading heading = opened ? heading_once_drawn(screen, true) : Heading{screen.find(refs::kSkillsHeading)};
+    // Nothing opened and nothing seen: this pass left no panel open.
+    if (!opened && heading.look.not_seen()) return true;
     // A panel that showed only now may show the hint too.
-    if (heading.waited && heading.found) hint = screen.find(refs::kUpgradeHint);
+    if (heading.waited && heading.look) hint = screen.find(refs::kUpgradeHint);
     // No hint: close the panel by the button in the band right of its heading.
-    if (!hint) return close_panel(screen, heading.found);
+    if (!hint) return close_panel(screen, heading.look);
   }
 
   Activity upgrading("升级技能");
@@ -97,14 +103,17 @@ bool upgrade_skills() {
       below = SearchArea::below(button->y + 10);
     }
     hint = screen.find(refs::kUpgradeHint);
-    if (!hint) {
+    if (hint.absent()) {
       upgrading.finished();  // every upgrade spent
       screen.click(screen.find(refs::kClose));
-      const bool closed = close_panel(screen, heading_once_drawn(screen, false).found);
+      const bool closed = close_panel(screen, heading_once_drawn(screen, false).look);
       if (closed) report_outcome(Outcome::kSkillPanelClosed);
       return closed;
     }
   }
+  // No frame of the game to tell whether the hint went: the panel stays open
+  // as far as the passes know, and the next one looks again.
+  if (hint.not_seen()) return false;
   // The hint outlasted the passes: the panel stays for the next check.
   give_up(GiveUp::kHintStillShowing, "the recommended-upgrade hint still shows after every pass");
   return false;

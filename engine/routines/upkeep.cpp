@@ -37,7 +37,8 @@ LeftOpen close_what_was_left_open(const LeftOpen& earlier) {
 }
 
 // What a window stands at after the pass: open if an earlier pass left it
-// and it is still there, or this pass could not close it.
+// and it is still there, or this pass could not close it (or saw no frame of
+// the game to tell that it had).
 void settle(bool& left, bool still_from_earlier, bool closed_now, bool earlier, std::string_view what) {
   if (!closed_now && !earlier) run_log(std::string("upkeep: ") + std::string(what) + " still open after the close clicks; the next pass closes it");
   left = still_from_earlier || !closed_now;

@@ -16,7 +16,8 @@ void run_upkeep();
 
 // The upkeep routines, each on the thread of the routine that runs upkeep.
 // buy_potions and upgrade_skills answer whether they left no window of
-// theirs open (the purchase's windows, the skill panel).
+// theirs open (the purchase's windows, the skill panel): a window seen gone,
+// not one that a look without a frame of the game failed to find.
 bool buy_potions();
 void revive_in_town();
 bool upgrade_skills();
@@ -36,7 +37,7 @@ bool refused_under_revive_dialog(const GameScreen& screen, const Found& target);
 
 // What an upkeep pass closes first when the last one left it open: further
 // windows while a close button shows (as after a purchase), and the skill
-// panel by its heading. Each answers whether the screen is clear of it now.
+// panel by its heading. Each answers whether the screen was seen clear of it.
 bool close_further_windows();
 bool close_skill_panel();
 

@@ -45,18 +45,20 @@ bool Found::is(const ImageRef& ref) const {
 
 GameScreen::GameScreen() : plain_(plain_image_set()), guard_(current_config()->click_guard) {}
 
-std::optional<Found> GameScreen::search(const Reference& what, const SearchArea& where) const {
+Look GameScreen::search(const Reference& what, const SearchArea& where) const {
   settle_redraw();  // a look after this thread's click sees what the click did
   t_last_look = {true, what, where, plain_};
-  scan::FindResult r;
+  ViewAnswer a;
   if (const auto* image = std::get_if<ImageRef>(&what)) {
-    r = game_view().locate_image(where, reference_files(image->files, plain_), image->delta_colour,
+    a = game_view().locate_image(where, reference_files(image->files, plain_), image->delta_colour,
                                  image->similarity);
   } else {
     const auto& text = std::get<TextRef>(what);
-    r = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
+    a = game_view().locate_text(where, plain_ ? text.plain_text : text.xp_text, text.colour, text.similarity);
   }
-  if (!r.found()) return std::nullopt;
+  if (a.seen == Seen::kNotSeen) return Look();
+  if (a.seen == Seen::kAbsent) return Look::absent_one();
+  const scan::FindResult& r = a.result;
   Found f;
   f.at = {r.x, r.y};
   f.index = r.index;
@@ -66,15 +68,11 @@ std::optional<Found> GameScreen::search(const Reference& what, const SearchArea&
   return f;
 }
 
-std::optional<Found> GameScreen::find(const ImageRef& ref, const SearchArea& where) const {
-  return search(ref, where);
-}
+Look GameScreen::find(const ImageRef& ref, const SearchArea& where) const { return search(ref, where); }
 
-std::optional<Found> GameScreen::find(const TextRef& ref, const SearchArea& where) const {
-  return search(ref, where);
-}
+Look GameScreen::find(const TextRef& ref, const SearchArea& where) const { return search(ref, where); }
 
-std::optional<Found> GameScreen::find(const Reference& ref) const {
+Look GameScreen::find(const Reference& ref) const {
   return std::visit([&](const auto& r) { return find(r); }, ref);
 }
 

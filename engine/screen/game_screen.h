@@ -137,6 +137,38 @@ struct Found {
   std::uint64_t pauses_ = 0;  // how often the worker had been paused when it was found
 };
 
+// What a search answered (game_view.h's Seen): found, and where; absent,
+// looked for on a frame of the game and not there; or not seen, with no
+// frame of the game to look at (the window minimised, covered, hung or
+// closing, the zoom unrecognised). It reads like an optional Found, so a
+// routine that only acts on what it finds clicks it as before; a routine
+// that concludes from something being gone asks absent(), which not seen
+// never is: a look that saw nothing counts as nothing.
+class Look {
+ public:
+  Look() = default;  // not seen
+  static Look absent_one() { return Look(Seen::kAbsent); }
+  Look(const Found& found) : seen_(Seen::kFound), found_(found) {}  // NOLINT: a found thing is a look
+
+  bool has_value() const { return found_.has_value(); }
+  explicit operator bool() const { return has_value(); }
+  const Found& operator*() const { return *found_; }
+  const Found* operator->() const { return &*found_; }
+  // What a click takes: the thing found, or nothing to click.
+  operator std::optional<Found>() const { return found_; }  // NOLINT: clicks take what was found
+
+  Seen seen() const { return seen_; }
+  // Looked for on a frame of the game, and not there.
+  bool absent() const { return seen_ == Seen::kAbsent; }
+  // No frame of the game to look at: neither found nor absent.
+  bool not_seen() const { return seen_ == Seen::kNotSeen; }
+
+ private:
+  explicit Look(Seen seen) : seen_(seen) {}
+  Seen seen_ = Seen::kNotSeen;
+  std::optional<Found> found_;
+};
+
 // What the calling thread looked for last, and where: the picture of a
 // give-up shows it (give_ups.h).
 struct LastLook {
@@ -153,11 +185,11 @@ class GameScreen {
   GameScreen();
   explicit GameScreen(bool plain_image_set, ClickGuard guard = nullptr) : plain_(plain_image_set), guard_(guard) {}
 
-  std::optional<Found> find(const ImageRef& ref) const { return find(ref, ref.area); }
-  std::optional<Found> find(const ImageRef& ref, const SearchArea& where) const;
-  std::optional<Found> find(const TextRef& ref) const { return find(ref, ref.area); }
-  std::optional<Found> find(const TextRef& ref, const SearchArea& where) const;
-  std::optional<Found> find(const Reference& ref) const;
+  Look find(const ImageRef& ref) const { return find(ref, ref.area); }
+  Look find(const ImageRef& ref, const SearchArea& where) const;
+  Look find(const TextRef& ref) const { return find(ref, ref.area); }
+  Look find(const TextRef& ref, const SearchArea& where) const;
+  Look find(const Reference& ref) const;
 
   // Clicks the game window at the found point plus (dx, dy); the next look
   // waits for the window to draw what the click did. The point clicked
@@ -181,7 +213,7 @@ class GameScreen {
   int refused_clicks() const { return refused_; }
 
  private:
-  std::optional<Found> search(const Reference& what, const SearchArea& where) const;
+  Look search(const Reference& what, const SearchArea& where) const;
   std::optional<Point> click_found(std::optional<Found>& found, int dx, int dy, bool wait_for_redraw) const;
 
   bool plain_;

@@ -10,6 +10,7 @@
 #include "base/run_log.h"
 #include "engine/core/checkpoint.h"
 #include "engine/core/clock.h"
+#include "engine/core/outcomes.h"
 #include "engine/screen/input.h"
 #include "engine/screen/platform.h"
 #include "scan/frame_hash.h"
@@ -141,11 +142,10 @@ bool GameView::measure_scale(std::vector<std::string> landmarks) {
   // painted yet: a capture of one colour all over shows no game, and the
   // scale measured on it would be none. It is taken again for a while.
   for (std::int64_t waited = 0;; waited += kPaintPollMs) {
-    if (!platform().capture(b.window, b.mode, capture)) {
+    if (!capture_into(b, capture)) {
       run_log("zoom not measured: the game window could not be captured");
       return false;
     }
-    captures_.fetch_add(1, std::memory_order_relaxed);
     if (!one_colour(capture) || waited >= kPaintWaitMs) break;
     screen_wait_ms(kPaintPollMs);
   }
@@ -274,8 +274,7 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   // brought back to the game's size.
   const bool was_scaled = !b.scale->unscaled() || !b.recognised;
   scan::Image& pixels = was_scaled ? window_pixels_ : frame->image;
-  if (!platform().capture(b.window, b.mode, pixels)) return nullptr;
-  captures_.fetch_add(1, std::memory_order_relaxed);
+  if (!capture_into(b, pixels)) return nullptr;
   if (remeasure_due(pixels.width(), pixels.height(), frame->taken_ms)) {
     measure_on(pixels, false);
     b = binding();
@@ -294,6 +293,18 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   std::shared_ptr<Frame> previous = std::exchange(frame_, frame);
   if (previous && previous.use_count() == 1) spare_ = std::move(previous->image);
   return frame;
+}
+
+bool GameView::capture_into(const Binding& b, scan::Image& pixels) {
+  const capture::Captured captured = platform().capture(b.window, b.mode, pixels);
+  count_capture(captured);
+  if (told_captured_ != captured) {
+    told_captured_ = captured;
+    run_log(capture::captured_line(captured, b.mode));
+  }
+  if (!capture::gave_frame(captured)) return false;
+  captures_.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 std::shared_ptr<const scan::Image> GameView::last_frame() {
@@ -344,31 +355,33 @@ void GameView::forget_frames() {
 }
 
 template <class Search, class Describe>
-scan::FindResult GameView::locate(const SearchArea& where, std::string what, std::uint64_t references,
-                                  double similarity, Search search, Describe describe) {
+ViewAnswer GameView::locate(const SearchArea& where, std::string what, std::uint64_t references,
+                            double similarity, Search search, Describe describe) {
   checkpoint();
-  scan::FindResult result;
+  ViewAnswer answer;
   const auto frame = current_frame();
   const scan::Region region = region_in(frame.get(), where);
   if (frame && frame->recognised) {
     const scan::Area area = scan::clip_region(region, frame->image.width(), frame->image.height());
     const scan::Spread spread = frame->scale->spread();
-    result = remembered(memo_key(std::move(what), area, similarity), references, *frame, area,
-                        [&] { return search(frame->image.view(), region, spread); });
-    if (result.found()) last_found_ms_.store(frame->taken_ms, std::memory_order_relaxed);
+    answer.result = remembered(memo_key(std::move(what), area, similarity), references, *frame, area,
+                               [&] { return search(frame->image.view(), region, spread); });
+    answer.seen = answer.result.found() ? Seen::kFound : Seen::kAbsent;
+    if (answer.result.found()) last_found_ms_.store(frame->taken_ms, std::memory_order_relaxed);
   }
   if (SearchObserver* o = observer_.load(std::memory_order_acquire)) {
     SearchCall call = describe();
     call.x1 = region.x1, call.y1 = region.y1, call.x2 = region.x2, call.y2 = region.y2;
     call.similarity = similarity;
-    call.result = scan::format_find_result(result);
+    call.result = scan::format_find_result(answer.result);
+    call.seen = answer.seen != Seen::kNotSeen;
     o->searched(call);
   }
-  return result;
+  return answer;
 }
 
-scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
-                                        const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
+ViewAnswer GameView::locate_image(const SearchArea& where, std::span<const std::string> files,
+                                  const std::optional<scan::ColourTarget>& delta_colour, double similarity) {
   // Taken before the search: a file reloaded meanwhile only costs the next
   // search its memo.
   const std::uint64_t references = scanner_.references_version(files);
@@ -386,8 +399,8 @@ scan::FindResult GameView::locate_image(const SearchArea& where, std::span<const
       });
 }
 
-scan::FindResult GameView::locate_text(const SearchArea& where, std::string_view text,
-                                       const scan::ColourTarget& colour, double similarity) {
+ViewAnswer GameView::locate_text(const SearchArea& where, std::string_view text,
+                                 const scan::ColourTarget& colour, double similarity) {
   // The dictionary changes only by load_dictionary, which forgets the memo.
   return locate(
       where, text_key(text, colour), 0, similarity,

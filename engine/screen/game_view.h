@@ -33,6 +33,7 @@
 #include "base/window_handle.h"
 #include "engine/screen/search_area.h"
 #include "capture/capture_mode.h"
+#include "capture/captured.h"
 #include "scan/game_scale.h"
 #include "scan/scanner.h"
 
@@ -53,6 +54,19 @@ struct SearchCall {
   std::string colour;                  // "RRGGBB-DDDDDD", or "" for an image search without one
   double similarity = 0;
   std::string result;                  // "index|x|y", or "-1|-1|-1"
+  bool seen = true;                    // false: there was no frame to search (the result is "-1|-1|-1")
+};
+
+// What a search of the game view answered: found (and where), absent (a
+// frame of the game was searched and it is not there), or not seen: there
+// was no frame of the game to search, because nothing is bound (the window
+// closing), the capture gave none (the window covered, minimised, hung or
+// gone, a copy past its bound) or the zoom is not recognised. Not seen says
+// nothing of the game: whatever the routines know stands until they see.
+enum class Seen { kFound, kAbsent, kNotSeen };
+struct ViewAnswer {
+  Seen seen = Seen::kNotSeen;
+  scan::FindResult result;  // found: the list's index and the match's top-left corner
 };
 
 // Sees every search (tests that check what the routines look for, and
@@ -107,15 +121,15 @@ class GameView {
   // The window pixel that shows game pixel (x, y): where a click on it goes.
   std::pair<int, int> to_window(int x, int y) const;
 
-  // What the routines ask (game_screen.h): the list's index and the match's
-  // top-left corner, or nothing found when nothing matched, nothing is bound
-  // or the window could not be captured. The area becomes pixels against
-  // the frame searched; image files are relative to the resource folder,
-  // and the first found wins.
-  scan::FindResult locate_image(const SearchArea& where, std::span<const std::string> files,
-                                const std::optional<scan::ColourTarget>& delta_colour, double similarity);
-  scan::FindResult locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
-                               double similarity);
+  // What the routines ask (game_screen.h): found, with the list's index and
+  // the match's top-left corner; absent when nothing matched; not seen when
+  // there was no frame to search (ViewAnswer). The area becomes pixels
+  // against the frame searched; image files are relative to the resource
+  // folder, and the first found wins.
+  ViewAnswer locate_image(const SearchArea& where, std::span<const std::string> files,
+                          const std::optional<scan::ColourTarget>& delta_colour, double similarity);
+  ViewAnswer locate_text(const SearchArea& where, std::string_view text, const scan::ColourTarget& colour,
+                         double similarity);
   // A fingerprint of the pixels of `area` (window coordinates, clipped to
   // the frame) in the bound window's frame (no search, and no checkpoint:
   // it belongs to a click): of the shared frame while it is current, else
@@ -126,7 +140,9 @@ class GameView {
   // window to redraw compares. The capture becomes the shared frame.
   std::optional<std::uint64_t> fresh_area_signature(const scan::Area& area);
 
-  // Whole-window captures made for searches and signatures so far.
+  // Whole-window captures made for searches and signatures so far that gave
+  // a frame. Every capture, frame or not, is counted for the day's line
+  // (outcomes.h) as it came, and the run log is told when that changes.
   std::uint64_t captures() const { return captures_.load(std::memory_order_relaxed); }
   // Searches answered from the memo of identical regions so far.
   std::uint64_t searches_skipped() const { return skipped_.load(std::memory_order_relaxed); }
@@ -200,7 +216,7 @@ class GameView {
   // run by `search`, remembered, and told to the observer as `describe`
   // gives it.
   template <class Search, class Describe>
-  scan::FindResult locate(const SearchArea& where, std::string what, std::uint64_t references,
+  ViewAnswer locate(const SearchArea& where, std::string what, std::uint64_t references,
                           double similarity, Search search, Describe describe);
   // The answer of search `key` over `area` of the frame: remembered when the
   // region and the references (their version) are unchanged, else from `run`.
@@ -208,6 +224,10 @@ class GameView {
   scan::FindResult remembered(const std::string& key, std::uint64_t references, Frame& frame,
                               const scan::Area& area, Search run);
   void forget_frames();
+  // A capture of the bound window into `pixels`, counted for the day and
+  // told to the run log when frames come otherwise than before; whether it
+  // gave a frame. Run with capture_mu_ held.
+  bool capture_into(const Binding& b, scan::Image& pixels);
   // Measures the scale on `capture` (the bound window's pixels) and makes it
   // the binding's; run with capture_mu_ held. Says so in the run log when
   // the scale changes or `announce`.
@@ -227,6 +247,7 @@ class GameView {
   std::mutex memo_mu_;     // guards memo_
   std::unordered_map<std::string, Memo> memo_;
   std::atomic<std::uint64_t> captures_{0}, skipped_{0};
+  std::optional<capture::Captured> told_captured_;  // guarded by capture_mu_: how frames came, as last told
   std::atomic<std::int64_t> last_found_ms_{0};  // screen clock of the last search that found something
   scan::Image window_pixels_;                    // a scaled window's capture, before it is brought back
   bool unrecognised_said_ = false;               // guarded by mu_: once per binding

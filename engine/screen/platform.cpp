@@ -16,7 +16,9 @@ class NoPlatform final : public Platform {
   WindowHandle window_under_cursor() override { return 0; }
   WindowHandle root_owner(WindowHandle) override { return 0; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle, capture::CaptureMode, scan::Image&) override { return false; }
+  capture::Captured capture(WindowHandle, capture::CaptureMode, scan::Image&) override {
+    return capture::Captured::kNoWindow;
+  }
   WindowHandle desktop_window() override { return 0; }
   void post_message(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}
   bool client_origin(WindowHandle, int&, int&) override { return false; }

@@ -9,6 +9,7 @@
 
 #include "base/window_handle.h"
 #include "capture/capture_mode.h"
+#include "capture/captured.h"
 #include "scan/image.h"
 
 namespace vxmr::engine {
@@ -20,10 +21,11 @@ class Platform {
   virtual WindowHandle window_under_cursor() = 0;
   virtual WindowHandle root_owner(WindowHandle window) = 0;
   virtual void move_window(WindowHandle window, int x, int y, int width, int height, bool repaint) = 0;
-  // The window's outer rectangle as a frame; false when it cannot be had
-  // (gone, hung) within a short bound. A frame of the window's size already
-  // may have its pixels filled in place.
-  virtual bool capture(WindowHandle window, capture::CaptureMode mode, scan::Image& frame) = 0;
+  // The window's outer rectangle as a frame, and how it came; no frame
+  // (capture::gave_frame false) when it cannot be had (gone, hung, hidden)
+  // within a short bound. A frame of the window's size already may have its
+  // pixels filled in place.
+  virtual capture::Captured capture(WindowHandle window, capture::CaptureMode mode, scan::Image& frame) = 0;
 
   virtual WindowHandle desktop_window() = 0;
   // Whether a window under the game point can be the game: not nothing, not

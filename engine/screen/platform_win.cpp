@@ -8,7 +8,6 @@
 
 #include "base/run_log.h"
 #include "base/wide_win.h"
-#include "engine/core/outcomes.h"
 #include "engine/screen/platform.h"
 #include "capture/capture_win.h"
 
@@ -46,19 +45,10 @@ class Win32Platform final : public Platform {
       if (std::wcscmp(name, shell) == 0) return false;
     return true;
   }
-  bool capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
-    capture::CaptureReport report;
-    const bool got = capture::capture_window(hwnd(w), mode, frame, &report);
-    // The day's line tells how many frames the screen gave, or none came.
-    count_capture(!got                                                          ? CaptureSource::kNone
-                  : report.fell_back_to_screen || mode == capture::CaptureMode::kScreen ? CaptureSource::kScreen
-                                                                                    : CaptureSource::kWindow);
-    tell_capture(!got ? report.screen_hides_window ? CaptureState::kHidden
-                        : report.copy_hung         ? CaptureState::kCopyHung
-                                                   : CaptureState::kNone
-                 : report.fell_back_to_screen ? CaptureState::kFromScreen
-                                              : CaptureState::kFromWindow);
-    return got;
+  capture::Captured capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
+    capture::Captured captured = capture::Captured::kNoWindow;
+    capture::capture_window(hwnd(w), mode, frame, &captured);
+    return captured;
   }
   WindowHandle desktop_window() override { return handle(GetDesktopWindow()); }
   void post_message(WindowHandle w, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override {
@@ -88,27 +78,6 @@ class Win32Platform final : public Platform {
   }
 
  private:
-  // How frames come: told to the run log when it changes, not per frame.
-  enum class CaptureState { kUnknown, kFromWindow, kFromScreen, kHidden, kCopyHung, kNone };
-  void tell_capture(CaptureState now) {
-    if (capture_state_.exchange(now) == now) return;
-    switch (now) {
-      case CaptureState::kFromWindow: run_log("capture: frames come from the game window itself"); break;
-      case CaptureState::kFromScreen:
-        run_log("capture: the game window does not draw itself in the background; frames come from the screen");
-        break;
-      case CaptureState::kHidden:
-        run_log("capture: no frame: the window does not draw itself, and the screen does not show it "
-                "(transparent, minimised or covered)");
-        break;
-      case CaptureState::kCopyHung:
-        run_log("capture: no frame: a copy of the screen or the window has not come back from the system");
-        break;
-      case CaptureState::kNone: run_log("capture: no frame: the game window is gone or does not answer"); break;
-      case CaptureState::kUnknown: break;
-    }
-  }
-  std::atomic<CaptureState> capture_state_{CaptureState::kUnknown};
   std::atomic<bool> posted_{true};
 };
 

@@ -31,13 +31,22 @@ void task_loop(TaskThreads& threads) {
       run_log(day_line(day_counts()));
       return;
     }
-    RoutineSet cues, ticked;
-    for (const RosterRow* row : rows) cues.set(row->id, screen.find(row->cue).has_value());
+    // What shows, and what was seen gone: a look with no frame of the game
+    // (the window minimised, covered, closing) is neither.
+    RoutineSet cues, gone, ticked;
+    bool seen = false;
+    for (const RosterRow* row : rows) {
+      const Look cue = screen.find(row->cue);
+      cues.set(row->id, cue.has_value());
+      gone.set(row->id, cue.absent());
+      seen = seen || !cue.not_seen();
+    }
     for (const RosterRow* row : rows) ticked.set(row->id, task_ticked(row->tick));
     const auto r = choose_routine(cues, ticked, threads.finished());
     without_cues = cues.empty() && !ticked.empty() ? without_cues + 1 : 0;
     if (without_cues == kCyclesWithoutCues)
-      give_up(GiveUp::kNoCues, "none of the treasure banner, the daily marker or the main marker for ten minutes");
+      give_up(GiveUp::kNoCues, seen ? "none of the treasure banner, the daily marker or the main marker for ten minutes"
+                                    : "no frame of the game for ten minutes (its window minimised, covered or gone)");
     if (r != told) {
       run_log(r ? "turn to " + routine_name(*r) + ", the others paused" : std::string("nothing on screen calls for a routine"));
       told = r;
@@ -53,10 +62,10 @@ void task_loop(TaskThreads& threads) {
     // A routine that has returned is let go, so that the next activation
     // runs it anew: a quest routine while its marker shows (its cycles run
     // out while the day's quests keep coming), a visit of the treasure hunt
-    // once the event is off screen (when it shows again, that is a new
+    // once the event is seen off screen (when it shows again, that is a new
     // opening).
     for (const RosterRow* row : rows)
-      if (cues.has(row->id) != row->once_per_showing) threads.forget_finished(row->id);
+      if (row->once_per_showing ? gone.has(row->id) : cues.has(row->id)) threads.forget_finished(row->id);
     if (cycle % kCyclesPerDayLine == 0) run_log(day_line(day_counts()));
     pause_ms(kTaskLoopPauseMs);
   }

@@ -61,12 +61,12 @@ class FakePlatform : public engine::Platform {
     auto it = windows_.find(w);
     if (it != windows_.end()) it->second.rect = {x, y, x + width, y + height};
   }
-  bool capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
+  capture::Captured capture(WindowHandle w, capture::CaptureMode mode, scan::Image& frame) override {
     {
       std::lock_guard lock(mu_);
       ++captures;
     }
-    return draw(w, mode, frame);
+    return draw(w, mode, frame) ? capture::Captured::kFromWindow : capture::Captured::kNoWindow;
   }
   WindowHandle desktop_window() override { return kDesktop; }
   void post_message(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,23 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     deliver_ = deliver;
   }
 
+  // How captures go from now on: kHidden, kCopyHung or kNoWindow give no
+  // frame (the browser minimised, covered, hung or closing), while the world
+  // goes on as before; kFromScreen gives the world's frame, told as a copy of
+  // the screen.
+  void set_captured(capture::Captured captured) {
+    std::lock_guard l(mu_);
+    captured_ = captured;
+  }
+
+  // From the nth `event` the world logs from now on (1: the next), for `span`
+  // ms of world time, captures go as `captured` (a window minimised,
+  // covered or hung just then); then they give frames again.
+  void blind_after(std::string event, int nth, capture::Captured captured, sim::Ms span) {
+    std::lock_guard l(mu_);
+    blind_ = {std::move(event), nth, captured, span, log_.events().size(), -1};
+  }
+
   // The nth click from now (1: the next) is lost on its way, as a click the
   // game missed: its press and release never reach the world.
   void lose_click(int nth) {
@@ -193,20 +211,22 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   }
   WindowHandle root_owner(WindowHandle w) override { return w == kGame ? kBrowser : w; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle w, capture::CaptureMode, scan::Image& frame) override {
-    if (w != kGame) return false;
+  capture::Captured capture(WindowHandle w, capture::CaptureMode, scan::Image& frame) override {
+    if (w != kGame) return capture::Captured::kNoWindow;
     std::lock_guard l(mu_);
     if (!world_.browser_open()) return false;
     ++captures_;
+    if (!capture::gave_frame(captured_)) return captured_;
+    if (const auto blind = blinded()) return *blind;
     if (world_.now() < painted_at_) {
       frame = scan::Image(view_.width(), view_.height());
-      return true;
+      return captured_;
     }
     const scan::Image& drawn = world_.now() < drawn_at_ ? undrawn_ : world_.frame();
     if (view_.unscaled()) {
       frame = drawn;
       if (retouch_) retouch_(frame);
-      return true;
+      return captured_;
     }
     // The retouch paints in the game's own pixels, before the browser zooms.
     if (retouch_) {
@@ -216,7 +236,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     } else {
       frame = view_.show(drawn);
     }
-    return true;
+    return captured_;
   }
   WindowHandle desktop_window() override { return kDesktop; }
   // The browser program launched again with the game's address: a new
@@ -321,6 +341,17 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     s.target = "(not delivered)";
     return s;
   }
+  // How a capture goes while blind_after holds; nothing when it gives the
+  // frame as set_captured says.
+  std::optional<capture::Captured> blinded() {
+    Blind& b = blind_;
+    if (b.event.empty()) return std::nullopt;
+    for (; b.since == -1 && b.checked < log_.events().size(); ++b.checked)
+      if (log_.events()[b.checked].name == b.event && --b.nth == 0) b.since = world_.now();
+    if (b.since == -1 || world_.now() >= b.since + b.span) return std::nullopt;
+    return b.captured;
+  }
+
   // Over the game's window, in window (screen) pixels.
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < view_.width() && y < view_.height(); }
 
@@ -331,6 +362,15 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   std::vector<Step> trace_;
   std::vector<Message> messages_;
   int captures_ = 0;
+  capture::Captured captured_ = capture::Captured::kFromWindow;
+  struct Blind {
+    std::string event;  // "": none
+    int nth = 0;
+    capture::Captured captured = capture::Captured::kHidden;
+    sim::Ms span = 0;
+    std::size_t checked = 0;  // events looked at so far
+    sim::Ms since = -1;        // world time of the nth event; -1 before it
+  } blind_;
   bool deliver_ = true;
   int lose_in_ = 0;
   bool losing_ = false;

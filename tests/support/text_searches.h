@@ -23,7 +23,7 @@ inline std::string find_image(engine::GameView& view, int x1, int y1, int x2, in
   std::vector<std::string> files;
   for (std::string_view name : scan::split_file_list(file_list)) files.emplace_back(name);
   return scan::format_find_result(
-      view.locate_image(engine::SearchArea::exactly({x1, y1, x2, y2}), files, colour, similarity));
+      view.locate_image(engine::SearchArea::exactly({x1, y1, x2, y2}), files, colour, similarity).result);
 }
 
 inline std::string find_text(engine::GameView& view, int x1, int y1, int x2, int y2, std::string_view text,
@@ -31,7 +31,7 @@ inline std::string find_text(engine::GameView& view, int x1, int y1, int x2, int
   const auto colour = scan::parse_colour_text(colour_text);
   if (!colour) return "-1|-1|-1";
   return scan::format_find_result(
-      view.locate_text(engine::SearchArea::exactly({x1, y1, x2, y2}), text, *colour, similarity));
+      view.locate_text(engine::SearchArea::exactly({x1, y1, x2, y2}), text, *colour, similarity).result);
 }
 
 }  // namespace vxmr::testing

@@ -45,10 +45,10 @@ class FramePlatform final : public Platform {
   WindowHandle window_under_cursor() override { return kGame; }
   WindowHandle root_owner(WindowHandle w) override { return w; }
   void move_window(WindowHandle, int, int, int, int, bool) override {}
-  bool capture(WindowHandle, capture::CaptureMode, scan::Image& out) override {
+  capture::Captured capture(WindowHandle, capture::CaptureMode, scan::Image& out) override {
     if (changing) frame.set(kGameW - 1, kGameH - 1, scan::argb(std::uint8_t(++tick), 0, 0));
     out = frame;
-    return true;
+    return capture::Captured::kFromWindow;
   }
   WindowHandle desktop_window() override { return 0; }
   void post_message(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) override {}

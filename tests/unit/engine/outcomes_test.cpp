@@ -36,8 +36,8 @@ TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
   report_outcome(Outcome::kOreGathered, "铁矿");
   report_outcome(Outcome::kRevived);
   count_give_up();
-  for (int i = 0; i < 3; ++i) count_capture(CaptureSource::kWindow);
-  count_capture(CaptureSource::kScreen);
+  for (int i = 0; i < 3; ++i) count_capture(capture::Captured::kFromWindow);
+  count_capture(capture::Captured::kFromScreen);
 
   ASSERT_EQ(log.lines.size(), 5u);
   EXPECT_EQ(log.lines[0], "outcome: quest step answered (领取奖励)");

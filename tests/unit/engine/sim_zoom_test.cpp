@@ -43,7 +43,7 @@ TEST(SimZoom, CapturesAndClicksAtEachScale) {
     SCOPED_TRACE(std::string(c.zoom) + " at " + std::to_string(c.dpi) + " dpi");
     SimPlatform sim(scenario(c.zoom), c.dpi);
     scan::Image frame;
-    ASSERT_TRUE(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, frame));
+    ASSERT_TRUE(capture::gave_frame(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, frame)));
     EXPECT_EQ(frame.width(), c.width);
     EXPECT_EQ(frame.height(), c.height);
 
@@ -76,7 +76,7 @@ TEST(SimZoom, CapturesAndClicksAtEachScale) {
 TEST(SimZoom, SharpPictureAndPointer) {
   SimPlatform sim(scenario("zoom 150 sharp"));
   scan::Image shown;
-  ASSERT_TRUE(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, shown));
+  ASSERT_TRUE(capture::gave_frame(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, shown)));
   scan::Image game;
   {
     auto locked = sim.lock();
@@ -98,7 +98,7 @@ TEST(SimZoom, SharpPictureAndPointer) {
 TEST(SimZoom, HundredPercentCapturesTheWorldAsItIs) {
   SimPlatform sim(scenario(""));
   scan::Image shown;
-  ASSERT_TRUE(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, shown));
+  ASSERT_TRUE(capture::gave_frame(sim.capture(SimPlatform::kGame, capture::CaptureMode::kScreen, shown)));
   auto locked = sim.lock();
   EXPECT_TRUE(shown == locked.world.frame());
 }

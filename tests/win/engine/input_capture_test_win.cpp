@@ -136,11 +136,12 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
   start_target(t, false);
   std::this_thread::sleep_for(300ms);  // let it paint
   vxmr::scan::Image frame;
-  vxmr::capture::CaptureReport report;
+  vxmr::capture::Captured report = vxmr::capture::Captured::kFromWindow;
   ASSERT_TRUE(vxmr::capture::capture_window(t.window, vxmr::capture::CaptureMode::kBackground, frame, &report));
   // Known difference: Wine answers PrintWindow across processes without
   // drawing, so the background capture falls back to the screen there.
-  std::printf("background capture %s\n", report.fell_back_to_screen ? "fell back to the screen" : "drew itself");
+  std::printf("background capture %s\n",
+              report == vxmr::capture::Captured::kFromScreen ? "fell back to the screen" : "drew itself");
   ASSERT_EQ(frame.width(), kTargetW);
   ASSERT_EQ(frame.height(), kTargetH);
   auto rgb = [](COLORREF c) { return vxmr::scan::argb(GetRValue(c), GetGValue(c), GetBValue(c)); };
@@ -299,14 +300,15 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   start_target(t, false);
   std::this_thread::sleep_for(300ms);
   using vxmr::capture::CaptureMode;
-  auto capture = [&](vxmr::capture::CaptureReport& report) {
+  auto capture = [&](vxmr::capture::Captured& report) {
     vxmr::scan::Image frame;
     return vxmr::capture::capture_window(t.window, CaptureMode::kBackground, frame, &report);
   };
-  vxmr::capture::CaptureReport report;
+  vxmr::capture::Captured report = vxmr::capture::Captured::kFromWindow;
   ASSERT_TRUE(capture(report));
-  if (!report.fell_back_to_screen) GTEST_SKIP() << "the window draws itself here; the screen is never asked";
-  EXPECT_FALSE(report.screen_hides_window);
+  if (report != vxmr::capture::Captured::kFromScreen)
+    GTEST_SKIP() << "the window draws itself here; the screen is never asked";
+  EXPECT_NE(report, vxmr::capture::Captured::kHidden);
 
   // A plain X server draws a transparent window opaque; Windows leaves it out.
   SetWindowLongW(t.window, GWL_EXSTYLE, GetWindowLongW(t.window, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -315,7 +317,7 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   EXPECT_TRUE(capture(report)) << "fully transparent, where the screen still shows it";
   vxmr::capture::assume_screen_hides_transparent_windows(true);
   EXPECT_FALSE(capture(report)) << "fully transparent, where the screen leaves it out";
-  EXPECT_TRUE(report.screen_hides_window);
+  EXPECT_EQ(report, vxmr::capture::Captured::kHidden);
   vxmr::capture::assume_screen_hides_transparent_windows(std::nullopt);
   SetLayeredWindowAttributes(t.window, 0, 255, LWA_ALPHA);
   EXPECT_TRUE(capture(report)) << "opaque again";
@@ -326,7 +328,7 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
                                r.left + 50, r.top + 40, 60, 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(cover, nullptr);
   EXPECT_FALSE(capture(report)) << "covered in the middle";
-  EXPECT_TRUE(report.screen_hides_window);
+  EXPECT_EQ(report, vxmr::capture::Captured::kHidden);
   DestroyWindow(cover);
   EXPECT_TRUE(capture(report)) << "uncovered";
   PostMessageW(t.window, WM_CLOSE, 0, 0);
@@ -360,9 +362,9 @@ TEST(Capture, TwoThreadsCapturingOneWindowBothGetAFrame) {
   auto capture_often = [&] {
     for (int i = 0; i < 8; ++i) {
       vxmr::scan::Image frame;
-      vxmr::capture::CaptureReport report;
+      vxmr::capture::Captured report = vxmr::capture::Captured::kFromWindow;
       if (vxmr::capture::capture_window(window, vxmr::capture::CaptureMode::kBackground, frame, &report) &&
-          frame.width() == 80 && !report.fell_back_to_screen) {
+          frame.width() == 80 && report != vxmr::capture::Captured::kFromScreen) {
         frames.fetch_add(1);
       } else {
         misses.fetch_add(1);
