@@ -59,13 +59,19 @@ auto with_revival(Revival& revival, Step step) {
   return result;
 }
 
+// How a visit's way into the treasure area went.
+enum class Entry {
+  kUnderWay,  // the small join button was clicked, or the treasure area already shows
+  kNotOpen,   // no banner with its join to press: the event is not open (yet, or any more)
+  kNoWayIn,   // the banner's join was pressed, and the join panel never came
+};
+
 // From the banner into the treasure area: the large join button (looked for
 // only while the banner says the event is open), the real pointer rested on
-// the event's icon, which shows the small join button, and that button.
-// Whether the visit is under way: the small join button was clicked, or the
-// treasure area already shows (the player went in by hand).
-bool join_event(const GameScreen& screen) {
-  if (screen.find(refs::kTreasureBanner)) screen.click(screen.find(refs::kLargeJoin));
+// the event's icon, which shows the small join button, and that button. The
+// treasure area already showing means the player went in by hand.
+Entry join_event(const GameScreen& screen) {
+  const bool pressed = screen.find(refs::kTreasureBanner) && screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
   if (const auto icon = screen.find(refs::kTreasureIcon)) {
     screen.rest_pointer_on(*icon, 5, 5);
@@ -73,7 +79,8 @@ bool join_event(const GameScreen& screen) {
   pause_ms(2000);
   const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
   pause_ms(3000);  // the treasure area loads
-  return joined || screen.find(refs::kLeaveTreasure).has_value();
+  if (joined || screen.find(refs::kLeaveTreasure)) return Entry::kUnderWay;
+  return pressed ? Entry::kNoWayIn : Entry::kNotOpen;
 }
 
 // Clicks one ore after another by its name in the list, each five times with
@@ -133,11 +140,18 @@ void treasure_hunt() {
   const GameScreen screen;
   run_upkeep();  // once per visit, and again only after a death
   Revival revival(screen);
-  // No way in (the event is not open yet, or is over): nothing to gather or
-  // leave. The visit ends here instead of waiting out the idle bound and then
-  // closing a banner it never used; the task loop starts a new one when the
-  // event shows again.
-  if (!with_revival(revival, [&] { return join_event(screen); })) {
+  // No way in: nothing to gather or leave. The visit ends here instead of
+  // waiting out the idle bound and then closing a banner it never used; the
+  // task loop starts a new one when the event shows (a visit that ended
+  // before the opening it is shown has had no turn at it). An event not open
+  // yet is no failure; a join panel that never came after the join was
+  // pressed is.
+  const Entry entry = with_revival(revival, [&] { return join_event(screen); });
+  if (entry == Entry::kNotOpen) {
+    run_log("treasure hunt: the event is not open; a visit starts when its banner shows");
+    return;
+  }
+  if (entry == Entry::kNoWayIn) {
     give_up(GiveUp::kNoWayIn, "the treasure hunt's join button did not show", refs::kJoin);
     return;
   }

@@ -7,7 +7,9 @@
 //   first routine whose cue shows and whose box is ticked play (rank 1 first);
 // - a routine that has returned is run anew: a quest routine (its cycles ran
 //   out, which a day of quick cycles reaches) when its cue shows again, a
-//   treasure visit (one per opening) once its cue has gone;
+//   treasure visit (one per opening) once its cue has gone, or when its cue
+//   shows and it returned without a turn at that opening (a visit at the
+//   start, before the event opened);
 // - a routine let play pauses every other row that has a thread;
 // - a stop ends the rows' threads in the table's order, then the task loop;
 // - the app's task boxes keep their ticks under the rows' keys.

@@ -166,6 +166,18 @@ TEST_F(GiveUpsInWorld, AHuntThatCannotBeJoinedLeavesAnAnnotatedPicture) {
   EXPECT_EQ(engine::day_counts().give_ups, 2u);
 }
 
+// A visit made before the event opens (every box ticked in the morning, the
+// hunt at noon) finds it not open: that is no give-up, and nothing is
+// pictured or counted.
+TEST_F(GiveUpsInWorld, AVisitBeforeTheEventOpensIsNoGiveUp) {
+  WholeLog log;
+  SimGame game("treasure at=2h\n", 5, VXMR_SOURCE_DIR);
+  EXPECT_FALSE(game.run_for(60'000, engine::treasure_hunt)) << "the visit ended by itself";
+  EXPECT_EQ(log.give_ups(), std::vector<std::string>());
+  EXPECT_EQ(engine::day_counts().give_ups, 0u);
+  EXPECT_TRUE(pictures().empty());
+}
+
 // The step's button comes only after a ten-minute walk: the quest routine
 // tells it once, after five minutes of the marker with no step.
 TEST_F(GiveUpsInWorld, AStepButtonThatNeverShowsIsToldOnce) {

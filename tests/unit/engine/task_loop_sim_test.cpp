@@ -306,5 +306,38 @@ TEST(TaskLoopInWorld, EveryOpeningOfTheEventIsVisited) {
   EXPECT_TRUE(threads.stop_all());
 }
 
+// Only the treasure box ticked, and the event opens after the start: the
+// visit the start made finds no way in and returns, unplayed. When the banner
+// shows, that visit, which had no turn at this opening, is let go and a new
+// one plays it.
+TEST(TaskLoopInWorld, AVisitMadeBeforeTheEventOpenedDoesNotKeepTheOpeningFromBeingPlayed) {
+  SimGame game("treasure at=40s\n", 5, VXMR_SOURCE_DIR);
+  game.set_choice(Routine::kTreasureHunt, true);
+  std::atomic<int> not_open{0}, played{0};
+  auto visit = [&] {
+    auto l = game.sim().lock();
+    bool open = false;
+    for (const sim::ElementBox& e : l.world.visible_elements())
+      if (e.name == "guanbi") {
+        open = true;
+        l.world.click(e.rect.x + 2, e.rect.y + 2);  // as a visit closes the banner when it leaves
+      }
+    (open ? played : not_open).fetch_add(1);
+  };
+  IdleRoutines idle;
+  engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit});
+  threads.start({Routine::kTreasureHunt});  // as a start does, before the loop's first look
+  while (!threads.finished(Routine::kTreasureHunt)) std::this_thread::yield();
+  game.clock().on_pause = [&](sim::Ms) {
+    while (threads.handle(Routine::kTreasureHunt) && !threads.finished(Routine::kTreasureHunt))
+      std::this_thread::yield();
+  };
+  EXPECT_TRUE(game.run_for(4 * engine::kTaskLoopPauseMs, [&] { engine::task_loop(threads); }));
+
+  EXPECT_EQ(not_open.load(), 1);
+  EXPECT_EQ(played.load(), 1) << "the opening was played";
+  EXPECT_TRUE(threads.stop_all());
+}
+
 }  // namespace
 }  // namespace vxmr::testing
