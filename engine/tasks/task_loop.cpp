@@ -76,7 +76,9 @@ void task_loop(TaskThreads& threads) {
     for (const RosterRow* row : rows) showings.look(*row, cues, gone, threads);
     const auto r = choose_routine(cues, ticked, threads.finished());
     without_cues = cues.empty() && !ticked.empty() ? without_cues + 1 : 0;
-    if (without_cues == kCyclesWithoutCues)
+    // Told every ten minutes of the streak: a give-up that keeps coming
+    // back earns its hourly balloon (give_ups.h), one told once would not.
+    if (without_cues > 0 && without_cues % kCyclesWithoutCues == 0)
       give_up(GiveUp::kNoCues, seen ? "none of the treasure banner, the daily marker or the main marker for ten minutes"
                                     : "no frame of the game for ten minutes (its window minimised, covered or gone)");
     if (r != told) {

@@ -15,7 +15,8 @@ inline constexpr int kTaskLoopPauseMs = 30000;
 inline constexpr int kCyclesPerDayLine = 3600 * 1000 / kTaskLoopPauseMs;
 // Ten minutes of cycles in which none of the cues showed while a task is
 // ticked: the game is not where the assistant can play it (another page, a
-// dialog over it, the wrong window bound), told as a give-up.
+// dialog over it, the wrong window bound), told as a give-up, and again
+// after every further ten minutes of it.
 inline constexpr int kCyclesWithoutCues = 10 * 60 * 1000 / kTaskLoopPauseMs;
 
 // In the roster's rank: the first routine whose cue shows and whose box is

@@ -7,8 +7,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/core/outcomes.h"
+#include "engine/routines/give_ups.h"
 #include "engine/tasks/task_loop.h"
 #include "sim_trace.h"
 #include "tests/support/wait_until.h"
@@ -336,6 +340,28 @@ TEST(TaskLoopInWorld, AVisitMadeBeforeTheEventOpenedDoesNotKeepTheOpeningFromBei
 
   EXPECT_EQ(not_open.load(), 1);
   EXPECT_EQ(played.load(), 1) << "the opening was played";
+  EXPECT_TRUE(threads.stop_all());
+}
+
+// A game left on another page all morning, the daily quest ticked: no cue
+// shows. The give-up is told at ten minutes and again every ten minutes of
+// the streak, so after an hour of it the player's tray balloon comes.
+TEST(TaskLoopInWorld, NoCuesAllMorningIsToldAgainAndEarnsTheHourlyBalloon) {
+  SimGame game("", 5, VXMR_SOURCE_DIR);
+  game.set_choice(Routine::kDailyQuest, true);
+  engine::reset_give_up_pacing();
+  std::vector<std::string> balloons;  // the notice is called on the loop's thread: here, the test's
+  engine::set_give_up_notice([&](const std::string& text) { balloons.push_back(text); });
+  IdleRoutines idle;
+  engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), idle.body(2)});
+  const std::uint64_t before = engine::day_counts().give_ups;
+  EXPECT_TRUE(game.run_for(75 * 60'000, [&] { engine::task_loop(threads); }));
+  engine::set_give_up_notice(nullptr);
+  engine::reset_give_up_pacing();
+
+  EXPECT_EQ(engine::day_counts().give_ups - before, 7u) << "at 10, 20, ... 70 minutes";
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_NE(balloons[0].find("ten minutes"), std::string::npos) << balloons[0];
   EXPECT_TRUE(threads.stop_all());
 }
 
