@@ -6,8 +6,12 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,38 +27,57 @@ namespace {
 constexpr std::size_t kQueuedLines = 8192;
 
 // What the writer thread writes to: the file, and the jobs handed to the
-// log (run_log_job). A job travels through the writer's queue as a line of
-// this text, so it runs in turn with the lines; the sink then takes the
-// oldest job waiting and writes the line it returns in the marker's place.
-// Should the queue drop a marker under a flood, its job runs at the next one.
+// log (run_log_job). Every message through the writer's queue begins with its
+// number and kNumberEnd; a job travels as a message of its own number and
+// kJobMarker, so it runs in turn with the lines, and the sink writes the line
+// it returns in the marker's place. Under a flood the queue drops its oldest
+// messages, markers too: a job whose number is below the message the writer
+// takes now has lost its marker (the queue keeps their order), and runs
+// before that message. Jobs still waiting when the writer has ended (their
+// markers never reached it) run when the log closes.
+constexpr char kNumberEnd = '\x1f';
 constexpr std::string_view kJobMarker = "\x1bvxmr-job";
 
 class FileWithJobs final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   explicit FileWithJobs(std::shared_ptr<spdlog::sinks::sink> file) : file_(std::move(file)) {}
 
-  void queue(std::string role, RunLogJob job) {
+  // The number the next line goes with.
+  std::uint64_t number() { return next_.fetch_add(1, std::memory_order_relaxed); }
+  // Keeps the job; the number its marker goes with. Numbered under the
+  // jobs' lock, so that they wait in the order of their numbers.
+  std::uint64_t queue(std::string role, RunLogJob job) {
     std::lock_guard lock(jobs_mu_);
-    jobs_.emplace_back(std::move(role), std::move(job));
+    const std::uint64_t n = number();
+    jobs_.push_back({n, std::move(role), std::move(job)});
+    return n;
+  }
+  // Once the writer has ended: the jobs whose markers were dropped, run and
+  // written on the calling thread.
+  void run_left() {
+    std::lock_guard lock(mutex_);
+    const spdlog::details::log_msg now("run", spdlog::level::info, "");
+    run_jobs_before(std::numeric_limits<std::uint64_t>::max(), now);
+    file_->flush();
   }
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    if (std::string_view(msg.payload.data(), msg.payload.size()) != kJobMarker) {
-      file_->log(msg);
+    std::string_view payload(msg.payload.data(), msg.payload.size());
+    const std::size_t end = payload.find(kNumberEnd);
+    std::uint64_t number = 0;  // none: no job is known to have lost its marker
+    if (end != std::string_view::npos) {
+      std::from_chars(payload.data(), payload.data() + end, number, 16);
+      payload.remove_prefix(end + 1);
+    }
+    run_jobs_before(number, msg);
+    if (payload == kJobMarker) {
+      run_jobs_before(number + 1, msg);  // this marker's own
       return;
     }
-    std::pair<std::string, RunLogJob> job;
-    {
-      std::lock_guard lock(jobs_mu_);
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    std::string line = job.second();
-    if (line.empty()) return;
-    if (!job.first.empty()) line = "[" + job.first + "] " + line;
-    file_->log(spdlog::details::log_msg(msg.time, msg.source, msg.logger_name, msg.level, line));
+    spdlog::details::log_msg line = msg;
+    line.payload = spdlog::string_view_t(payload.data(), payload.size());
+    file_->log(line);
   }
   void flush_() override { file_->flush(); }
   void set_pattern_(const std::string& pattern) override { file_->set_pattern(pattern); }
@@ -63,15 +86,40 @@ class FileWithJobs final : public spdlog::sinks::base_sink<std::mutex> {
   }
 
  private:
+  struct Job {
+    std::uint64_t number;
+    std::string role;
+    RunLogJob run;
+  };
+  // Runs, in order, every job numbered below `number`, each line written as
+  // of `at` (its time and level).
+  void run_jobs_before(std::uint64_t number, const spdlog::details::log_msg& at) {
+    for (;;) {
+      Job job;
+      {
+        std::lock_guard lock(jobs_mu_);
+        if (jobs_.empty() || jobs_.front().number >= number) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      std::string line = job.run();
+      if (line.empty()) continue;
+      if (!job.role.empty()) line = "[" + job.role + "] " + line;
+      file_->log(spdlog::details::log_msg(at.time, at.source, at.logger_name, at.level, line));
+    }
+  }
+
   std::shared_ptr<spdlog::sinks::sink> file_;
+  std::atomic<std::uint64_t> next_{0};
   std::mutex jobs_mu_;
-  std::deque<std::pair<std::string, RunLogJob>> jobs_;
+  std::deque<Job> jobs_;  // in the order of their numbers
 };
 
 struct OpenLog {
   std::mutex mu;
   std::shared_ptr<spdlog::details::thread_pool> writer;
   std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<FileWithJobs> sink;
 };
 OpenLog& open_log() {
   static auto* log = new OpenLog;  // never destroyed: workers may log during exit
@@ -176,17 +224,18 @@ bool open_run_log(const std::filesystem::path& file, std::size_t max_bytes) {
     std::lock_guard lock(open_log().mu);
     open_log().writer = writer;
     open_log().logger = logger;
+    open_log().sink = sink;
   }
-  set_run_log_sink([logger](std::string_view role, std::string_view line) {
+  set_run_log_sink([logger, sink](std::string_view role, std::string_view line) {
     if (role.empty()) {
-      logger->info("{}", line);
+      logger->info("{:x}{}{}", sink->number(), kNumberEnd, line);
     } else {
-      logger->info("[{}] {}", role, line);
+      logger->info("{:x}{}[{}] {}", sink->number(), kNumberEnd, role, line);
     }
   });
   set_run_log_job_sink([logger, sink](std::string_view role, RunLogJob job) {
-    sink->queue(std::string(role), std::move(job));
-    logger->info("{}", kJobMarker);
+    const std::uint64_t number = sink->queue(std::string(role), std::move(job));
+    logger->info("{:x}{}{}", number, kNumberEnd, kJobMarker);
   });
   return true;
 }
@@ -196,13 +245,18 @@ void close_run_log() {
   set_run_log_job_sink(nullptr);
   std::shared_ptr<spdlog::logger> logger;
   std::shared_ptr<spdlog::details::thread_pool> writer;
+  std::shared_ptr<FileWithJobs> sink;
   {
     std::lock_guard lock(open_log().mu);
     logger = std::move(open_log().logger);
     writer = std::move(open_log().writer);
+    sink = std::move(open_log().sink);
   }
   if (logger) logger->flush();
-  // The pool's destructor lets its thread write what is queued, then joins it.
+  // The pool's destructor lets its thread write what is queued, then joins
+  // it; the jobs whose markers the queue dropped at the end run after it.
+  writer.reset();
+  if (sink) sink->run_left();
 }
 
 }  // namespace vxmr::app

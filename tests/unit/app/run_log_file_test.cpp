@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <thread>
@@ -97,6 +100,49 @@ TEST_F(RunLogFile, AJobRunsOnTheWritersThreadInTurnWithTheLines) {
   EXPECT_NE(lines[0].find("[寻宝] before"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("[寻宝] the job's line"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("[寻宝] after"), std::string::npos) << lines[2];
+}
+
+// A flood overruns the writer's queue while a job waits in it: the queue
+// drops its oldest messages, the job's marker among them. The job still runs,
+// before the next line written after the flood (not at some later job's
+// marker, hours on), and a log closed right after the flood keeps its line.
+TEST_F(RunLogFile, AJobWhoseMarkerTheFloodDroppedRunsAtTheNextLineOrAtTheClose) {
+  constexpr int kFlood = 9000;  // more than the queue holds
+  for (const bool line_after : {true, false}) {
+    SCOPED_TRACE(line_after ? "a line after the flood" : "the close after the flood");
+    const fs::path file = dir_ / (line_after ? "after.log" : "close.log");
+    ASSERT_TRUE(open_run_log(file));
+    // The writer held inside a first job, so the flood piles up behind it.
+    std::promise<void> writer_held, go_on;
+    run_log_job([&] {
+      writer_held.set_value();
+      go_on.get_future().wait();
+      return std::string("first job");
+    });
+    writer_held.get_future().wait();
+    std::promise<void> dropped_ran;
+    run_log_job([&] {
+      dropped_ran.set_value();
+      return std::string("job whose marker was dropped");
+    });
+    for (int i = 0; i < kFlood; ++i) run_log("flood " + std::to_string(i));
+    go_on.set_value();
+    if (line_after) {
+      run_log("after the flood");
+      // Waited for as an event; the bound only keeps a broken build from hanging.
+      EXPECT_EQ(dropped_ran.get_future().wait_for(std::chrono::minutes(2)), std::future_status::ready)
+          << "the job waits for a marker that may not come for hours";
+    }
+    close_run_log();
+
+    const auto lines = lines_of(file);
+    const auto at = [&](std::string_view text) {
+      return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.ends_with(text); });
+    };
+    ASSERT_NE(at("job whose marker was dropped"), lines.end());
+    if (line_after) EXPECT_LT(at("job whose marker was dropped"), at("after the flood"));
+    EXPECT_NE(at("flood " + std::to_string(kFlood - 1)), lines.end()) << "the newest lines are kept";
+  }
 }
 
 // A rotation that can neither rename the file nor copy it to the older
