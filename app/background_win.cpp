@@ -155,18 +155,14 @@ NOTIFYICONDATAW tray_data(HWND owner) {
   return nid;
 }
 
-void enter_background_watcher_order() {
-  HWND b = browser();
-  call_within(kBrowserCallBound, [b] {
-    OpenIcon(b);
-    set_window_opacity(b, 0);
-    set_taskbar_button(b, TaskbarButton::kHide);
-  });
-  ShowWindow(main_window(), SW_HIDE);
-  show_tray_icon(main_window());
-}
-
 std::unique_ptr<engine::Worker> g_watcher;
+BackgroundRequest g_minimised_request;  // never destroyed before the watcher: a global of the program
+
+// Answers the watcher's request when it goes: held by the calls into the
+// browser, wherever they end (or by nothing, when no thread could make them).
+struct AnswerWhenDone {
+  ~AnswerWhenDone() { g_minimised_request.answered(); }
+};
 
 }  // namespace
 
@@ -301,10 +297,25 @@ void on_tray_event(int action) {
   if (menu) show_tray_menu(main_window());
 }
 
-void start_minimise_watcher() {
-  g_watcher = std::make_unique<engine::Worker>([] {
-    watch_for_minimise([] { return IsIconic(browser()) != FALSE; }, enter_background_watcher_order,
-                       [] { engine::pause_ms(kWatcherPauseMs); });
+void on_browser_minimised() {
+  HWND b = browser();
+  call_within(kBrowserCallBound, [b, answer = std::make_shared<AnswerWhenDone>()] {
+    OpenIcon(b);
+    set_window_opacity(b, 0);
+    set_taskbar_button(b, TaskbarButton::kHide);
+  });
+  ShowWindow(main_window(), SW_HIDE);
+  show_tray_icon(main_window());
+}
+
+void start_minimise_watcher(HWND owner) {
+  g_watcher = std::make_unique<engine::Worker>([owner] {
+    watch_for_minimise(
+        g_minimised_request, [] { return IsIconic(browser()) != FALSE; },
+        [owner] {
+          if (!PostMessageW(owner, kBrowserMinimisedMessage, 0, 0)) g_minimised_request.answered();
+        },
+        [] { engine::pause_ms(kWatcherPauseMs); });
   }, "浏览器监视");
 }
 

@@ -12,6 +12,8 @@ namespace vxmr::app {
 inline constexpr UINT kTrayMessage = WM_APP + 1;
 // A give-up's balloon is waiting to be shown (posted by a routine's thread).
 inline constexpr UINT kBalloonMessage = WM_APP + 3;
+// The minimise watcher saw the browser minimised (posted by its thread).
+inline constexpr UINT kBrowserMinimisedMessage = WM_APP + 5;
 
 // Adds WS_EX_LAYERED to the window's extended styles, then sets the alpha (0
 // makes the window invisible, 255 opaque). These three wait for the window's
@@ -52,7 +54,10 @@ void on_tray_event(int action);
 bool in_background();
 
 // The minimise watcher: a round a second for as long as the program runs.
-void start_minimise_watcher();
+// It posts kBrowserMinimisedMessage to `owner`, whose thread answers it with
+// on_browser_minimised.
+void start_minimise_watcher(HWND owner);
 void stop_minimise_watcher();
+void on_browser_minimised();
 
 }  // namespace vxmr::app

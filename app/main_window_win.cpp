@@ -93,6 +93,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kBalloonMessage:
       show_waiting_balloon(hwnd);
       return 0;
+    case kBrowserMinimisedMessage:
+      on_browser_minimised();
+      return 0;
     case kDisplayWorkMessage:
       capture::display_thread().serve();
       return 0;

@@ -175,7 +175,7 @@ void on_startup_done(bool browser_started) {
   browser_window = browser.window;
   if (browser.window != 0) place_browser();
   // Watch for the browser being minimised (it then goes to the background).
-  start_minimise_watcher();
+  start_minimise_watcher(main_window());
   start_frozen_display_watcher();
   g_startup_done = true;
   if (!tasks_running()) SetWindowTextW(control(按钮_开始任务), widen(kStartCaption).c_str());
