@@ -11,6 +11,12 @@ void daily_quest();
 void main_quest();
 void treasure_hunt();
 
+// Whether the last treasure visit returned without playing an opening: the
+// event was not open when it looked. Set by the visit as it ends, cleared as
+// the next one begins.
+bool treasure_visit_unplayed();
+void set_treasure_visit_unplayed(bool unplayed);
+
 // The ore searched after ore number `cursor`: 1, 2, ..., 6, 1, ...
 int next_ore(int cursor);
 

@@ -1,6 +1,8 @@
 // One visit of the treasure-hunt event: open it from its banner, join, gather
 // ore by its coloured names in the right quarter until the completion text
 // shows there, leave the treasure area and close the banner.
+#include <atomic>
+
 #include "base/run_log.h"
 
 #include "engine/core/activity.h"
@@ -62,8 +64,8 @@ auto with_revival(Revival& revival, Step step) {
 // How a visit's way into the treasure area went.
 enum class Entry {
   kUnderWay,  // the small join button was clicked, or the treasure area already shows
-  kNotOpen,   // no banner with its join to press: the event is not open (yet, or any more)
-  kNoWayIn,   // the banner's join was pressed, and the join panel never came
+  kNotOpen,   // neither the banner's join to press nor the event's icon: the event is not open
+  kNoWayIn,   // the banner's join was pressed, or the event's icon shows, and the join panel never came
 };
 
 // From the banner into the treasure area: the large join button (looked for
@@ -73,14 +75,15 @@ enum class Entry {
 Entry join_event(const GameScreen& screen) {
   const bool pressed = screen.find(refs::kTreasureBanner) && screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
-  if (const auto icon = screen.find(refs::kTreasureIcon)) {
-    screen.rest_pointer_on(*icon, 5, 5);
-  }
+  const auto icon = screen.find(refs::kTreasureIcon);
+  if (icon) screen.rest_pointer_on(*icon, 5, 5);
   pause_ms(2000);
   const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
   pause_ms(3000);  // the treasure area loads
   if (joined || screen.find(refs::kLeaveTreasure)) return Entry::kUnderWay;
-  return pressed ? Entry::kNoWayIn : Entry::kNotOpen;
+  // The event's icon shows once it is open (and the banner may be gone,
+  // its join pressed by an earlier visit).
+  return pressed || icon ? Entry::kNoWayIn : Entry::kNotOpen;
 }
 
 // Clicks one ore after another by its name in the list, each five times with
@@ -136,19 +139,28 @@ int next_ore(int cursor) {
   return next == 0 ? int(refs::kOres.size()) : next;
 }
 
+namespace {
+std::atomic<bool> g_unplayed{false};
+}  // namespace
+
+bool treasure_visit_unplayed() { return g_unplayed.load(); }
+void set_treasure_visit_unplayed(bool unplayed) { g_unplayed.store(unplayed); }
+
 void treasure_hunt() {
+  set_treasure_visit_unplayed(false);
   const GameScreen screen;
   run_upkeep();  // once per visit, and again only after a death
   Revival revival(screen);
   // No way in: nothing to gather or leave. The visit ends here instead of
   // waiting out the idle bound and then closing a banner it never used; the
-  // task loop starts a new one when the event shows (a visit that ended
-  // before the opening it is shown has had no turn at it). An event not open
+  // task loop starts a new one when the event shows (a visit that says it
+  // did not play is let go as soon as the banner shows). An event not open
   // yet is no failure; a join panel that never came after the join was
   // pressed is.
   const Entry entry = with_revival(revival, [&] { return join_event(screen); });
   if (entry == Entry::kNotOpen) {
     run_log("treasure hunt: the event is not open; a visit starts when its banner shows");
+    set_treasure_visit_unplayed(true);
     return;
   }
   if (entry == Entry::kNoWayIn) {

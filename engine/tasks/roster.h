@@ -8,8 +8,8 @@
 // - a routine that has returned is run anew: a quest routine (its cycles ran
 //   out, which a day of quick cycles reaches) when its cue shows again, a
 //   treasure visit (one per opening) once its cue has gone, or when its cue
-//   shows and it returned without a turn at that opening (a visit at the
-//   start, before the event opened);
+//   shows and it returned without playing (a visit at the start, before the
+//   event opened);
 // - a routine let play pauses every other row that has a thread;
 // - a stop ends the rows' threads in the table's order, then the task loop;
 // - the app's task boxes keep their ticks under the rows' keys.
@@ -37,12 +37,16 @@ struct RosterRow {
   int rank;               // the task loop's order: 1 is looked for first and wins over the rest
   std::string_view tick;  // the settings key of its task box
   bool once_per_showing;  // returned, it runs again only after its cue has gone (else as soon as its cue shows)
+  // Whether it last returned without playing its showing (nothing: it never
+  // does): it is then run again when its cue shows.
+  bool (*unplayed)() = nullptr;
 };
 
 inline constexpr std::array<RosterRow, 3> kRoster = {{
     {Routine::kMainQuest, "主线任务", main_quest, refs::kMainMarker, 3, "一键升级", false},
     {Routine::kDailyQuest, "日常任务", daily_quest, refs::kDailyMarker, 2, "日常任务", false},
-    {Routine::kTreasureHunt, "广寒宫寻宝", treasure_hunt, refs::kTreasureCue, 1, "广寒宫寻宝", true},
+    {Routine::kTreasureHunt, "广寒宫寻宝", treasure_hunt, refs::kTreasureCue, 1, "广寒宫寻宝", true,
+     treasure_visit_unplayed},
 }};
 inline constexpr std::size_t kRoutineCount = kRoster.size();
 

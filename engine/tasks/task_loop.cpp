@@ -19,43 +19,12 @@ std::optional<Routine> choose_routine(const RoutineSet& cues, const RoutineSet& 
   return std::nullopt;
 }
 
-namespace {
-
-// Which routines played once per showing of their cue (the treasure hunt)
-// have had their turn at the showing now on screen: run while it showed, or
-// let play by the loop. One that has returned without a turn (a visit at the
-// start, before the event opened) is let go when its cue shows, so the
-// opening is played whatever else is ticked.
-class Showings {
- public:
-  // After the cycle's looks and before its choice.
-  void look(const RosterRow& row, const RoutineSet& cues, const RoutineSet& gone, TaskThreads& threads) {
-    if (!row.once_per_showing) return;
-    if (gone.has(row.id)) {
-      had_turn_.set(row.id, false);  // the showing is over
-    } else if (cues.has(row.id)) {
-      if (threads.handle(row.id) != 0 && !threads.finished(row.id)) had_turn_.add(row.id);
-      if (!had_turn_.has(row.id)) threads.forget_finished(row.id);
-    }
-  }
-  // The loop lets r play now.
-  void played(Routine r) {
-    if (roster_row(r).once_per_showing) had_turn_.add(r);
-  }
-
- private:
-  RoutineSet had_turn_;
-};
-
-}  // namespace
-
 void task_loop(TaskThreads& threads) {
   const GameScreen screen;
   const auto rows = rows_by_rank();
 
   std::optional<Routine> told;  // the last choice the run log was told of
   int without_cues = 0;           // cycles in a row in which no cue showed while a task is ticked
-  Showings showings;
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     // A broken session first: no turn is given on a screen that is not the game.
     if (const auto broken = confirmed_break(screen); broken && !recover(threads, *broken)) {
@@ -73,7 +42,10 @@ void task_loop(TaskThreads& threads) {
       seen = seen || !cue.not_seen();
     }
     for (const RosterRow* row : rows) ticked.set(row->id, task_ticked(row->tick));
-    for (const RosterRow* row : rows) showings.look(*row, cues, gone, threads);
+    // A visit that returned without playing (the event not open yet) has
+    // had no turn at the opening now shown: let go, a new one plays it.
+    for (const RosterRow* row : rows)
+      if (cues.has(row->id) && row->unplayed && row->unplayed()) threads.forget_finished(row->id);
     const auto r = choose_routine(cues, ticked, threads.finished());
     without_cues = cues.empty() && !ticked.empty() ? without_cues + 1 : 0;
     // Told every ten minutes of the streak: a give-up that keeps coming
@@ -87,7 +59,6 @@ void task_loop(TaskThreads& threads) {
     }
     if (r) {
       threads.activate(*r);
-      showings.played(*r);
     } else {
       // Nothing on screen calls for a routine. If the one the others were
       // paused for is over, they play again: a quest that needs its button

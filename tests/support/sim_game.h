@@ -42,6 +42,7 @@
 #include "engine/core/checkpoint.h"
 #include "engine/core/engine_config.h"
 #include "engine/tasks/roster.h"
+#include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
 #include "engine/routines/upkeep.h"
@@ -81,6 +82,7 @@ class SimGame {
     previous_observer_ = engine::game_view().set_search_observer(sim_.get());
 
     engine::forget_what_was_left_open();  // a new game has nothing open
+    engine::set_treasure_visit_unplayed(false);  // nor a visit of an earlier one
     if (before_binding) before_binding(*sim_);
     engine::run_binding_sequence(*engine::current_config());
     EXPECT_EQ(engine::game_view().window(), SimPlatform::kGame);

@@ -311,9 +311,8 @@ TEST(TaskLoopInWorld, EveryOpeningOfTheEventIsVisited) {
 }
 
 // Only the treasure box ticked, and the event opens after the start: the
-// visit the start made finds no way in and returns, unplayed. When the banner
-// shows, that visit, which had no turn at this opening, is let go and a new
-// one plays it.
+// visit the start made finds the event not open and returns, unplayed. When
+// the banner shows, that visit is let go and a new one plays it.
 TEST(TaskLoopInWorld, AVisitMadeBeforeTheEventOpenedDoesNotKeepTheOpeningFromBeingPlayed) {
   SimGame game("treasure at=40s\n", 5, VXMR_SOURCE_DIR);
   game.set_choice(Routine::kTreasureHunt, true);
@@ -327,6 +326,7 @@ TEST(TaskLoopInWorld, AVisitMadeBeforeTheEventOpenedDoesNotKeepTheOpeningFromBei
         l.world.click(e.rect.x + 2, e.rect.y + 2);  // as a visit closes the banner when it leaves
       }
     (open ? played : not_open).fetch_add(1);
+    engine::set_treasure_visit_unplayed(!open);  // as the visit says it
   };
   IdleRoutines idle;
   engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), visit});
