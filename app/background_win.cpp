@@ -28,6 +28,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/outcomes.h"
 #include "engine/core/worker.h"
+#include "engine/screen/player_watch.h"
 
 namespace vxmr::app {
 namespace {
@@ -142,8 +143,15 @@ std::wstring current_tray_tip() {
     localtime_s(&local, &t);
     std::snprintf(at, sizeof at, "%02d:%02d", local.tm_hour, local.tm_min);
   }
+  char player_until[16] = "";
+  if (const auto player = engine::player_status()) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(player->goes_on_at);
+    std::tm local{};
+    localtime_s(&local, &t);
+    std::snprintf(player_until, sizeof player_until, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  }
   return widen(tray_tip(narrow(kTrayTip), status_line(tasks_running(), a.now, a.last, at, a.last_outcome,
-                                                       engine::day_in_short(engine::day_counts())) +
+                                                       engine::day_in_short(engine::day_counts()), player_until) +
                                              schedule_glance()));
 }
 

@@ -33,11 +33,16 @@ std::optional<unsigned> key_code(std::string_view name) {
 }  // namespace
 
 std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
-                        engine::ActivityOutcome last_outcome, std::string_view day_in_short) {
+                        engine::ActivityOutcome last_outcome, std::string_view day_in_short,
+                        std::string_view player_goes_on_at) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
   // literal put before a temporary string.
-  std::string line = running ? "运行中" : "已停止";
-  if (running && !now.empty()) {
+  const bool player = running && !player_goes_on_at.empty();
+  std::string line = player ? "玩家操作中，已暂停（" : running ? "运行中" : "已停止";
+  if (player) {
+    line += player_goes_on_at;
+    line += " 继续）";
+  } else if (running && !now.empty()) {
     line += "：";
     line += now;
   }
@@ -66,6 +71,19 @@ std::string tray_tip(std::string_view fixed, std::string_view status) {
     tip += c;
   }
   return tip;
+}
+
+std::optional<int> parse_player_idle_seconds(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int seconds = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > kMostPlayerIdleSeconds) return std::nullopt;
+  return seconds;
 }
 
 unsigned registration_modifiers(unsigned modifiers, unsigned major, unsigned minor) {

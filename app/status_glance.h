@@ -16,14 +16,24 @@ namespace vxmr::app {
 // A last activity that did not reach its end says so: "上次：购买药品（已停止）
 // 10:42" after a stop on its way, "（未完成）" when it gave up. Then the day's
 // counts in short (outcomes.h), from the first outcome on: " · 今日：任务3 矿6".
+// While the player has the game (player_goes_on_at: the local time the
+// routines go on unless the player keeps on), that comes first in place of
+// the activity: "玩家操作中，已暂停（10:42:15 继续） · 上次：...".
 std::string status_line(bool running, std::string_view now, std::string_view last, std::string_view last_done_hh_mm,
                         engine::ActivityOutcome last_outcome = engine::ActivityOutcome::kDone,
-                        std::string_view day_in_short = {});
+                        std::string_view day_in_short = {}, std::string_view player_goes_on_at = {});
 
 // The tray tip (UTF-8): the fixed text of background mode, then the status
 // line on a line of its own, cut at a character's edge to what a tray tip
 // holds (127 UTF-16 units).
 std::string tray_tip(std::string_view fixed, std::string_view status);
+
+// How long the player leaves the game alone before the routines go on again:
+// whole seconds, 0 to kMostPlayerIdleSeconds, 0 turning the watch off.
+// Nothing for anything else (the default then, and the run log says so).
+inline constexpr std::string_view kPlayerIdleSetting = "玩家空闲秒数";
+inline constexpr int kMostPlayerIdleSeconds = 3600;
+std::optional<int> parse_player_idle_seconds(std::string_view text);
 
 // The stop key: modifiers (the system's MOD_ALT 1, MOD_CONTROL 2,
 // MOD_SHIFT 4, MOD_WIN 8) and a virtual-key code.

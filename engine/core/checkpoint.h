@@ -10,6 +10,12 @@
 // worker leaves its routine from there (RoutineStopped unwinds to the thread
 // entry; routines hold nothing that needs cleaning up).
 //
+// A worker is paused for reasons, and waits while any of them holds: the task
+// loop's turn is one worker's own; the player's hand on the game (and the
+// game's recovery) pause every worker at once, also those made meanwhile.
+// Each reason is lifted on its own, so the player going idle does not start a
+// routine the task loop has paused, nor the reverse.
+//
 // Threads without a gate (the user-interface thread) pass every checkpoint.
 #pragma once
 
@@ -24,8 +30,21 @@ namespace vxmr::engine {
 // Thrown by a checkpoint of a stopped worker; caught by its thread entry.
 struct RoutineStopped {};
 
+// Why a worker waits at its checkpoints; a set of them as bits.
+enum class PauseReason : unsigned {
+  kTurn = 1,      // the task loop lets another routine act (this worker's own)
+  kPlayer = 2,    // the player has the game (every worker)
+  kRecovery = 4,  // the game is being brought back (every worker)
+};
+
 class Gate {
  public:
+  // Starts paused for the reasons every worker is paused for now.
+  Gate();
+  ~Gate();
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
   // Blocks while paused; throws RoutineStopped once stopped.
   void checkpoint();
   // Waits until the deadline, waking at once on stop; passes checkpoints
@@ -34,19 +53,25 @@ class Gate {
   // after it.
   void sleep_until(std::chrono::steady_clock::time_point deadline);
 
-  // The task loop's two moves: a paused worker stays paused however often it
-  // is paused; activation leaves it running.
-  void pause();
-  void activate();
+  // A paused worker stays paused however often it is paused for one reason,
+  // and goes on once every reason is lifted.
+  void pause(PauseReason why);
+  void lift(PauseReason why);
+  // The task loop's two moves.
+  void pause() { pause(PauseReason::kTurn); }
+  void activate() { lift(PauseReason::kTurn); }
   void stop();
 
-  // While held (the calls nest), a pause waits for the release: the worker
-  // goes on through its checkpoints and waits at the first one after the
-  // release instead. A stop is not held off.
+  // While held (the calls nest), a pause for the turn waits for the release:
+  // the worker goes on through its checkpoints and waits at the first one
+  // after the release instead. A stop is not held off, and neither is a pause
+  // of every worker: the player's hand and a recovery come before any pass.
   void hold_pauses();
   void release_pauses();
 
+  // Paused for any reason, or for this one.
   bool paused() const;
+  bool paused(PauseReason why) const;
   bool stopped() const;
   // How often this worker has waited at a checkpoint.
   std::uint64_t waits() const;
@@ -56,12 +81,20 @@ class Gate {
  private:
   mutable std::mutex mu_;
   std::condition_variable cv_;
-  bool paused_ = false;
+  bool blocked() const;  // with mu_ held
+
+  unsigned reasons_ = 0;
   bool stopped_ = false;
   int pause_holds_ = 0;
   std::uint64_t waits_ = 0;
   bool waiting_ = false;
 };
+
+// Every worker, now and made later, is paused for `why` until it is lifted:
+// the reasons that concern the game as a whole. Gates register themselves.
+void pause_every_worker(PauseReason why);
+void lift_from_every_worker(PauseReason why);
+bool every_worker_paused(PauseReason why);
 
 // The gate of the calling thread (null: none).
 Gate* current_gate();

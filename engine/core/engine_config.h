@@ -5,6 +5,7 @@
 // own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,10 @@ struct EngineConfig {
   // recovery that failed): the program shows them stopped. It must only hand
   // the news on.
   std::function<void()> tasks_ended;
+  // How long the player leaves the game alone before the routines go on
+  // after the player took it (screen/player_watch.h); 0: the player's input
+  // is not watched.
+  std::chrono::milliseconds player_idle{0};
 };
 
 // The configuration of the last start, for every engine thread. A worker

@@ -58,6 +58,12 @@ void count_capture(capture::Captured captured) {
   if (!capture::gave_frame(captured)) ++c.without_frame;
 }
 
+void count_handover(std::uint64_t player_ms) {
+  std::lock_guard lock(counter().mu);
+  ++counter().counts.handovers;
+  counter().counts.player_ms += player_ms;
+}
+
 DayCounts day_counts() {
   std::lock_guard lock(counter().mu);
   return counter().counts;
@@ -86,6 +92,9 @@ std::string day_line(const DayCounts& c) {
   line += "; give-ups " + std::to_string(c.give_ups);
   line += "; captures " + std::to_string(c.captures) + ": " + percent_of(c.from_screen, c.captures) +
           " from the screen, " + percent_of(c.without_frame, c.captures) + " without a frame";
+  // Told only on a day the player came: a day without keeps its line.
+  if (c.handovers > 0)
+    line += "; handovers " + std::to_string(c.handovers) + " (the player's " + std::to_string(c.player_ms / 1000) + " s)";
   return line;
 }
 
@@ -97,7 +106,8 @@ std::string day_in_short(const DayCounts& c) {
   } items[] = {{"任务", c.of(O::kQuestFinished)}, {"寻宝", c.of(O::kHuntJoined)},
                {"矿", c.of(O::kOreGathered)},     {"药", c.of(O::kPotionsBought)},
                {"复活", c.of(O::kRevived)},        {"技能", c.of(O::kSkillUpgraded)},
-               {"恢复", c.recoveries()},          {"放弃", c.give_ups}};
+               {"恢复", c.recoveries()},          {"放弃", c.give_ups},
+               {"让手", c.handovers}};
   std::string text;
   for (const auto& item : items) {
     if (item.count == 0) continue;

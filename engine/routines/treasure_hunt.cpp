@@ -5,7 +5,11 @@
 
 #include "base/run_log.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/activity.h"
+#include "engine/core/checkpoint.h"
 #include "engine/core/clock.h"
 #include "engine/routines/give_ups.h"
 #include "engine/core/outcomes.h"
@@ -68,17 +72,42 @@ enum class Entry {
   kNoWayIn,   // the banner's join was pressed, or the event's icon shows, and the join panel never came
 };
 
+// How often the pointer is rested on the icon again when a pause (the
+// player's hand, as a rule) took it away before the small join button was
+// clicked.
+constexpr int kHoverTries = 3;
+
+std::uint64_t waits_so_far() {
+  const Gate* g = current_gate();
+  return g ? g->waits() : 0;
+}
+
+// The real pointer on the event's icon, which shows the small join button,
+// and that button clicked; then the pointer goes back where the player left
+// it. Whether the button was clicked; icon_seen tells whether the icon showed.
+bool hover_and_join(const GameScreen& screen, bool& icon_seen) {
+  for (int tries = 1;; ++tries) {
+    const std::uint64_t waits = waits_so_far();
+    std::optional<PointerRest> rest;
+    if (const auto icon = screen.find(refs::kTreasureIcon)) {
+      icon_seen = true;
+      rest.emplace(screen, *icon, 5, 5);
+    }
+    pause_ms(2000);
+    if (screen.click(screen.find(refs::kJoin), 5, 5)) return true;
+    if (waits == waits_so_far() || tries == kHoverTries) return false;
+  }
+}
+
 // From the banner into the treasure area: the large join button (looked for
-// only while the banner says the event is open), the real pointer rested on
-// the event's icon, which shows the small join button, and that button. The
-// treasure area already showing means the player went in by hand.
+// only while the banner says the event is open), then the small one under
+// the icon. The treasure area already showing means the player went in by
+// hand.
 Entry join_event(const GameScreen& screen) {
   const bool pressed = screen.find(refs::kTreasureBanner) && screen.click(screen.find(refs::kLargeJoin));
   pause_ms(2000);
-  const auto icon = screen.find(refs::kTreasureIcon);
-  if (icon) screen.rest_pointer_on(*icon, 5, 5);
-  pause_ms(2000);
-  const bool joined = screen.click(screen.find(refs::kJoin), 5, 5).has_value();
+  bool icon = false;
+  const bool joined = hover_and_join(screen, icon);
   pause_ms(3000);  // the treasure area loads
   if (joined || screen.find(refs::kLeaveTreasure)) return Entry::kUnderWay;
   // The event's icon shows once it is open (and the banner may be gone,

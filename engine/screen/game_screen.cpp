@@ -8,6 +8,7 @@
 #include "engine/core/engine_config.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/input.h"
+#include "engine/screen/player_watch.h"
 #include "engine/screen/redraw.h"
 #include "engine/core/upkeep_turn.h"
 
@@ -111,6 +112,22 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
 void GameScreen::rest_pointer_on(const Found& found, int dx, int dy) const {
   const auto [wx, wy] = game_view().to_window(found.at.x + dx, found.at.y + dy);
   move_cursor_to(game_view().window(), wx, wy);
+}
+
+PointerRest::PointerRest(const GameScreen& screen, const Found& found, int dx, int dy) {
+  // Each wait passes the checkpoint: a stop ends it, and while the player
+  // has the game the routine waits there instead.
+  while (!player_hand_idle()) screen_wait_ms(kGameFrameMs);
+  // With the watch off the pointer stays where it rested, as it always did.
+  if (player_watch_on()) before_ = cursor_position();
+  screen.rest_pointer_on(found, dx, dy);
+  rested_ = cursor_position();
+}
+
+PointerRest::~PointerRest() {
+  if (!before_ || !rested_ || every_worker_paused(PauseReason::kPlayer)) return;
+  if (cursor_position() != rested_) return;  // moved since: where it is now is the player's choice
+  put_cursor_back(*before_);
 }
 
 std::optional<Point> GameScreen::click(std::optional<Found> found, int dx, int dy) const {

@@ -55,6 +55,7 @@
 
 #include "engine/core/engine_config.h"
 #include "engine/screen/game_view.h"
+#include "engine/screen/input.h"
 #include "engine/screen/search_area.h"
 #include "scan/colour_text.h"
 #include "scan/search_types.h"
@@ -204,7 +205,8 @@ class GameScreen {
   std::optional<Point> click_again(std::optional<Found>& found, int dx = 0, int dy = 0) const;
 
   // Rests the real pointer on what was found, plus (dx, dy): some elements
-  // show more while the pointer is over them.
+  // show more while the pointer is over them. PointerRest lends the pointer
+  // with the player's consent.
   void rest_pointer_on(const Found& found, int dx = 0, int dy = 0) const;
 
   // How many clicks this screen has dropped because the revive dialog
@@ -219,6 +221,23 @@ class GameScreen {
   bool plain_;
   ClickGuard guard_;
   mutable int refused_ = 0;  // the screen is the calling routine's own
+};
+
+// The real pointer borrowed from the player for as long as the object lives.
+// It is taken only once the player's hand has rested for the idle time (the
+// player's watch; at once while that is off), then rests on what was found,
+// plus (dx, dy). When the object goes, the pointer goes back where the player
+// left it, unless it has been moved from where it rested (the player has it
+// then) or the player has the game; with the watch off it stays.
+class PointerRest {
+ public:
+  PointerRest(const GameScreen& screen, const Found& found, int dx = 0, int dy = 0);
+  ~PointerRest();
+  PointerRest(const PointerRest&) = delete;
+  PointerRest& operator=(const PointerRest&) = delete;
+
+ private:
+  std::optional<ScreenPoint> before_, rested_;
 };
 
 }  // namespace vxmr::engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/checkpoint.h"
 #include "engine/screen/platform.h"
+#include "engine/screen/player_watch.h"
 
 namespace vxmr::engine {
 namespace {
@@ -57,7 +58,20 @@ void move_cursor_to(WindowHandle window, int x, int y) {
     x += ox;
     y += oy;
   }
+  note_own_cursor_move(x, y);
   p.set_cursor_pos(x, y);
+  g_input_count.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::optional<ScreenPoint> cursor_position() {
+  ScreenPoint at;
+  if (!platform().cursor_pos(at.x, at.y)) return std::nullopt;
+  return at;
+}
+
+void put_cursor_back(ScreenPoint at) {
+  note_own_cursor_move(at.x, at.y);
+  platform().set_cursor_pos(at.x, at.y);
   g_input_count.fetch_add(1, std::memory_order_acq_rel);
 }
 

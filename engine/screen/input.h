@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/window_handle.h"
 
@@ -38,8 +39,19 @@ inline constexpr std::uintptr_t kVkF5 = 0x74;
 void press_reload(WindowHandle window);
 
 // Places the real cursor at (x, y): a client point of window, or a screen
-// point when window is 0.
+// point when window is 0. The player's watch knows the move for the
+// assistant's own.
 void move_cursor_to(WindowHandle window, int x, int y);
+
+// Where the real cursor is on the screen, when the system says.
+struct ScreenPoint {
+  int x = 0, y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+std::optional<ScreenPoint> cursor_position();
+// Puts the real cursor back at a screen point without a checkpoint (for a
+// destructor, which must not be unwound through); the watch knows it too.
+void put_cursor_back(ScreenPoint at);
 
 // How many clicks and cursor moves the engine has made so far: a frame taken
 // before the last of them may no longer show the game as it is.

@@ -36,6 +36,12 @@ class Platform {
   // Screen position of the window's client origin; false when it is gone.
   virtual bool client_origin(WindowHandle window, int& x, int& y) = 0;
   virtual void set_cursor_pos(int x, int y) = 0;
+  // Where the real pointer is on the screen; false when the system does not
+  // say (or there is no pointer to speak of).
+  virtual bool cursor_pos(int& x, int& y) {
+    (void)x, (void)y;
+    return false;
+  }
   // The window as the run log names it.
   virtual std::string describe_window(WindowHandle window);
 };

@@ -65,6 +65,13 @@ class Win32Platform final : public Platform {
     return true;
   }
   void set_cursor_pos(int x, int y) override { SetCursorPos(x, y); }
+  bool cursor_pos(int& x, int& y) override {
+    POINT p{};
+    if (!GetCursorPos(&p)) return false;
+    x = p.x;
+    y = p.y;
+    return true;
+  }
   std::string describe_window(WindowHandle w) override {
     wchar_t class_name[128] = L"", title[256] = L"";
     GetClassNameW(hwnd(w), class_name, int(std::size(class_name)));

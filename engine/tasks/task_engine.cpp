@@ -5,6 +5,7 @@
 #include "engine/core/outcomes.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/binding.h"
+#include "engine/screen/player_watch.h"
 #include "engine/tasks/task_loop.h"
 
 namespace vxmr::engine {
@@ -27,6 +28,8 @@ std::optional<WindowHandle> start_tasks(EngineConfig config) {
   config.click_guard = refused_under_revive_dialog;
   set_current_config(std::move(config));
   reset_day_counts();
+  // Watching before the binding moves the cursor: those moves are its own.
+  begin_player_watch(current_config()->player_idle);
   const auto browser = run_binding_sequence(*current_config());
   RoutineSet ticked;
   for (const RosterRow& row : kRoster) ticked.set(row.id, task_ticked(row.tick));
@@ -37,6 +40,8 @@ std::optional<WindowHandle> start_tasks(EngineConfig config) {
 void stop_tasks() {
   const bool ran = task_threads().task_loop_handle() != 0;
   task_threads().stop_all(kStopBound);
+  // After the stop: lifting a player's pause first would let a routine click.
+  end_player_watch();
   if (ran) run_log(day_line(day_counts()));
 }
 

@@ -21,8 +21,8 @@ TaskThreads& task_threads();
 std::optional<WindowHandle> start_tasks(EngineConfig config);
 
 // Ends the routine threads and the task loop (their handles read 0 after),
-// waiting for them at most kStopBound. The binding stays until the program
-// closes.
+// waiting for them at most kStopBound, and ends the player's watch. The
+// binding stays until the program closes.
 void stop_tasks();
 
 }  // namespace vxmr::engine

@@ -14,6 +14,7 @@ TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
     ActivityOutcome outcome;
     const char* want;
     const char* day = "";
+    const char* player_until = "";
   } cases[] = {
       {true, "日常任务", "购买药品", "10:42", ActivityOutcome::kDone, "运行中：日常任务 · 上次：购买药品 10:42"},
       {true, "", "购买药品", "10:42", ActivityOutcome::kDone, "运行中 · 上次：购买药品 10:42"},
@@ -26,8 +27,22 @@ TEST(StatusGlance, StatusLineSaysWhetherTasksRunWhatRunsAndTheLastDone) {
       // The day's counts in short, once there are any.
       {true, "广寒宫寻宝", "回城复活", "11:20", ActivityOutcome::kDone,
        "运行中：广寒宫寻宝 · 上次：回城复活 11:20 · 今日：任务3 矿6 复活1", "任务3 矿6 复活1"},
+      // The player has the game: said first, with when the routines go on.
+      {true, "日常任务", "购买药品", "10:42", ActivityOutcome::kDone,
+       "玩家操作中，已暂停（10:43:05 继续） · 上次：购买药品 10:42 · 今日：让手1", "让手1", "10:43:05"},
+      {false, "", "", "", ActivityOutcome::kDone, "已停止", "", "10:43:05"},
   };
-  for (const Case& c : cases) EXPECT_EQ(status_line(c.running, c.now, c.last, c.at, c.outcome, c.day), c.want);
+  for (const Case& c : cases)
+    EXPECT_EQ(status_line(c.running, c.now, c.last, c.at, c.outcome, c.day, c.player_until), c.want);
+}
+
+TEST(StatusGlance, PlayerIdleSecondsAreWholeSecondsUpToAnHour) {
+  const struct {
+    const char* text;
+    std::optional<int> want;
+  } cases[] = {{"10", 10}, {"0", 0}, {" 30 ", 30}, {"3600", 3600}, {"3601", std::nullopt}, {"", std::nullopt},
+               {"-5", std::nullopt}, {"2.5", std::nullopt}, {"10s", std::nullopt}, {"99999", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(parse_player_idle_seconds(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST(StatusGlance, TrayTipKeepsItsFixedTextAndIsCutAtACharacterEdge) {

@@ -63,6 +63,20 @@ TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
   EXPECT_NE(day_line(day_counts()).find("captures 0: 0 % from the screen"), std::string::npos);
 }
 
+// A day the player took the game says how often and for how long; a day
+// without keeps its line as it was.
+TEST(Outcomes, HandoversAreToldOnlyOnADayThePlayerCame) {
+  reset_day_counts();
+  EXPECT_EQ(day_line(day_counts()).find("handovers"), std::string::npos);
+  count_handover(60400);
+  count_handover(35000);
+  EXPECT_EQ(day_counts().handovers, 2u);
+  const std::string line = day_line(day_counts());
+  EXPECT_EQ(line.substr(line.find("; handovers")), "; handovers 2 (the player's 95 s)");
+  EXPECT_EQ(day_in_short(day_counts()), "让手2");
+  reset_day_counts();
+}
+
 TEST(GiveUpPacer, PicturesEveryTenMinutesPerKindAndBalloonsAfterAnHourOfRepeats) {
   constexpr std::int64_t kMin = 60 * 1000;
   struct Step {
