@@ -23,6 +23,7 @@ packages=(
   imagemagick                      # the demo turns its screenshot into a PNG
   libstb-dev                       # header-only PNG writer (vxmr-tool --annotate, the game's strip; both builds), reader for tests; the plain look's font rasteriser
   procps                           # pgrep, for scripts/measure-cpu.sh
+  xdotool                          # a player's real pointer and keys under Xvfb, for the player's-hand tests
   libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
 )
 
@@ -34,7 +35,7 @@ programs=(
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
   x86_64-w64-mingw32-windres:g++-mingw-w64-x86-64-posix
   wine:wine wineboot:wine wineserver:wine winepath:wine
-  Xvfb:xvfb xdpyinfo:x11-utils convert:imagemagick
+  Xvfb:xvfb xdpyinfo:x11-utils convert:imagemagick xdotool:xdotool
   iconv:libc-bin getconf:libc-bin pgrep:procps timeout:coreutils awk:mawk sed:sed
 )
 

@@ -4,7 +4,17 @@
 
 namespace vxmr::engine {
 
-void PlayerDetector::own_cursor_move(int x, int y) { pointer_ = std::make_pair(x, y); }
+void PlayerDetector::own_cursor_move(int x, int y, std::int64_t at_ms) {
+  pointer_ = std::make_pair(x, y);
+  own_[next_own_] = {x, y, at_ms, true};
+  next_own_ = (next_own_ + 1) % own_.size();
+}
+
+bool PlayerDetector::echoes_own_move(const InputEvent& e) const {
+  for (const OwnMove& m : own_)
+    if (m.made && m.x == e.x && m.y == e.y && e.at_ms >= m.at_ms && e.at_ms - m.at_ms <= kOwnMoveEchoMs) return true;
+  return false;
+}
 
 bool PlayerDetector::players(const InputEvent& e) {
   bool hand = !e.injected;
@@ -12,7 +22,7 @@ bool PlayerDetector::players(const InputEvent& e) {
     const auto point = std::make_pair(e.x, e.y);
     // The report of a jump the assistant made lands where it placed the
     // pointer; a move to where the pointer already is moved nothing.
-    if (e.kind == InputEvent::Kind::kMove && pointer_ == point) hand = false;
+    if (e.kind == InputEvent::Kind::kMove && (pointer_ == point || echoes_own_move(e))) hand = false;
     pointer_ = point;
   }
   if (hand) last_hand_ms_ = e.at_ms;

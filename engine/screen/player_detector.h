@@ -16,6 +16,8 @@
 // of a steady clock.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -31,6 +33,10 @@ struct InputEvent {
   std::int64_t at_ms = 0;
 };
 
+// How long after one of the assistant's placings a move reported to its
+// point is taken for the report of that placing.
+inline constexpr std::int64_t kOwnMoveEchoMs = 1000;
+
 class PlayerDetector {
  public:
   // idle_ms: how long the player must leave the game alone before the
@@ -39,8 +45,8 @@ class PlayerDetector {
 
   enum class Change { kNone, kTookOver, kWentOn };
 
-  // The assistant placed the real pointer at screen point (x, y).
-  void own_cursor_move(int x, int y);
+  // The assistant placed the real pointer at screen point (x, y) at at_ms.
+  void own_cursor_move(int x, int y, std::int64_t at_ms);
   // Call on_time(e.at_ms) first: an idle spell that ended before the event
   // is told apart from the takeover the event may begin.
   Change on_input(const InputEvent& e);
@@ -60,6 +66,7 @@ class PlayerDetector {
 
  private:
   bool players(const InputEvent& e);
+  bool echoes_own_move(const InputEvent& e) const;
 
   std::int64_t idle_ms_;
   std::optional<std::int64_t> since_ms_;  // the player's time began
@@ -68,6 +75,15 @@ class PlayerDetector {
   // Where the pointer is as far as known: a move that does not leave it
   // moves nothing, and the assistant's own placing ends there.
   std::optional<std::pair<int, int>> pointer_;
+  // The assistant's last placings: the system may report two jumps made in
+  // quick succession after both were made, the first one last.
+  struct OwnMove {
+    int x = 0, y = 0;
+    std::int64_t at_ms = 0;
+    bool made = false;
+  };
+  std::array<OwnMove, 4> own_{};
+  std::size_t next_own_ = 0;
 };
 
 }  // namespace vxmr::engine

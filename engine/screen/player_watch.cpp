@@ -100,7 +100,7 @@ std::optional<std::int64_t> player_watch_deadline() {
 
 void note_own_cursor_move(int x, int y) {
   std::lock_guard lock(watch().mu);
-  watch().detector.own_cursor_move(x, y);
+  watch().detector.own_cursor_move(x, y, player_watch_now_ms());
 }
 
 bool player_hand_idle() {

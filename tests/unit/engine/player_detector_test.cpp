@@ -29,7 +29,7 @@ Step injected(Kind kind, int x, int y, std::int64_t at) { return {Step::kInput, 
 Step key(bool browser_in_front, std::int64_t at, Change want = Change::kNone) {
   return {Step::kInput, {Kind::kKey, false, browser_in_front, 0, 0, at}, want};
 }
-Step own_move(int x, int y) { return {Step::kOwnMove, {Kind::kMove, false, false, x, y, 0}}; }
+Step own_move(int x, int y, std::int64_t at = 0) { return {Step::kOwnMove, {Kind::kMove, false, false, x, y, at}}; }
 Step time(std::int64_t at, Change want = Change::kNone) { return {Step::kTime, {Kind::kMove, false, false, 0, 0, at}, want}; }
 
 const char* name(Change c) { return c == Change::kTookOver ? "took over" : c == Change::kWentOn ? "went on" : "nothing"; }
@@ -54,6 +54,11 @@ TEST(PlayerDetector, TellsThePlayersHandFromTheAssistantsAndWaitsForIdle) {
         {Step::kInput, {Kind::kKey, true, kGame, 0, 0, 2}}}},
       {"the report of the assistant's own pointer move is not the player's", 10000,
        {own_move(300, 300), input(Kind::kMove, kGame, 300, 300, 0), input(Kind::kMove, kGame, 301, 300, 5, T)}},
+      {"reports of two placings that come after both, the first one last, are the assistant's", 10000,
+       {own_move(500, 500, 0), own_move(1230, 924, 1), input(Kind::kMove, kElsewhere, 1230, 924, 5),
+        input(Kind::kMove, kGame, 500, 500, 6)}},
+      {"a move to a placing's point long after it is the player's", 10000,
+       {own_move(500, 500, 0), own_move(1230, 924, 1), input(Kind::kMove, kGame, 500, 500, 5000, T)}},
       {"a move that leaves the pointer where it is moves nothing", 10000,
        {input(Kind::kMove, kElsewhere, 5, 5, 0), input(Kind::kMove, kGame, 5, 5, 1)}},
       {"a click where the assistant rested the pointer is the player's", 10000,
@@ -66,7 +71,7 @@ TEST(PlayerDetector, TellsThePlayersHandFromTheAssistantsAndWaitsForIdle) {
       {"input elsewhere meanwhile does not hold the assistant back", 10000,
        {input(Kind::kMove, kGame, 10, 10, 0, T), input(Kind::kMove, kElsewhere, 900, 10, 5000), time(10000, W)}},
       {"the assistant's own moves during the player's time do not prolong it", 10000,
-       {input(Kind::kMove, kGame, 10, 10, 0, T), own_move(300, 300), input(Kind::kMove, kGame, 300, 300, 9000),
+       {input(Kind::kMove, kGame, 10, 10, 0, T), own_move(300, 300, 8990), input(Kind::kMove, kGame, 300, 300, 9000),
         time(10000, W)}},
       {"the player comes back after the assistant went on", 2000,
        {input(Kind::kMove, kGame, 10, 10, 0, T), time(2000, W), input(Kind::kMove, kGame, 30, 10, 2500, T),
@@ -84,7 +89,7 @@ TEST(PlayerDetector, TellsThePlayersHandFromTheAssistantsAndWaitsForIdle) {
           got = d.on_time(s.e.at_ms);
           if (got == Change::kNone) got = d.on_input(s.e);
           break;
-        case Step::kOwnMove: d.own_cursor_move(s.e.x, s.e.y); break;
+        case Step::kOwnMove: d.own_cursor_move(s.e.x, s.e.y, s.e.at_ms); break;
         case Step::kTime: got = d.on_time(s.e.at_ms); break;
       }
       EXPECT_EQ(got, s.want) << c.story << ", step " << i + 1 << ": expected " << name(s.want) << ", got "
@@ -130,7 +135,7 @@ TEST(PlayerDetector, TheHandRestsWhenNoRealInputCameAnywhereForTheIdleTime) {
   for (const auto& c : cases) {
     PlayerDetector d(c.idle_ms);
     for (const Step& s : c.steps) {
-      if (s.what == Step::kOwnMove) d.own_cursor_move(s.e.x, s.e.y);
+      if (s.what == Step::kOwnMove) d.own_cursor_move(s.e.x, s.e.y, s.e.at_ms);
       if (s.what == Step::kInput) d.on_input(s.e);
     }
     EXPECT_EQ(d.hand_idle(c.asked_at), c.want_idle) << c.story;
