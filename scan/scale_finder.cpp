@@ -118,8 +118,10 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   for (double s = 1 + kSweepStep; s <= kLargest + 1e-9; s += kSweepStep)
     if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
 
-  // Nothing fits: how close the likeliest scales came.
+  // Nothing fits: how close 100 % and the likeliest scales came.
   ScaleFit best;
+  const NearMiss at_100 = closest_image(window_frame, whole, landmarks, "");
+  if (at_100.index >= 0) best = {false, 1.0, at_100.index, at_100.similarity, at_100.x, at_100.y};
   for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i) {
     const double s = likely[i];
     // Also at a scale that cannot be searched: the report names what the
@@ -132,6 +134,17 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
       best = {false, s, m.index, m.similarity, m.x, m.y};
   }
   return best;
+}
+
+std::optional<double> scale_of_size(int window_width, int window_height, int game_width, int game_height) {
+  if (game_width <= 0 || game_height <= 0) return std::nullopt;
+  std::vector<double> candidates = likely_scales(window_width);
+  candidates.insert(candidates.begin(), 1.0);
+  for (double s : candidates) {
+    const auto off = [&](int game, int window) { return std::abs(std::lround(game * s) - window); };
+    if (off(game_width, window_width) <= 1 && off(game_height, window_height) <= 1) return s;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vxmr::scan

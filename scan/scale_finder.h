@@ -25,10 +25,11 @@
 // pixel shows, phases.h, tells 日 from 主).
 //
 // Not found, a thorough search reports the best candidate (the scale at
-// which a landmark came closest, of the four likely scales nearest the
-// window's size) with how close it came.
+// which a landmark came closest, of 100 % and the four likely scales nearest
+// the window's size) with how close it came.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "scan/game_scale.h"
@@ -44,9 +45,10 @@ struct ScaleFit {
   int x = -1, y = -1;     // where the landmark is, in the game's pixels
 };
 
-// The game's usual size at 100 %: only the order in which likely scales
-// are tried depends on it.
-inline constexpr int kUsualGameWidth = 1000;
+// The game's usual size at 100 %: the order in which likely scales are
+// tried depends on it, and what a window's size says while no landmark has
+// shown at a start.
+inline constexpr int kUsualGameWidth = 1000, kUsualGameHeight = 650;
 inline constexpr double kLeastScale = 0.66;  // 67 %, and a browser's two-thirds
 
 // kThorough at binding; kLikely (100 % and the likely scales, no sweep, no
@@ -55,5 +57,11 @@ enum class ScaleSearch { kLikely, kThorough };
 
 ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage* const> landmarks,
                     double similarity, ScaleSearch depth = ScaleSearch::kThorough);
+
+// The scale that a game of game_width x game_height, shown at 100 % or at a
+// likely scale, fills a window of window_width x window_height at (to a
+// pixel, as browsers round): what the window's size says while no landmark
+// shows. Nothing when no such scale does.
+std::optional<double> scale_of_size(int window_width, int window_height, int game_width, int game_height);
 
 }  // namespace vxmr::scan

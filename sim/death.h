@@ -1,7 +1,8 @@
 // Death and revival. At each planned time the character dies: the revive
 // dialog with "回城复活" shows and every other click is refused until it is
 // pressed. A death that falls due while the character lies dead is skipped
-// (logged).
+// (logged). A death planned with `hud=hidden` darkens the whole game under
+// the dialog: nothing of the HUD shows until the revival.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace vxmr::sim {
 
 class Death {
  public:
-  explicit Death(const std::vector<DeathPlan>& plans);
+  explicit Death(std::vector<DeathPlan> plans);
 
   bool dead() const { return dead_; }
   std::optional<Ms> next_due() const;
@@ -23,8 +24,10 @@ class Death {
   void on_click(int code, const Context& ctx);
 
  private:
+  std::vector<DeathPlan> plans_;
   Agenda agenda_;
   bool dead_ = false;
+  bool hud_hidden_ = false;  // by the death screen of the death under way
 };
 
 }  // namespace vxmr::sim

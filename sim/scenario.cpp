@@ -232,8 +232,15 @@ void world_happening(const std::vector<std::string_view>& w, int line, Scenario&
     if (kv.count("windows")) p.windows = int(integer(kv.at("windows"), 1, 3, "windows"));
     sc.potions.push_back(p);
   } else if (cmd == "death") {
-    const auto kv = pairs(w, {"at"}, {"at"});
-    sc.deaths.push_back({timing(kv, cmd, line)});
+    const auto kv = pairs(w, {"at", "hud"}, {"at"});
+    DeathPlan d;
+    static_cast<Timing&>(d) = timing(kv, cmd, line);
+    if (kv.count("hud")) {
+      const std::string_view hud = kv.at("hud");
+      if (hud != "shown" && hud != "hidden") throw Failure{"hud: expected shown or hidden, got '" + std::string(hud) + "'"};
+      d.hides_hud = hud == "hidden";
+    }
+    sc.deaths.push_back(d);
   } else if (cmd == "skills") {
     const auto kv = pairs(w, {"at", "upgrades"}, {"at", "upgrades"});
     sc.skills.push_back({timing(kv, cmd, line), int(integer(kv.at("upgrades"), 0, 1000, "upgrades"))});

@@ -87,7 +87,11 @@ struct PotionPlan : Timing {
   int windows = 3;
 };
 
-struct DeathPlan : Timing {};
+// hides_hud: the death screen darkens the whole game under the revive
+// dialog, the bottom bar and the quest button with it, as some games do.
+struct DeathPlan : Timing {
+  bool hides_hud = false;
+};
 
 struct SkillPlan : Timing {
   int upgrades = 0;

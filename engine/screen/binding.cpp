@@ -49,8 +49,9 @@ std::optional<WindowHandle> run_binding_sequence(const EngineConfig& config) {
   view.bind(under);
   run_log("start: bound the game window " + platform().describe_window(under) + " in the browser " +
           platform().describe_window(browser));
-  // Placed and parked first: the browser's final size is the one measured.
-  view.measure_scale(reference_files(kLandmarks, config.plain_image_set));
+  // Placed and parked first: the browser's final size is the one measured,
+  // at the first search (on the thread that searches, never the window's).
+  view.set_landmarks(reference_files(kLandmarks, config.plain_image_set));
   return browser;
 }
 

@@ -115,7 +115,6 @@ bool GameView::bind(WindowHandle window, capture::CaptureMode mode) {
   binding_ = {};
   binding_.window = window;
   binding_.mode = mode;
-  unrecognised_said_ = false;
   return window != 0;
 }
 
@@ -129,32 +128,41 @@ std::pair<int, int> GameView::to_window(int x, int y) const {
   return {s->window_x(x), s->window_y(y)};
 }
 
-bool GameView::measure_scale(std::vector<std::string> landmarks) {
-  {
-    std::lock_guard lock(mu_);
-    if (binding_.window == 0) return false;
-    binding_.landmarks = std::move(landmarks);
-  }
-  const Binding b = binding();
-  std::lock_guard one_at_a_time(capture_mu_);
-  scan::Image capture;
-  // Just placed, a window whose frames come from the screen may not have
-  // painted yet: a capture of one colour all over shows no game, and the
-  // scale measured on it would be none. It is taken again for a while.
-  for (std::int64_t waited = 0;; waited += kPaintPollMs) {
-    if (!capture_into(b, capture)) {
-      run_log("zoom not measured: the game window could not be captured");
-      return false;
-    }
-    if (!one_colour(capture) || waited >= kPaintWaitMs) break;
-    screen_wait_ms(kPaintPollMs);
-  }
-  measure_on(capture, true);
-  return binding().recognised;
+void GameView::set_landmarks(std::vector<std::string> landmarks) {
+  std::lock_guard lock(mu_);
+  if (binding_.window == 0) return;
+  binding_.landmarks = std::move(landmarks);
+  binding_.settled = false;
+  binding_.looks.restart();
 }
 
-void GameView::measure_on(const scan::Image& capture, bool announce) {
-  Binding b = binding();
+std::shared_ptr<const scan::GameScale> GameView::scale() const { return binding().scale; }
+
+bool GameView::scale_settled() const { return binding().settled; }
+
+namespace {
+
+std::string sizes(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string landmark_name(const std::vector<std::string>& landmarks, int i) {
+  return i >= 0 && std::size_t(i) < landmarks.size() ? landmarks[std::size_t(i)] : std::string("-");
+}
+
+// Equal in percent and in sizes: the same scale, whose references are
+// prepared already.
+bool same_scale(const scan::GameScale& a, const scan::GameScale& b) {
+  return a.percent() == b.percent() && a.window_width() == b.window_width() &&
+         a.window_height() == b.window_height() && a.game_width() == b.game_width() &&
+         a.game_height() == b.game_height();
+}
+
+}  // namespace
+
+void GameView::measure_on(const scan::Image& capture, ScaleLook look) {
+  const Binding b = binding();
+  const std::int64_t started = screen_now_ms();
+  // Not painted yet: nothing to learn; looked at again on the next capture.
+  if (one_colour(capture)) return;
   const std::filesystem::path folder = scanner_.resource_path();
   std::vector<std::shared_ptr<const scan::PreparedImage>> held;
   std::vector<const scan::PreparedImage*> landmarks;
@@ -162,68 +170,81 @@ void GameView::measure_on(const scan::Image& capture, bool announce) {
     held.push_back(scanner_.cache().get(folder, file));
     landmarks.push_back(held.back().get());
   }
-  // A start searches thoroughly; a look again, which repeats, only at the
-  // likely scales.
-  const auto started = std::chrono::steady_clock::now();
-  const scan::ScaleFit fit = scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
-                                              announce ? scan::ScaleSearch::kThorough : scan::ScaleSearch::kLikely);
-  const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const scan::ScaleFit fit =
+      scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
+                       look == ScaleLook::kThorough ? scan::ScaleSearch::kThorough : scan::ScaleSearch::kLikely);
+  // On the screen's clock: real time, or a test's.
   const std::int64_t now = screen_now_ms();
   std::string said;
+  std::shared_ptr<const scan::GameScale> before;
   bool changed = false;
   {
     std::lock_guard lock(mu_);
     if (binding_.window != b.window) return;  // bound anew meanwhile
     binding_.measured_ms = now;
-    binding_.measure_cost_ms = cost.count();
-    // Measured again on a window of the same size, where no landmark shows
-    // (a panel over it, the treasure area): the scale found before stands.
-    // Another scale that fitted would have been found.
-    if (!fit.found && !announce && binding_.recognised && binding_.scale->window_width() == capture.width() &&
-        binding_.scale->window_height() == capture.height())
-      return;
-    auto scale = std::make_shared<const scan::GameScale>(capture.width(), capture.height(), fit.found ? fit.scale : 1.0);
-    const auto name = [&](int i) { return i >= 0 && std::size_t(i) < b.landmarks.size() ? b.landmarks[std::size_t(i)] : std::string("-"); };
-    if (fit.found) {
-      changed = !binding_.recognised || binding_.scale->percent() != scale->percent() ||
-                binding_.scale->window_width() != scale->window_width() ||
-                binding_.scale->window_height() != scale->window_height();
-      if (changed || announce) {
-        said = "zoom: " + std::to_string(scale->percent()) + " % (the game's " + std::to_string(scale->game_width()) +
-               " x " + std::to_string(scale->game_height()) + " shown in " + std::to_string(capture.width()) + " x " +
-               std::to_string(capture.height()) + ", found by " + name(fit.landmark) + ")";
-      }
-      binding_.scale = std::move(scale);
-      binding_.recognised = true;
-      unrecognised_said_ = false;
-    } else {
-      changed = binding_.recognised;
-      binding_.recognised = false;
-      binding_.scale = std::move(scale);
-      if (!unrecognised_said_) {
-        unrecognised_said_ = true;
-        char close[16];
-        std::snprintf(close, sizeof close, "%.2f", fit.similarity);
-        said = "zoom not recognised in " + std::to_string(capture.width()) + " x " + std::to_string(capture.height()) +
-               ": nothing will be clicked until it is; best candidate " +
-               (fit.landmark >= 0 ? std::to_string(int(std::lround(fit.scale * 100))) + " % (" + name(fit.landmark) +
-                                        " " + close + ")"
-                                  : std::string("none"));
-      }
-    }
+    before = binding_.scale;
+    const bool was_recognised = binding_.recognised;
+    said = fit.found ? settle(binding_, fit, capture.width(), capture.height())
+                     : keep_unsettled(binding_, fit, capture.width(), capture.height());
+    if (!binding_.settled) binding_.looks.looked(look, now, now - started);
+    changed = binding_.scale != before || binding_.recognised != was_recognised;
   }
   if (changed) forget_frames();
   if (!said.empty()) run_log(said);
 }
 
-bool GameView::remeasure_due(int width, int height, std::int64_t now_ms) const {
+std::string GameView::settle(Binding& b, const scan::ScaleFit& fit, int width, int height) {
+  auto scale = std::make_shared<const scan::GameScale>(width, height, fit.scale);
+  const bool news = !b.settled || !b.recognised || !same_scale(*b.scale, *scale);
+  if (!b.recognised || !same_scale(*b.scale, *scale)) b.scale = std::move(scale);
+  b.recognised = b.settled = true;
+  b.said_unsettled = false;
+  b.game_width = b.scale->game_width();
+  b.game_height = b.scale->game_height();
+  if (!news) return {};
+  return "zoom: " + std::to_string(b.scale->percent()) + " % (the game's " +
+         sizes(b.scale->game_width(), b.scale->game_height()) + " shown in " + sizes(width, height) +
+         ", found by " + landmark_name(b.landmarks, fit.landmark) + ")";
+}
+
+std::string GameView::keep_unsettled(Binding& b, const scan::ScaleFit& fit, int width, int height) {
+  // No landmark in sight (a panel over it, a dialog, the treasure area):
+  // a scale that fits this window stands; another that fitted would have
+  // been found.
+  const bool same_window = b.scale->window_width() == width && b.scale->window_height() == height;
+  if (same_window && (b.settled || b.said_unsettled)) return {};
+  if (!same_window) {
+    b.settled = false;
+    b.looks.restart();
+  }
+  b.said_unsettled = true;
+  if (const auto s = scan::scale_of_size(width, height, b.game_width, b.game_height)) {
+    auto scale = std::make_shared<const scan::GameScale>(width, height, *s);
+    if (!b.recognised || !same_scale(*b.scale, *scale)) b.scale = std::move(scale);
+    b.recognised = true;
+    return "zoom: no landmark in sight in " + sizes(width, height) + "; taken as " +
+           std::to_string(b.scale->percent()) + " % from the window's size (the game's " +
+           sizes(b.scale->game_width(), b.scale->game_height()) + ") until one shows";
+  }
+  b.recognised = false;
+  b.scale = std::make_shared<const scan::GameScale>(width, height, 1.0);
+  char close[16];
+  std::snprintf(close, sizeof close, "%.2f", fit.similarity);
+  return "zoom not recognised in " + sizes(width, height) + ": nothing will be clicked until it is; best candidate " +
+         (fit.landmark >= 0 ? std::to_string(int(std::lround(fit.scale * 100))) + " % (" +
+                                  landmark_name(b.landmarks, fit.landmark) + " " + close + ")"
+                            : std::string("none"));
+}
+
+ScaleLook GameView::look_due(int width, int height, std::int64_t now_ms) const {
   std::lock_guard lock(mu_);
   const Binding& b = binding_;
-  if (b.landmarks.empty()) return false;  // never measured: taken as 100 %
-  if (width != b.scale->window_width() || height != b.scale->window_height()) return true;
-  if (!b.recognised) return now_ms - b.measured_ms >= std::max(kUnrecognisedRetryMs, kLookShare * b.measure_cost_ms);
-  return now_ms - b.measured_ms >= kUnseenRemeasureMs &&
-         now_ms - last_found_ms_.load(std::memory_order_relaxed) >= kUnseenRemeasureMs;
+  if (b.landmarks.empty()) return ScaleLook::kNone;  // never measured: taken as 100 %
+  if (width != b.scale->window_width() || height != b.scale->window_height()) return ScaleLook::kThorough;
+  if (!b.settled) return b.looks.due(now_ms);
+  const bool unseen = now_ms - b.measured_ms >= kUnseenRemeasureMs &&
+                      now_ms - last_found_ms_.load(std::memory_order_relaxed) >= kUnseenRemeasureMs;
+  return unseen ? ScaleLook::kLikely : ScaleLook::kNone;
 }
 
 GameView::Binding GameView::binding() const {
@@ -275,8 +296,8 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
   const bool was_scaled = !b.scale->unscaled() || !b.recognised;
   scan::Image& pixels = was_scaled ? window_pixels_ : frame->image;
   if (!capture_into(b, pixels)) return nullptr;
-  if (remeasure_due(pixels.width(), pixels.height(), frame->taken_ms)) {
-    measure_on(pixels, false);
+  if (const ScaleLook look = look_due(pixels.width(), pixels.height(), frame->taken_ms); look != ScaleLook::kNone) {
+    measure_on(pixels, look);
     b = binding();
   }
   frame->scale = b.scale;

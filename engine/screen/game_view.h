@@ -31,10 +31,12 @@
 #include <vector>
 
 #include "base/window_handle.h"
+#include "engine/screen/scale_looks.h"
 #include "engine/screen/search_area.h"
 #include "capture/capture_mode.h"
 #include "capture/captured.h"
 #include "scan/game_scale.h"
+#include "scan/scale_finder.h"
 #include "scan/scanner.h"
 
 namespace vxmr::engine {
@@ -88,36 +90,39 @@ class GameView {
 
   // Binds the game window: from now on searches capture it in `mode`. False,
   // and nothing bound, for window 0. The game is taken as shown at 100 %
-  // until measure_scale says otherwise.
+  // until a scale is measured (set_landmarks).
   bool bind(WindowHandle window, capture::CaptureMode mode = capture::CaptureMode::kBackground);
   void unbind();
   // The bound window (0: none).
   WindowHandle window() const;
 
-  // The scale the game is shown at: measured on a capture of the bound
-  // window from `landmarks` (reference files always on the game's screen,
-  // scan/scale_finder.h) and named in the run log. From then on every
-  // capture is brought back to the game's own size (scan/game_scale.h), so
-  // that searches, their areas, found points and click offsets are all in
-  // the game's pixels; clicks go to the window pixel that shows the point.
-  // When no scale fits, searches find nothing (so nothing is clicked) and
-  // the run log says so once; the scale is measured again on later looks,
-  // at most every kUnrecognisedRetryMs, and no more often than lets the
-  // looks take one kLookShare-th of a core (a look at every likely scale
-  // below 100 % takes a third of a second). It is measured again too when the
-  // window's size changes, and when nothing has been found for
-  // kUnseenRemeasureMs; a measurement of that kind that finds no landmark
-  // (hidden under a panel) leaves the scale as it was. A window that shows
-  // one colour all over has not painted yet: it is captured again, for up
-  // to kPaintWaitMs, before it is measured. False when nothing is bound or
-  // no scale fits.
-  static constexpr std::int64_t kUnrecognisedRetryMs = 2000;
-  static constexpr std::int64_t kLookShare = 20;
-  // How long a start waits for a game window that has not painted yet.
-  static constexpr std::int64_t kPaintWaitMs = 1500;
-  static constexpr std::int64_t kPaintPollMs = 100;
+  // From now on the scale the game is shown at is measured from `landmarks`
+  // (reference files always on the game's screen, scan/scale_finder.h), on
+  // the captures that searches make: the first capture looks thoroughly.
+  // Nothing is captured or measured here, so a start on the window's thread
+  // never waits for a sweep; the thread that searches first does. Once a
+  // scale is found the run log names it, and every capture is brought back
+  // to the game's own size (scan/game_scale.h), so that searches, their
+  // areas, found points and click offsets are all in the game's pixels;
+  // clicks go to the window pixel that shows the point.
+  //
+  // With no landmark in sight (a panel or a dialog over the HUD) the scale
+  // stands as it was, and where the window has a new size (or the first
+  // look) the size says what it is: the game's size last measured (at
+  // first its usual size) at 100 % or at a likely scale that fills the
+  // window. The run log says so, and searches go on at that scale, so the
+  // close or revive click that uncovers a landmark is made. Only where no
+  // such scale fills the window do searches find nothing (the run log says
+  // so once, with the scale that came closest). Until a landmark settles
+  // it, the scale is looked for again as ScaleLooks paces it (scale_looks.h);
+  // once settled, again when the window's size changes and when nothing has
+  // been found for kUnseenRemeasureMs. A capture of one colour all over
+  // (a window that has not painted yet) is not measured.
   static constexpr std::int64_t kUnseenRemeasureMs = 60000;
-  bool measure_scale(std::vector<std::string> landmarks);
+  void set_landmarks(std::vector<std::string> landmarks);
+  // The scale searches use now, and whether a landmark settled it.
+  std::shared_ptr<const scan::GameScale> scale() const;
+  bool scale_settled() const;
   // The window pixel that shows game pixel (x, y): where a click on it goes.
   std::pair<int, int> to_window(int x, int y) const;
 
@@ -167,10 +172,15 @@ class GameView {
     WindowHandle window = 0;
     capture::CaptureMode mode = capture::CaptureMode::kBackground;
     std::shared_ptr<const scan::GameScale> scale = std::make_shared<const scan::GameScale>();
-    bool recognised = true;                // false: no scale fits; nothing is found
-    std::vector<std::string> landmarks;    // empty: never measured
-    std::int64_t measured_ms = 0;          // screen clock of the last measurement
-    std::int64_t measure_cost_ms = 0;      // how long it took, in real time
+    bool recognised = true;              // false: no scale fits; nothing is found
+    bool settled = false;                // a landmark showed at `scale`, in a window of its size
+    std::vector<std::string> landmarks;  // empty: never measured
+    ScaleLooks looks;                    // while not settled
+    std::int64_t measured_ms = 0;        // screen clock of the last look
+    // The game's size as last settled (at first its usual size): what a
+    // window of a new size shows while no landmark is in sight.
+    int game_width = scan::kUsualGameWidth, game_height = scan::kUsualGameHeight;
+    bool said_unsettled = false;         // for the window's size of `scale`
   };
   // A capture of the bound window and what has been worked out of it.
   struct Frame {
@@ -228,13 +238,15 @@ class GameView {
   // told to the run log when frames come otherwise than before; whether it
   // gave a frame. Run with capture_mu_ held.
   bool capture_into(const Binding& b, scan::Image& pixels);
-  // Measures the scale on `capture` (the bound window's pixels) and makes it
-  // the binding's; run with capture_mu_ held. Says so in the run log when
-  // the scale changes or `announce`.
-  void measure_on(const scan::Image& capture, bool announce);
-  // Whether the binding's scale is due to be measured again on a capture of
-  // width x height taken at now_ms.
-  bool remeasure_due(int width, int height, std::int64_t now_ms) const;
+  // Looks for the scale on `capture` (the bound window's pixels) and makes
+  // what it learns the binding's; run with capture_mu_ held.
+  void measure_on(const scan::Image& capture, ScaleLook look);
+  // The look at the scale due on a capture of width x height taken at now_ms.
+  ScaleLook look_due(int width, int height, std::int64_t now_ms) const;
+  // What a look that found `fit` on a capture of width x height makes of the
+  // binding `b`; the run log's line, if any.
+  std::string settle(Binding& b, const scan::ScaleFit& fit, int width, int height);
+  std::string keep_unsettled(Binding& b, const scan::ScaleFit& fit, int width, int height);
 
   mutable std::mutex mu_;  // guards binding_ only; never held across a capture or search
   Binding binding_;
@@ -250,7 +262,6 @@ class GameView {
   std::optional<capture::Captured> told_captured_;  // guarded by capture_mu_: how frames came, as last told
   std::atomic<std::int64_t> last_found_ms_{0};  // screen clock of the last search that found something
   scan::Image window_pixels_;                    // a scaled window's capture, before it is brought back
-  bool unrecognised_said_ = false;               // guarded by mu_: once per binding
   scan::Scanner scanner_;
   std::atomic<SearchObserver*> observer_{nullptr};
 };

@@ -190,6 +190,23 @@ TEST(ActivitiesMoved, QuestAndUpkeepWithEveryElementMovedAndANoisyGround) {
   EXPECT_EQ(s.close_assistant(15s), 0u);
 }
 
+// The game starts with its HUD covered: the character lies dead under a
+// death screen, and neither 变强 nor 任务 shows. The assistant takes the
+// scale from the window's size, revives, and plays the daily quest, at 100 %
+// and zoomed to 125 %.
+TEST(ActivitiesCovered, ACoveredStartIsUncoveredAndPlayedAtEachZoom) {
+  for (const char* zoom : {"", "zoom 125\n"}) {
+    SCOPED_TRACE(*zoom ? zoom : "100 %");
+    Session s(*zoom ? L"covered-zoom125" : L"covered-100");
+    ASSERT_TRUE(start_playing(s, kPlainSet, std::string(zoom) + "death at=0 hud=hidden\ndaily at=0 steps=shiyong\n",
+                              {{"日常任务", "1"}}));
+    const auto until = Clock::now() + 90s;
+    EXPECT_TRUE(seen(s, event_named("revived"), until)) << "the character was not revived";
+    EXPECT_TRUE(seen(s, event_named("quest_done", "quest", "daily"), until)) << "the daily quest was not finished";
+    EXPECT_EQ(s.close_assistant(15s), 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ImageSets, Activities, ::testing::Values(kPlainSet, kXpSet),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -90,7 +90,11 @@ TEST(BindingSequence, BindsTheWindowUnderTheGamePointAndDocksItsBrowser) {
     f = scan::Image(1001, 650);
     return true;
   };
+  const std::uint64_t captures = game_view().captures();
   const auto browser = run_binding_sequence(docked_config());
+  // The start, on the window's thread, neither captures nor measures: the
+  // first search does, on the thread that makes it.
+  EXPECT_EQ(game_view().captures(), captures);
 
   EXPECT_EQ(browser, kBrowser);
   EXPECT_EQ(fake.moves, (std::vector<FakePlatform::Move>{{kBrowser, -20, 0, 1120, 984}}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <filesystem>
 #include <random>
@@ -203,6 +204,39 @@ TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
   }
   EXPECT_GE(p.searches_skipped(), 3u) << "an unchanged reference over the same pixels still answers from memory";
   std::filesystem::remove_all(dir);
+}
+
+// Each kind of look at the scale is paced by its own last cost: a thorough
+// sweep that took long holds off only the next sweep, never the cheap look
+// that takes up a landmark showing again.
+TEST(ScaleLooks, EachKindIsPacedByItsOwnCost) {
+  ScaleLooks looks;
+  struct Step {
+    ScaleLook made;  // kNone: only asked
+    std::int64_t at, cost;
+    ScaleLook due_then;  // what is due at `at` after it
+  } steps[] = {
+      {ScaleLook::kNone, 0, 0, ScaleLook::kThorough},         // a new binding
+      {ScaleLook::kThorough, 0, 2200, ScaleLook::kNone},      // a sweep of 2.2 s found nothing
+      {ScaleLook::kNone, 1999, 0, ScaleLook::kNone},
+      {ScaleLook::kNone, 2000, 0, ScaleLook::kLikely},        // not 44 s later
+      {ScaleLook::kLikely, 2000, 300, ScaleLook::kNone},      // a likely look of 0.3 s
+      {ScaleLook::kNone, 7999, 0, ScaleLook::kNone},
+      {ScaleLook::kNone, 8000, 0, ScaleLook::kLikely},        // 20 times its own cost
+      {ScaleLook::kLikely, 8000, 10, ScaleLook::kNone},
+      {ScaleLook::kNone, 10000, 0, ScaleLook::kLikely},       // never sooner than 2 s
+      {ScaleLook::kNone, 43999, 0, ScaleLook::kLikely},
+      {ScaleLook::kNone, 60000, 0, ScaleLook::kThorough},     // a sweep: never sooner than a minute
+      {ScaleLook::kThorough, 60000, 4000, ScaleLook::kNone},  // a sweep of 4 s
+      {ScaleLook::kNone, 139999, 0, ScaleLook::kLikely},
+      {ScaleLook::kNone, 140000, 0, ScaleLook::kThorough},    // 20 times its own cost
+  };
+  for (const Step& s : steps) {
+    if (s.made != ScaleLook::kNone) looks.looked(s.made, s.at, s.cost);
+    EXPECT_EQ(looks.due(s.at), s.due_then) << "at " << s.at;
+  }
+  looks.restart();
+  EXPECT_EQ(looks.due(140000), ScaleLook::kThorough) << "a new window size";
 }
 
 }  // namespace

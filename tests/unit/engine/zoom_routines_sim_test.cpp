@@ -87,9 +87,9 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
       SimGame game(std::string(z.settings) + "\n" + a.scenario, os_code, VXMR_SOURCE_DIR, z.dpi,
                    [](SimPlatform& p) { p.set_game_origin(-16, 115); });
       game.set_choice(engine::kUpgradeSkillsTick, true);
+      game.run_for(a.budget, a.routine);
       EXPECT_EQ(log.starting(std::string("zoom: ") + z.named + " %"), 1);
       EXPECT_EQ(log.starting("zoom not recognised"), 0);
-      game.run_for(a.budget, a.routine);
       const engine::DayCounts day = engine::day_counts();
       if (*a.all.first) {
         EXPECT_EQ(count(game.sim(), a.all.first), a.all.second) << a.all.first;
@@ -125,7 +125,6 @@ TEST(RoutinesAtZoomUnrecognised, AZoomInTheGapIsNotRecognisedAndNothingIsClicked
     SCOPED_TRACE(zoom);
     LogLines log;
     SimGame game(std::string(zoom) + "\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
-    EXPECT_EQ(log.starting("zoom not recognised"), 1);
     game.run_for(30'000, engine::daily_quest);
     EXPECT_TRUE(only(game.trace(), Kind::kClick).empty());
     EXPECT_EQ(log.starting("zoom not recognised"), 1) << "said once";
@@ -140,28 +139,27 @@ TEST(RoutinesAtZoomUnrecognised, AStartWaitsForTheGameToPaint) {
   LogLines log;
   SimGame game("zoom 110\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR, sim::kUnscaledDpi,
                [](SimPlatform& p) { p.paint_late(p.now() + 600); });
+  game.run_for(30'000, engine::daily_quest);
   EXPECT_EQ(log.starting("zoom not recognised"), 0);
   EXPECT_EQ(log.starting("zoom: 110 %"), 1);
-  game.run_for(30'000, engine::daily_quest);
   EXPECT_GT(count(game.sim(), "quest_step"), 0);
 }
 
-// A game at 125 % whose landmark the assistant cannot find: nothing is
-// clicked, the run log says so once however often it looks again, and once
-// the landmark is found the same routine plays.
+// A game at 125 % whose landmark the assistant cannot find, in a window
+// whose size says no scale (a game of 1100 x 700): nothing is clicked, the
+// run log says so once however often it looks again, and once the landmark
+// is found the same routine plays.
 TEST(RoutinesAtZoomUnrecognised, NothingIsClickedAndTheLogSaysSoOnce) {
   LogLines log;
-  SimGame game("zoom 125\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
-  EXPECT_FALSE(engine::game_view().measure_scale({"huichengfuhuo.bmp"}));  // the revive button: not on screen
-  game.sim().clear_trace();
+  SimGame game("size 1100 700\nzoom 125\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
+  engine::game_view().set_landmarks({"huichengfuhuo.bmp"});  // the revive button: not on screen
   game.run_for(30'000, engine::daily_quest);
   EXPECT_TRUE(only(game.trace(), Kind::kClick).empty());
   EXPECT_EQ(log.starting("zoom not recognised"), 1);
 
-  const int named = log.starting("zoom: 125 %");  // by the binding, before
-  EXPECT_TRUE(engine::game_view().measure_scale({"bianqiang.bmp"}));
-  EXPECT_EQ(log.starting("zoom: 125 %"), named + 1);
+  engine::game_view().set_landmarks({"bianqiang.bmp"});
   game.run_for(30'000, engine::daily_quest);
+  EXPECT_EQ(log.starting("zoom: 125 %"), 1);
   EXPECT_GT(count(game.sim(), "quest_step"), 0);
 }
 

@@ -144,6 +144,7 @@ TEST(Scenario, BadLinesAreNamedWithTheirLineAndReason) {
       {"treasure at=0 ores=0", "line 1: ores: 0 is outside 1..100"},
       {"potions at=0 windows=4", "line 1: windows: 4 is outside 1..3"},
       {"death 5s", "line 1: death: expected key=value, got '5s'"},
+      {"death at=0 hud=gone", "line 1: hud: expected shown or hidden, got 'gone'"},
       {"skills at=0", "line 1: skills: missing upgrades="},
       {"hang at=5s", "line 1: hang: missing lasts="},
       {"close at=1m\nclose at=2m", "line 2: close: the window can be closed only once"},

@@ -1,6 +1,8 @@
 // Mouse messages, the real pointer and the clock, clicks in and events out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "stages.h"
 
 namespace vxmr::sim::testing {
@@ -74,6 +76,25 @@ TEST(WorldInput, DeadCharacterTakesOnlyTheReviveClick) {
   click_element(*w, "renwu");
   EXPECT_EQ(world_events(log), (std::vector<std::string>{"world_start", "quest_offered", "died", "window_opened",
                                                          "window_closed", "revived", "quest_accepted"}));
+}
+
+// A death screen that hides the HUD: while the character lies dead neither
+// the become-stronger nor the quest button shows; after the revival both do.
+TEST(WorldInput, ADeathScreenHidesTheHudUntilTheRevival) {
+  EventRecorder log;
+  auto w = make_world("daily at=0 steps=shiyong\ndeath at=10 hud=hidden\n", log);
+  auto shown = [&] {
+    std::vector<std::string> names;
+    for (const ElementBox& e : w->visible_elements())
+      if (e.name == "bianqiang" || e.name == "renwu" || e.name == "huichengfuhuo") names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"bianqiang", "renwu"}));
+  w->advance(10);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"huichengfuhuo"}));
+  click_element(*w, "huichengfuhuo");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"bianqiang", "renwu"}));
 }
 
 // The join panel opens when the real pointer has rested on the treasure icon
