@@ -100,7 +100,9 @@ std::optional<Point> GameScreen::click_found(std::optional<Found>& found, int dx
   if (!found || refused) return std::nullopt;
   // From the checkpoint above to the click nothing waits: the click is made
   // on what was just checked.
-  const int x = found->at.x + dx, y = found->at.y + dy;
+  // An offset of 0 is the reference's corner: a few pixels inside it at a zoom.
+  const int inset = game_view().corner_inset();
+  const int x = found->at.x + (dx == 0 ? inset : dx), y = found->at.y + (dy == 0 ? inset : dy);
   const scan::Area patch = redraw_patch(x, y);
   const auto before = wait_for_redraw ? game_view().area_signature(patch) : std::nullopt;
   const auto [wx, wy] = game_view().to_window(x, y);  // the game's pixel, where the window shows it

@@ -128,6 +128,8 @@ std::pair<int, int> GameView::to_window(int x, int y) const {
   return {s->window_x(x), s->window_y(y)};
 }
 
+int GameView::corner_inset() const { return binding().scale->unscaled() ? 0 : kCornerInset; }
+
 void GameView::set_landmarks(std::vector<std::string> landmarks) {
   std::lock_guard lock(mu_);
   if (binding_.window == 0) return;

@@ -125,6 +125,13 @@ class GameView {
   bool scale_settled() const;
   // The window pixel that shows game pixel (x, y): where a click on it goes.
   std::pair<int, int> to_window(int x, int y) const;
+  // How far inside a found reference's top-left corner a click on the corner
+  // goes: at a zoom the window pixel that shows the corner may be taken by
+  // the browser for the pixel before it (a browser maps a pointer position
+  // by dividing it by the zoom, not from the pixel's centre), so such a click
+  // goes a few pixels inside, where the button surely is. None at 100 %.
+  static constexpr int kCornerInset = 3;
+  int corner_inset() const;
 
   // What the routines ask (game_screen.h): found, with the list's index and
   // the match's top-left corner; absent when nothing matched; not seen when

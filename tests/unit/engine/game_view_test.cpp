@@ -239,5 +239,25 @@ TEST(ScaleLooks, EachKindIsPacedByItsOwnCost) {
   EXPECT_EQ(looks.due(140000), ScaleLook::kThorough) << "a new window size";
 }
 
+// A click on a found reference's top-left corner lands inside the reference
+// at every zoom, however the browser maps the pointer back to the game: by
+// dividing the pixel's position by the zoom, or from its centre.
+TEST(CornerClicks, LandInsideTheReferenceAtEveryZoom) {
+  constexpr int kInset = GameView::kCornerInset;
+  for (int percent = 67; percent <= 200; ++percent) {
+    const double s = percent / 100.0;
+    const scan::GameScale gs(int(std::lround(1000 * s)), int(std::lround(650 * s)), s);
+    const double per = double(gs.game_width()) / gs.window_width();  // game pixels per window pixel
+    for (int g = 0; g < 200; ++g) {
+      const int w = gs.window_x(g + kInset);
+      for (double at : {double(w), w + 0.5}) {
+        const int reached = int(std::floor(at * per));
+        ASSERT_TRUE(reached >= g && reached <= g + 2 * kInset)
+            << percent << " %: corner " << g << ", window pixel " << w << ", reached " << reached;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vxmr::engine
