@@ -8,10 +8,8 @@
 namespace vxmr::scan {
 namespace {
 
-// The zoom steps common browsers offer (one: 50, 67, 75, 80, 90, 110, 125,
-// 150, 175, 200, 250, 300 %; another: 50, 67, 80, 90, 110, 120, 133, 150,
-// 170, 200, 240, 300 %), and the display scalings a laptop ships with.
-constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.2, 1.25, 1.33, 1.5, 1.7, 1.75, 2.0, 2.4, 2.5, 3.0};
+// A browser's zoom steps, and the display scalings a laptop ships with.
+constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
 constexpr double kDisplayScalings[] = {1.0, 1.25, 1.5, 1.75};
 constexpr double kSmallest = 0.5, kLargest = 3.0;
 constexpr double kSweepStep = 0.02;
@@ -20,9 +18,6 @@ constexpr int kRefineSteps = 6;  // each way: 3 %
 // Around where the landmark was found, the room its corner may move by when
 // the scale changes a little.
 constexpr int kRefineMargin = 8;
-// Where a candidate scale puts the landmark, the room for the rounding of
-// its corner.
-constexpr int kExactMargin = 1;
 // A near miss is measured at this many of the likely scales, nearest the
 // window's size first: it scores every position.
 constexpr std::size_t kNearMissScales = 4;
@@ -64,63 +59,15 @@ struct Look {
   }
 };
 
-// Whether some whole size shows in `window` pixels at `scale`, as a
-// browser rounds it: a scale that explains the window's size.
-bool whole_at(int window, double scale) {
-  const int from = std::max(1, int(std::ceil((window - 0.5) / scale - 1e-9)));
-  const int to = int(std::floor((window + 0.5) / scale + 1e-9));
-  for (int g = from; g <= to; ++g)
-    if (std::lround(g * scale) == window) return true;
-  return false;
-}
-
-// How a candidate scale fits: how like the landmark the frame is where the
-// scale puts it, and how round the game's size it implies is.
-struct Candidate {
-  double scale = 0;
-  double similarity = -1;
-  int x = -1, y = -1;
-  bool likely = false;
-  int roundness = 0;
-};
-
-bool better(const Candidate& a, const Candidate& b, double middle) {
-  if (a.similarity != b.similarity) return a.similarity > b.similarity;
-  if (a.likely != b.likely) return a.likely;
-  if (a.roundness != b.roundness) return a.roundness > b.roundness;
-  return std::abs(a.scale - middle) < std::abs(b.scale - middle);
-}
-
-int roundness(const GameScale& gs) {
-  auto r = [](int g) { return (g % 10 == 0 ? 2 : 0) + (g % 2 == 0 ? 1 : 0); };
-  return r(gs.game_width()) + r(gs.game_height());
-}
-
-// The landmark judged at `s` where the hit, found at `scale`, puts it: the
-// window pixel it showed at stays where it is.
-Candidate judge(Look& look, double s, double scale, const FindResult& hit, const std::vector<double>& likely) {
-  Candidate c{s};
-  const GameScale gs(look.frame.width, look.frame.height, s);
-  if (!searchable(gs) || !gs.bring_back(look.frame, look.game)) return c;
+// The scale within the run of scales around `scale` at which the landmark is
+// still found near where it was: of the likely scales in the run, the one
+// nearest its middle; else the whole percent nearest its middle. The run is
+// wider than the error a search allows, as the templates allow for the
+// spread: its middle alone can miss by half a percent, which over a
+// thousand pixels is five.
+double refine(Look& look, double scale, const FindResult& hit, int width, int height,
+              const std::vector<double>& likely) {
   const PreparedImage* landmark = look.landmarks[std::size_t(hit.index)];
-  const int x = int(std::lround(hit.x * scale / s)), y = int(std::lround(hit.y * scale / s));
-  const Region near{x - kExactMargin, y - kExactMargin, x + landmark->image.width() + kExactMargin,
-                    y + landmark->image.height() + kExactMargin};
-  const PreparedImage* one[] = {landmark};
-  const NearMiss m = closest_image(look.game.view(), near, one, "", gs.spread());
-  c.similarity = m.index >= 0 ? m.similarity : -1;
-  c.x = m.x, c.y = m.y;
-  c.likely = std::any_of(likely.begin(), likely.end(), [&](double l) { return std::abs(l - s) < 1e-9; });
-  c.roundness = roundness(gs);
-  return c;
-}
-
-// The run of scales around `scale` at which the landmark is still found near
-// where it was; the run is wider than the error a search allows, as the
-// templates allow for the spread.
-std::pair<double, double> run_around(Look& look, double scale, const FindResult& hit) {
-  const PreparedImage* landmark = look.landmarks[std::size_t(hit.index)];
-  const int width = landmark->image.width(), height = landmark->image.height();
   auto found_at = [&](double s) {
     // The corner moves with the scale: at s it lies near hit * scale / s.
     const int x = int(std::lround(hit.x * scale / s)), y = int(std::lround(hit.y * scale / s));
@@ -131,31 +78,25 @@ std::pair<double, double> run_around(Look& look, double scale, const FindResult&
   int low = 0, high = 0;
   while (low < kRefineSteps && found_at(scale - (low + 1) * kRefineStep)) ++low;
   while (high < kRefineSteps && found_at(scale + (high + 1) * kRefineStep)) ++high;
-  return {scale - low * kRefineStep, scale + high * kRefineStep};
+  const double from = scale - low * kRefineStep - 1e-9, to = scale + high * kRefineStep + 1e-9;
+  const double middle = scale + (high - low) * kRefineStep / 2;
+  std::optional<double> best;
+  for (double s : likely)
+    if (s >= from && s <= to && (!best || std::abs(s - middle) < std::abs(*best - middle))) best = s;
+  if (best) return *best;
+  const double percent = std::round(middle * 100) / 100;
+  return percent >= from && percent <= to ? percent : middle;
 }
 
-// The scale that explains the window: of the likely scales and the whole
-// percents within the run, those at which some whole game size shows in the
-// window's size both ways, the one at which the landmark, where that scale
-// puts it, is most like itself (ties: a likely scale, the rounder game size,
-// the nearer the run's middle). Not trusted unless the landmark passes the
-// search there.
-std::optional<ScaleFit> fit_at(Look& look, double scale, const FindResult& hit, const std::vector<double>& likely) {
-  const auto [from, to] = run_around(look, scale, hit);
-  const double middle = (from + to) / 2;
-  std::vector<double> candidates;
-  for (double s : likely)
-    if (s >= from - 1e-9 && s <= to + 1e-9) candidates.push_back(s);
-  for (int percent = int(std::ceil(from * 100 - 1e-6)); percent <= int(std::floor(to * 100 + 1e-6)); ++percent)
-    candidates.push_back(percent / 100.0);
-  Candidate best;
-  for (double s : candidates) {
-    if (!whole_at(look.frame.width, s) || !whole_at(look.frame.height, s)) continue;
-    const Candidate c = judge(look, s, scale, hit, likely);
-    if (c.similarity >= 0 && (best.similarity < 0 || better(c, best, middle))) best = c;
+ScaleFit fit_at(Look& look, double scale, const FindResult& hit, const std::vector<double>& likely) {
+  const PreparedImage* landmark = look.landmarks[std::size_t(hit.index)];
+  const double refined = refine(look, scale, hit, landmark->image.width(), landmark->image.height(), likely);
+  ScaleFit fit{true, refined, hit.index, 1.0, hit.x, hit.y};
+  if (refined != scale) {
+    // Where the landmark is at the refined scale.
+    if (const FindResult r = look.at(refined); r.found()) fit.landmark = r.index, fit.x = r.x, fit.y = r.y;
   }
-  if (best.similarity < look.similarity) return std::nullopt;
-  return ScaleFit{true, best.scale, hit.index, best.similarity, best.x, best.y};
+  return fit;
 }
 
 }  // namespace
@@ -170,14 +111,12 @@ ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage
   Look look{window_frame, landmarks, similarity, {}};
   const std::vector<double> likely = likely_scales(window_frame.width);
   for (double s : likely)
-    if (const FindResult r = look.at(s); r.found())
-      if (const auto fit = fit_at(look, s, r, likely)) return *fit;
+    if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
   if (depth == ScaleSearch::kLikely) return {};
   // Below 100 % a browser offers only its zoom steps, all of them likely
   // scales already, and each costs as much as the rest of the sweep.
   for (double s = 1 + kSweepStep; s <= kLargest + 1e-9; s += kSweepStep)
-    if (const FindResult r = look.at(s); r.found())
-      if (const auto fit = fit_at(look, s, r, likely)) return *fit;
+    if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
 
   // Nothing fits: how close 100 % and the likeliest scales came.
   ScaleFit best;
