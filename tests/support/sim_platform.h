@@ -214,7 +214,7 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
   capture::Captured capture(WindowHandle w, capture::CaptureMode, scan::Image& frame) override {
     if (w != kGame) return capture::Captured::kNoWindow;
     std::lock_guard l(mu_);
-    if (!world_.browser_open()) return false;
+    if (!world_.browser_open()) return capture::Captured::kNoWindow;
     ++captures_;
     if (!capture::gave_frame(captured_)) return captured_;
     if (const auto blind = blinded()) return *blind;
