@@ -20,8 +20,10 @@ constexpr std::uintmax_t kReadLimit = std::uintmax_t(16) << 20;
 
 // The outcome columns, in the order of engine::Outcome.
 constexpr std::array<std::string_view, engine::kOutcomeKinds> kOutcomeHeadings = {
-    "任务步骤", "完成任务", "进入寻宝", "采矿", "寻宝完成", "寻宝提前离开", "购买药品", "复活", "升级技能", "关闭技能面板"};
-static_assert(int(engine::Outcome::kOreGathered) == 3 && int(engine::Outcome::kHuntCompleted) == 4,
+    "任务步骤", "完成任务", "进入寻宝", "采矿", "寻宝完成", "寻宝提前离开", "购买药品", "复活", "升级技能", "关闭技能面板",
+    "恢复：重新连接", "恢复：重新进入", "恢复：重新加载", "恢复：重开浏览器"};
+static_assert(int(engine::Outcome::kOreGathered) == 3 && int(engine::Outcome::kHuntCompleted) == 4 &&
+                  int(engine::Outcome::kReconnected) == 10 && int(engine::Outcome::kBrowserReopened) == 13,
               "the headings follow the outcomes' order");
 
 struct Row {

@@ -44,14 +44,14 @@ TEST_F(RunHistoryFile, ARunsRowIsWrittenAtStartBroughtUpToDateAndEndsAsItEnded) 
   const LocalSeconds start = at(12, 17, 3);
   ASSERT_EQ(history.record(run(start, start, RunEnd::kRunning), start), "");
   const std::string header = history_header();
-  EXPECT_EQ(bytes(), "\xEF\xBB\xBF" + header + "2026-12-17 03:00:00,2026-12-17 03:00:00,运行中,0,0,0,0,0,0,0,0,0,0,0\r\n");
+  EXPECT_EQ(bytes(), "\xEF\xBB\xBF" + header + "2026-12-17 03:00:00,2026-12-17 03:00:00,运行中,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
   ASSERT_EQ(history.record(run(start, at(12, 17, 4), RunEnd::kRunning, 2), at(12, 17, 4)), "");
   ASSERT_EQ(history.record(run(start, at(12, 17, 5), RunEnd::kSchedule, 3, 1), at(12, 17, 5)), "");
   ASSERT_EQ(history.record(run(at(12, 17, 20), at(12, 17, 20), RunEnd::kRunning), at(12, 17, 20)), "");
-  EXPECT_EQ(bytes(), "\xEF\xBB\xBF" + header + "2026-12-17 03:00:00,2026-12-17 05:00:00,定时停止,0,3,0,0,0,0,0,0,0,0,1\r\n" +
-                         "2026-12-17 20:00:00,2026-12-17 20:00:00,运行中,0,0,0,0,0,0,0,0,0,0,0\r\n");
+  EXPECT_EQ(bytes(), "\xEF\xBB\xBF" + header + "2026-12-17 03:00:00,2026-12-17 05:00:00,定时停止,0,3,0,0,0,0,0,0,0,0,0,0,0,0,1\r\n" +
+                         "2026-12-17 20:00:00,2026-12-17 20:00:00,运行中,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
   // The header names every count, in the row's order.
-  EXPECT_EQ(header, "开始,结束,结束方式,任务步骤,完成任务,进入寻宝,采矿,寻宝完成,寻宝提前离开,购买药品,复活,升级技能,关闭技能面板,放弃\r\n");
+  EXPECT_EQ(header, "开始,结束,结束方式,任务步骤,完成任务,进入寻宝,采矿,寻宝完成,寻宝提前离开,购买药品,复活,升级技能,关闭技能面板,恢复：重新连接,恢复：重新进入,恢复：重新加载,恢复：重开浏览器,放弃\r\n");
 }
 
 TEST_F(RunHistoryFile, AKilledRunKeepsItsLastRowAndIsMarkedAtTheNextStart) {
