@@ -51,7 +51,7 @@ void stop_tasks_from_ui(RunEnd how = RunEnd::kPlayer);
 bool tasks_running();
 // The tasks ended by themselves (a recovery of the game that failed): posted
 // by the task loop, the window shows them stopped.
-inline constexpr UINT kTasksEndedMessage = WM_APP + 5;
+inline constexpr UINT kTasksEndedMessage = WM_APP + 6;
 
 // The player's glance from outside the window: the stop key (a global hot
 // key, from the settings, default Ctrl+Alt+F12) and the tray tip's status,
