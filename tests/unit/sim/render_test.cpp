@@ -37,7 +37,7 @@ const std::set<std::string> kAllElements = {
     "tuichubaozang", "guanbi",      "goumaiyaopin",  "querendakai",   "goumai",
     "huichengfuhuo", "bianqiang",   "jineng",        "shengji",       "日",
     "主",           "推荐升级",     "二十二十",      "青铜矿",        "黄金矿",
-    "水晶石",       "蓝水晶",       "火焰石",        "红宝石"};
+    "水晶石",       "蓝水晶",       "火焰石",        "红宝石",       "chonglianjie", "jinruyouxi"};
 
 TEST(Render, StagesShowEveryElementWithItsLooksReference) {
   for (const char* look : {"plain", "xp"}) {
@@ -189,7 +189,7 @@ TEST(Render, SearchedColoursBelongOnlyToTheirElements) {
   };
   const std::vector<Owner> owners = {
       {0xff8888, 0, {"日", "主"}},
-      {0xffffff, 0, {"二十二十"}},
+      {0xffffff, 0, {"二十二十", "chonglianjie"}},  // the reconnect button's caption is white too
       {0x00ff00, 0x031a00, {"推荐升级", "水晶石"}},
       {0x9b7d44, 0, {"guanbi", "jineng", "shengji"}},
       {0xfffc00, 0x040403,
@@ -234,7 +234,8 @@ TEST(Render, NoiseChangesTheGroundButNoElement) {
       ASSERT_EQ(els.size(), noisy[i].world->visible_elements().size());
       const scan::Image& a = clean[i].world->frame();
       const scan::Image& b = noisy[i].world->frame();
-      EXPECT_FALSE(a == b);
+      // The entry screen covers the whole ground.
+      if (clean[i].label != "entry screen") EXPECT_FALSE(a == b);
       const TextStyle style = text_style(clean[i].world->look());
       for (const ElementBox& e : els) {
         if (e.kind == ElementKind::Text && style.smooth) {
