@@ -204,16 +204,17 @@ RECT virtual_screen() {
 }
 
 // The screen at a rectangle (screen coordinates). Only the part on the
-// screen is copied (a docked browser reaches past the left edge, and some
-// systems copy nothing at all for a source that does); the rest of the frame
-// stays black.
-bool copy_from_screen(const RECT& r, Image& frame) {
+// screen and inside `shown` is copied (a docked browser reaches past the left
+// edge, and some systems copy nothing at all for a source that does; a page
+// zoomed past the browser's viewport is cut off at its edge, and the screen
+// beyond it shows something else); the rest of the frame stays black.
+bool copy_from_screen(const RECT& r, const RECT& shown, Image& frame) {
   const RECT screen_rect = virtual_screen();
-  RECT visible;
+  RECT on_screen_part, visible;
   const int width = r.right - r.left, height = r.bottom - r.top;
   PooledCanvas canvas(width, height);
   if (!canvas->ok()) return false;
-  const bool any = IntersectRect(&visible, &r, &screen_rect);
+  const bool any = IntersectRect(&on_screen_part, &r, &screen_rect) && IntersectRect(&visible, &on_screen_part, &shown);
   if (!any || !EqualRect(&visible, &r)) canvas->fill(0);
   if (any) {
     const win::WindowDc screen(nullptr);
@@ -248,8 +249,8 @@ BoundedCopies::Outcome bounded(const void* source, std::function<bool(Image&)> c
   return copies().run(source, std::move(copy), frame, &display_thread());
 }
 
-bool copy_from_screen_bounded(const RECT& r, Image& frame) {
-  const auto copy = [r](Image& f) { return display_thread().run([&] { return copy_from_screen(r, f); }); };
+bool copy_from_screen_bounded(const RECT& r, const RECT& shown, Image& frame) {
+  const auto copy = [r, shown](Image& f) { return display_thread().run([&] { return copy_from_screen(r, shown, f); }); };
   return bounded(&kTheScreen, copy, frame) == BoundedCopies::Outcome::kCopied;
 }
 
@@ -347,6 +348,20 @@ RECT on_screen(const RECT& window, const Area& a) {
   return {window.left + a.x, window.top + a.y, window.left + a.x + a.width, window.top + a.y + a.height};
 }
 
+// The part of `r` (screen coordinates, inside `window`) that the window's
+// ancestors let show: a child window is cut off where a parent's client area
+// ends, as the game is when the page is zoomed past the browser's viewport.
+// Empty when nothing of it shows.
+RECT shown_by_ancestors(HWND window, RECT r) {
+  for (HWND p = GetAncestor(window, GA_PARENT); p && p != GetDesktopWindow(); p = GetAncestor(p, GA_PARENT)) {
+    RECT client{};
+    if (!GetClientRect(p, &client)) break;
+    MapWindowPoints(p, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!IntersectRect(&r, &r, &client)) return RECT{};
+  }
+  return r;
+}
+
 std::atomic<int>& transparency_assumed() {
   static std::atomic<int> assumed{-1};  // -1: guess, 0: shown, 1: hidden
   return assumed;
@@ -424,8 +439,10 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
   }
 
   switch (mode) {
-    case CaptureMode::kScreen:
-      return copy_from_screen_bounded(on_screen(r, a), frame);
+    case CaptureMode::kScreen: {
+      const RECT asked = on_screen(r, a);
+      return copy_from_screen_bounded(asked, shown_by_ancestors(window, asked), frame);
+    }
     case CaptureMode::kWindowDc:
       return copy_from_window_dc_bounded(window, a, frame);
     case CaptureMode::kBackground:
@@ -445,13 +462,17 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
           }
           [[fallthrough]];
         case PrintOutcome::kKnownToDrawNothing: {
-          const RECT visible = on_screen(r, a);
-          if (!screen_shows(window, visible)) {
+          // Only what the screen shows of the window must be its own: a
+          // part cut off by the browser's edge stays black in the frame, and
+          // the rest is played.
+          const RECT asked = on_screen(r, a);
+          const RECT shown = shown_by_ancestors(window, asked);
+          if (IsRectEmpty(&shown) || !screen_shows(window, shown)) {
             captured = Captured::kHidden;
             return false;
           }
           captured = Captured::kFromScreen;
-          return copy_from_screen_bounded(visible, frame);
+          return copy_from_screen_bounded(asked, shown, frame);
         }
       }
   }
@@ -461,6 +482,17 @@ bool capture_window_area(HWND window, CaptureMode mode, const Region& area, Imag
 }  // namespace
 
 bool copies_hang() { return copies().stuck(); }
+
+bool shown_on_screen(HWND window, RECT& whole, RECT& shown) {
+  if (!window_rect(window, whole)) return false;
+  shown = shown_by_ancestors(window, whole);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+      !IntersectRect(&shown, &shown, &monitor.rcWork))
+    shown = RECT{};
+  return true;
+}
 
 bool capture_window(HWND window, CaptureMode mode, Image& frame, Captured* captured) {
   POINT origin{};

@@ -61,4 +61,11 @@ bool copies_hang();
 // kHungWindowBound, or an earlier one that still has not, is kCopyHung).
 bool capture_window(HWND window, CaptureMode mode, Image& frame, Captured* captured = nullptr);
 
+// The window's outer rectangle (`whole`) and the part of it a player can see
+// (`shown`, empty when none): inside its parents' client areas (a page zoomed
+// past the browser's viewport is cut off there) and inside the work area of
+// its monitor (not past the screen's edge, not under the task bar). False
+// when the window is gone.
+bool shown_on_screen(HWND window, RECT& whole, RECT& shown);
+
 }  // namespace vxmr::capture

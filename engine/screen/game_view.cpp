@@ -321,6 +321,7 @@ std::shared_ptr<GameView::Frame> GameView::current_frame(bool fresh) {
 bool GameView::capture_into(const Binding& b, scan::Image& pixels) {
   const capture::Captured captured = platform().capture(b.window, b.mode, pixels);
   count_capture(captured);
+  check_on_screen(b.window);
   if (told_captured_ != captured) {
     told_captured_ = captured;
     run_log(capture::captured_line(captured, b.mode));
@@ -328,6 +329,25 @@ bool GameView::capture_into(const Binding& b, scan::Image& pixels) {
   if (!capture::gave_frame(captured)) return false;
   captures_.fetch_add(1, std::memory_order_relaxed);
   return true;
+}
+
+void GameView::check_on_screen(WindowHandle window) {
+  // A resize, a zoom, a moved task bar or another screen change it; asking
+  // costs a few calls to the system, not a capture.
+  constexpr std::int64_t kAskEveryMs = 2000;
+  const std::int64_t now = screen_now_ms();
+  const bool same_window = window == on_screen_window_;
+  if (same_window && now - on_screen_asked_ms_ < kAskEveryMs) return;
+  on_screen_asked_ms_ = now;
+  const std::optional<OnScreen> shown = platform().on_screen(window);
+  if (!shown) return;
+  const OnScreen before = same_window ? told_on_screen_ : OnScreen{shown->width, shown->height};
+  on_screen_window_ = window;
+  told_on_screen_ = *shown;
+  const std::string line = visibility_line(before, *shown);
+  if (line.empty()) return;
+  run_log(line);
+  if (!shown->whole() && before.whole()) tell_visibility(visibility_balloon(*shown));
 }
 
 std::shared_ptr<const scan::Image> GameView::last_frame() {

@@ -33,6 +33,7 @@
 #include "base/window_handle.h"
 #include "engine/screen/scale_looks.h"
 #include "engine/screen/search_area.h"
+#include "engine/screen/visibility.h"
 #include "capture/capture_mode.h"
 #include "capture/captured.h"
 #include "scan/game_scale.h"
@@ -245,6 +246,9 @@ class GameView {
   // told to the run log when frames come otherwise than before; whether it
   // gave a frame. Run with capture_mu_ held.
   bool capture_into(const Binding& b, scan::Image& pixels);
+  // Asks what the screen shows of the bound window, at most every few
+  // seconds, and tells a change. Run with capture_mu_ held.
+  void check_on_screen(WindowHandle window);
   // Looks for the scale on `capture` (the bound window's pixels) and makes
   // what it learns the binding's; run with capture_mu_ held.
   void measure_on(const scan::Image& capture, ScaleLook look);
@@ -267,6 +271,10 @@ class GameView {
   std::unordered_map<std::string, Memo> memo_;
   std::atomic<std::uint64_t> captures_{0}, skipped_{0};
   std::optional<capture::Captured> told_captured_;  // guarded by capture_mu_: how frames came, as last told
+  // Guarded by capture_mu_: what the screen showed of which window, as last told, and when it was asked.
+  WindowHandle on_screen_window_ = 0;
+  OnScreen told_on_screen_;
+  std::int64_t on_screen_asked_ms_ = 0;
   std::atomic<std::int64_t> last_found_ms_{0};  // screen clock of the last search that found something
   scan::Image window_pixels_;                    // a scaled window's capture, before it is brought back
   scan::Scanner scanner_;

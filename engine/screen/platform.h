@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/window_handle.h"
 #include "capture/capture_mode.h"
 #include "capture/captured.h"
+#include "engine/screen/visibility.h"
 #include "scan/image.h"
 
 namespace vxmr::engine {
@@ -41,6 +43,12 @@ class Platform {
   virtual bool cursor_pos(int& x, int& y) {
     (void)x, (void)y;
     return false;
+  }
+  // The window's size and what of it the screen cannot show; nothing when
+  // it is gone or the system does not say.
+  virtual std::optional<OnScreen> on_screen(WindowHandle window) {
+    (void)window;
+    return std::nullopt;
   }
   // The window as the run log names it.
   virtual std::string describe_window(WindowHandle window);

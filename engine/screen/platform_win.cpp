@@ -72,6 +72,20 @@ class Win32Platform final : public Platform {
     y = p.y;
     return true;
   }
+  std::optional<OnScreen> on_screen(WindowHandle w) override {
+    RECT whole{}, shown{};
+    if (!capture::shown_on_screen(hwnd(w), whole, shown)) return std::nullopt;
+    OnScreen s{whole.right - whole.left, whole.bottom - whole.top};
+    if (IsRectEmpty(&shown)) {
+      s.hidden_left = s.width;  // nothing of it shows
+      return s;
+    }
+    s.hidden_left = shown.left - whole.left;
+    s.hidden_top = shown.top - whole.top;
+    s.hidden_right = whole.right - shown.right;
+    s.hidden_bottom = whole.bottom - shown.bottom;
+    return s;
+  }
   std::string describe_window(WindowHandle w) override {
     wchar_t class_name[128] = L"", title[256] = L"";
     GetClassNameW(hwnd(w), class_name, int(std::size(class_name)));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/screen/platform.h"
@@ -46,6 +47,11 @@ class FakePlatform : public engine::Platform {
   std::function<bool(WindowHandle, capture::CaptureMode, scan::Image&)> draw = [](WindowHandle, capture::CaptureMode,
                                                                                scan::Image&) { return false; };
 
+  // What on_screen answers for a window (nothing: the system does not say).
+  std::function<std::optional<engine::OnScreen>(WindowHandle)> shown = [](WindowHandle) {
+    return std::optional<engine::OnScreen>();
+  };
+
   WindowHandle window_under_cursor() override {
     std::lock_guard lock(mu_);
     return window_at(cursor_x_, cursor_y_);
@@ -69,6 +75,7 @@ class FakePlatform : public engine::Platform {
     return draw(w, mode, frame) ? capture::Captured::kFromWindow : capture::Captured::kNoWindow;
   }
   WindowHandle desktop_window() override { return kDesktop; }
+  std::optional<engine::OnScreen> on_screen(WindowHandle w) override { return shown(w); }
   void post_message(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
     std::lock_guard lock(mu_);
     posted.push_back({w, m, wp, lp});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "base/run_log.h"
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
@@ -164,6 +165,68 @@ TEST(GameView, SearchesShareAFrameUntilTheGameMayHaveChanged) {
 // A reference file replaced on disk while the game shows the same pixels:
 // the next search after the cache's recheck (none here) answers for the new
 // file, not from the memo of the old one; and back again.
+// What the screen shows of the game is asked as frames are captured (not at
+// every capture), and each change is told once: a part cut off, more or less
+// of it, the whole again; a new window starts from the whole.
+TEST(GameView, APartOfTheGameTheScreenCannotShowIsToldOnceEachTimeItChanges) {
+  FakePlatform fake;
+  engine::OnScreen now{1250, 813};
+  fake.shown = [&](WindowHandle) { return std::optional<engine::OnScreen>(now); };
+  fake.draw = [](WindowHandle, capture::CaptureMode, scan::Image& f) {
+    f = scan::Image(1250, 813);
+    return true;
+  };
+  testing::ScopedPlatform scope(&fake);
+  HandClock clock;
+  testing::ScopedClock clock_scope(&clock);
+  std::vector<std::string> lines, balloons;
+  set_run_log_sink([&](std::string_view, std::string_view line) {
+    if (line.rfind("screen: ", 0) == 0) lines.emplace_back(line);
+  });
+  set_visibility_notice([&](const std::string& text) { balloons.push_back(text); });
+  GameView p;
+  p.bind(0x42);
+  const auto look = [&](std::int64_t after_ms) {
+    clock.now += after_ms;
+    p.fresh_area_signature({0, 0, 10, 10});
+  };
+  const std::string right130 = "screen: the game cannot be seen whole: the right 130 of 1250 px lie outside";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::int64_t after_ms;
+    std::vector<std::string> told;  // the start of each new line
+  } steps[] = {
+      {"whole at first: nothing to say", [] {}, 0, {}},
+      {"the docked browser's first pixels past the screen's left edge are no part hidden",
+       [&] { now.hidden_left = engine::kDockedPastLeftEdge; }, 2000, {}},
+      {"cut off on the right, asked again within the pause", [&] { now.hidden_right = 130; }, 500, {}},
+      {"asked once the pause is over", [] {}, 1500, {right130}},
+      {"unchanged", [] {}, 2000, {}},
+      {"the bottom too", [&] { now.hidden_bottom = 40; }, 2000,
+       {"screen: the game cannot be seen whole: the right 130 of 1250 px and the bottom 40 of 813 px lie outside"}},
+      {"whole again", [&] { now = {1250, 813}; }, 2000, {"screen: the game can be seen whole again"}},
+      {"cut off again", [&] { now.hidden_right = 130; }, 2000, {right130}},
+  };
+  for (const Step& s : steps) {
+    lines.clear();
+    s.change();
+    look(s.after_ms);
+    ASSERT_EQ(lines.size(), s.told.size()) << s.what;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(s.told[i], 0), 0u) << s.what << ": " << lines[i];
+  }
+  EXPECT_EQ(balloons.size(), 2u) << "a balloon each time the game stops being whole";
+  ASSERT_FALSE(balloons.empty());
+  EXPECT_NE(balloons[0].find("the right 130 of 1250 px"), std::string::npos) << balloons[0];
+
+  lines.clear();
+  p.bind(0x43);  // a new window, cut off as the last one was: it is told anew
+  look(0);
+  EXPECT_EQ(lines.size(), 1u);
+  set_run_log_sink({});
+  set_visibility_notice({});
+}
+
 TEST(GameView, AReplacedReferenceIsSearchedAgainOverTheSamePixels) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("vxmr_plugin_replaced_" + std::to_string(std::random_device{}()));
