@@ -43,6 +43,9 @@ std::optional<SessionBreak> look_for_break(const GameScreen& screen) {
   // throw away what the player or a routine was doing.
   const auto frame = game_view().last_frame();
   if (!frame || !shows_plain_page(*frame)) return std::nullopt;
+  // The game's own death screen covers all of it in one dark colour under
+  // the revive dialog: that is the game, and the upkeep's revive uncovers it.
+  if (screen.find(refs::kRevive)) return std::nullopt;
   return SessionBreak::kNoGame;
 }
 

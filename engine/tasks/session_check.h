@@ -12,16 +12,19 @@ namespace vxmr::engine {
 
 // Whether a frame is one plain colour but for a few words and an icon (a
 // browser's error page, a blank or black page): at least kPlainPageShare of
-// it one colour. Any screen of the game shows far more than that.
+// it one colour. Every screen of the game shows far more than that but its
+// death screen, which covers the game in one dark colour under the revive
+// dialog.
 inline constexpr double kPlainPageShare = 0.85;
 bool shows_plain_page(const scan::Image& frame);
 
 // What breaks the session now, or nothing while the game can be played: the
 // bound window gone, the reconnect dialog, the entry screen, or a frame with
 // no game in it (neither of those nor the bottom bar's 变强, which every
-// screen of the game shows, and the frame a plain page). Nothing while no window is bound (a start that
-// found no game has nothing to recover) or the bound one cannot be copied (a
-// hung game, which comes back by itself).
+// screen of the game shows, and the frame a plain page without the revive
+// dialog). Nothing while no window is bound (a start that found no game has
+// nothing to recover) or the bound one cannot be copied (a hung game, which
+// comes back by itself).
 std::optional<SessionBreak> look_for_break(const GameScreen& screen);
 
 // The same, taken only when a second look kConfirmBreakMs later sees the

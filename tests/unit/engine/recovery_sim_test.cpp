@@ -161,6 +161,22 @@ TEST(Recovery, NothingIsBrokenWhileTheGameIsPlayed) {
   EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
 }
 
+// The game's death screen covers all of it in one dark colour under the
+// revive dialog, as plain as an error page; with the dialog on it, it is the
+// game, at 100 % and at a zoom taken from the window's size alike.
+TEST(Recovery, TheDeathScreenOverTheWholeGameIsNoBreak) {
+  for (const char* zoom : {"", "zoom 125\n"}) {
+    SCOPED_TRACE(*zoom ? zoom : "100 %");
+    SimGame game(std::string(zoom) + "death at=0 hud=hidden\n", 5, VXMR_SOURCE_DIR);
+    game.sim().advance(1000);
+    const engine::GameScreen screen;
+    EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
+    const auto frame = engine::game_view().last_frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(engine::shows_plain_page(*frame)) << "no longer the plain screen this case is about";
+  }
+}
+
 // Only a page that is plainly no game is reloaded: the game's own screens,
 // however many panels and dialogs cover its bottom bar, are not.
 TEST(Recovery, OnlyAPlainPageIsTakenForAPageWithoutTheGame) {
