@@ -35,6 +35,14 @@ struct TimedLog {
     for (const auto& l : lines) n += l.text.starts_with(prefix);
     return n;
   }
+  // Every line that starts with `prefix`, each after its time: what a
+  // failure shows.
+  std::string all(std::string_view prefix) const {
+    std::string out;
+    for (const auto& l : lines)
+      if (l.text.starts_with(prefix)) out += std::to_string(l.at) + " ms: " + l.text + "\n";
+    return out;
+  }
   std::optional<sim::Ms> first(std::string_view prefix) const {
     for (const auto& l : lines)
       if (l.text.starts_with(prefix)) return l.at;
@@ -69,9 +77,10 @@ TEST(ScaleWithoutLandmark, ACoveredStartIsUncoveredAndPlayed) {
 // the HUD covered: nothing is clicked. The player revives; the landmark is
 // taken up at the next look, a few seconds of the world's clock later
 // however long the start's sweep took, and the quest is played.
-// Known to fail since the three-valued searches, the recovery's entry-screen
-// landmark and the pacing of looks met in one tree: no "zoom: 125 %" line
-// comes within the minute. Kept, not run, until that meeting is looked into.
+// Known to fail: the look comes in time (2 s after the revive), but takes
+// the quest button at 131 % (0.75 x 1.75, the likely scale tried before
+// 125 % for a window of this size, 5 % off and still passing), and a rough
+// fit is trusted. Kept, not run, until a fit must be exact.
 TEST(ScaleWithoutLandmark, DISABLED_ALandmarkShowingAgainIsTakenUpAtTheNextLook) {
   TimedLog log;
   SimGame game("size 1100 700\nzoom 125\ndeath at=0 hud=hidden\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
@@ -88,7 +97,7 @@ TEST(ScaleWithoutLandmark, DISABLED_ALandmarkShowingAgainIsTakenUpAtTheNextLook)
   EXPECT_EQ(log.starting("zoom not recognised in 1375 x 875"), 1);
   EXPECT_EQ(count(game.sim(), "revived"), 1);
   const auto found = log.first("zoom: 125 %");
-  ASSERT_TRUE(found.has_value());
+  ASSERT_TRUE(found.has_value()) << log.all("zoom");
   EXPECT_LE(*found, kRevivedAt + engine::ScaleLooks::kLookAgainMs + 1000);
   EXPECT_GT(count(game.sim(), "quest_step"), 0);
 }
