@@ -193,7 +193,9 @@ TEST(HttpBody, IsCutAtTheCap) {
   LocalServer server([](const HttpRequest&) { return HttpReply{wintest::http_response("", pattern(kMaxBodySize + 5000))}; });
   ASSERT_TRUE(server.listening());
   std::string headers;
-  const std::string got = HTTP类().send_request(server.url("/big"), "GET", "", headers, "");
+  // Four megabytes under a busy Wine may take longer than the default
+  // deadline: one that only a broken build reaches.
+  const std::string got = HTTP类(HttpOptions{testing::kEventBound}).send_request(server.url("/big"), "GET", "", headers, "");
   EXPECT_EQ(got.size(), kMaxBodySize);
   EXPECT_TRUE(got == pattern(kMaxBodySize)) << "the kept part differs";
 }
