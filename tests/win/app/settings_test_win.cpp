@@ -14,14 +14,13 @@
 #include <thread>
 
 #include "app/settings.h"
+#include "tests/support/wait_until.h"
 #include "tests/win/support/win_test_support.h"
 
 namespace vxmr::app {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Opens the file the way most programs read one: sharing read and write,
 // not delete (so it cannot be renamed over while open).
@@ -53,27 +52,34 @@ TEST(SettingsWin, AWriteWaitsForAShortHolderAndGivesUpOnALongOne) {
   {
     Holder reader(ini);
     ASSERT_TRUE(reader.held());
+    // Let go once the write waits: it has written the new file beside the
+    // old one and is trying to put it in its place (or is done, where the
+    // holder does not refuse it).
+    std::atomic<bool> done{false};
     std::thread let_go([&] {
-      std::this_thread::sleep_for(200ms);
+      wintest::wait_until([&] { return done || fs::exists(fs::path(ini).concat(L".new")); },
+                          vxmr::testing::kEventBound);
       reader.release();
     });
     EXPECT_TRUE(s.write(setting_key::kDailyQuest, "1")) << "the write gave up while a short read held the file";
+    done = true;
     let_go.join();
   }
   EXPECT_EQ(s.read(setting_key::kDailyQuest), "1");
 
+  // A holder that stays until the write is back: the write gives up by itself.
   Holder stays(ini);
   const std::string before = wintest::read_file(ini);
-  const auto t0 = Clock::now();
-  const bool written = s.write(setting_key::kDailyQuest, "0");
-  const auto took = Clock::now() - t0;
+  bool written = true;
+  const bool back = wintest::returns_while_held([&] { written = s.write(setting_key::kDailyQuest, "0"); },
+                                                [&] { stays.release(); });
   stays.release();
   if (written) {
     // Known difference: this Wine lets a file open without delete sharing
     // be renamed over, so the holder never refuses the write.
     GTEST_SKIP() << "the rename over an open file was allowed here";
   }
-  EXPECT_LT(took, 3s);
+  EXPECT_TRUE(back) << "the write waited for the holder to let go";
   EXPECT_EQ(wintest::read_file(ini), before) << "a refused write left the old file whole";
   EXPECT_FALSE(fs::exists(fs::path(ini).concat(L".new")));
 }

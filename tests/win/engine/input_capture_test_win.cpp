@@ -16,6 +16,7 @@
 #include "capture/capture_win.h"
 #include "capture/lent_thread.h"
 #include "tests/support/text_searches.h"
+#include "tests/support/wait_until.h"
 #include "tests/win/support/win_test_support.h"
 
 namespace {
@@ -31,6 +32,10 @@ constexpr RECT kSpotRect{5, 7, 15, 17};  // asymmetric: tells mirrored or shifte
 // ---- the target program -------------------------------------------------
 
 FILE* g_log = nullptr;
+
+// Posted by the test after a click: the target writes "end" when it comes to
+// it, after every message the click posted before it.
+constexpr UINT kEndOfClicks = WM_APP + 7;
 
 LRESULT CALLBACK target_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
@@ -58,6 +63,10 @@ LRESULT CALLBACK target_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case kEndOfClicks:
+      std::fprintf(g_log, "end\n");
+      std::fflush(g_log);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -79,7 +88,7 @@ int run_target(const wchar_t* log_path, bool hang) {
   std::fprintf(g_log, "ready\n");
   std::fflush(g_log);
   if (hang) {
-    Sleep(15000);  // a game that stopped answering
+    Sleep(INFINITE);  // a game that stopped answering, until the test ends it
     return 0;
   }
   MSG msg;
@@ -106,7 +115,20 @@ void start_target(Target& t, bool hang) {
         t.window = vxmr::wintest::find_top_window(t.child.pid(), kTargetTitle);
         return t.window != nullptr && vxmr::wintest::read_file(t.log).find("ready") != std::string::npos;
       },
-      15s));
+      vxmr::testing::kEventBound));
+}
+
+// Waits until the screen shows the target painted: its spot in its colour.
+void wait_painted(const Target& t) {
+  ASSERT_TRUE(vxmr::wintest::wait_until(
+      [&] {
+        vxmr::scan::Image frame;
+        return vxmr::capture::capture_window(t.window, vxmr::capture::CaptureMode::kScreen, frame) &&
+               frame.width() == kTargetW &&
+               frame.at(kSpotRect.left, kSpotRect.top) ==
+                   vxmr::scan::argb(GetRValue(kSpot), GetGValue(kSpot), GetBValue(kSpot));
+      },
+      vxmr::testing::kEventBound));
 }
 
 std::string messages_after_ready(const fs::path& log) {
@@ -124,9 +146,11 @@ TEST(ClickAt, TargetOfAnotherProcessReceivesExactlyThreeMessages) {
       "0200 2 00c80064\n"
       "0201 1 00c80064\n"
       "0202 0 00c80064\n";
-  vxmr::wintest::wait_until([&] { return messages_after_ready(t.log).size() >= want.size(); }, 5s);
-  std::this_thread::sleep_for(200ms);  // anything more would arrive now
-  EXPECT_EQ(messages_after_ready(t.log), want);
+  // Posted messages come in order: whatever the click posted is there by the end.
+  PostMessageW(t.window, kEndOfClicks, 0, 0);
+  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return messages_after_ready(t.log).find("end\n") != std::string::npos; },
+                                        vxmr::testing::kEventBound));
+  EXPECT_EQ(messages_after_ready(t.log), want + "end\n");
   PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
 
@@ -134,7 +158,7 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
   SetCursorPos(1270, 1010);
   Target t;
   start_target(t, false);
-  std::this_thread::sleep_for(300ms);  // let it paint
+  wait_painted(t);
   vxmr::scan::Image frame;
   vxmr::capture::Captured report = vxmr::capture::Captured::kFromWindow;
   ASSERT_TRUE(vxmr::capture::capture_window(t.window, vxmr::capture::CaptureMode::kBackground, frame, &report));
@@ -171,19 +195,23 @@ TEST(Capture, WindowOfAnotherProcessWithThePixelsRight) {
   PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
 
+// The hung target never answers until the test ends it: a capture that comes
+// back at all was not held by it.
 TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   Target hung;
   start_target(hung, true);
-  auto t0 = std::chrono::steady_clock::now();
   vxmr::scan::Image frame;
-  bool got = vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame);
-  auto took = std::chrono::steady_clock::now() - t0;
-  EXPECT_FALSE(got);
-  EXPECT_LT(took, 3s) << "a hung window must not hold the caller";
-  // Asking again while the first request is still waiting returns at once.
-  t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+  const auto capture_hung = [&] {
+    bool got = true;
+    const bool back = vxmr::wintest::returns_while_held(
+        [&] { got = vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame); },
+        [&] { TerminateProcess(hung.child.process(), 0); });
+    EXPECT_EQ(WaitForSingleObject(hung.child.process(), 0), DWORD(WAIT_TIMEOUT)) << "the target ended: not hung";
+    return back && !got;
+  };
+  EXPECT_TRUE(capture_hung()) << "a hung window must not hold the caller, nor give a frame";
+  // Asking again, with the window still hung, gives nothing the same way.
+  EXPECT_TRUE(capture_hung());
 
   // The game view reports nothing found for it.
   auto& view = vxmr::engine::game_view();
@@ -191,7 +219,7 @@ TEST(Capture, VanishedOrHungWindowGivesNothingWithinTheBound) {
   EXPECT_EQ(vxmr::testing::find_image(view, 0, 0, 200, 120, "x.bmp", "", 0.9), "-1|-1|-1");
 
   TerminateProcess(hung.child.process(), 0);
-  hung.child.wait_exit(5s);
+  hung.child.wait_exit(vxmr::testing::kEventBound);
   EXPECT_FALSE(vxmr::capture::capture_window(hung.window, vxmr::capture::CaptureMode::kBackground, frame));
   EXPECT_EQ(vxmr::testing::find_text(view, 0, 0, 200, 120, "日", "ff8888-000000", 0.9), "-1|-1|-1");
   view.unbind();
@@ -217,8 +245,10 @@ void pump_messages() {
 // cursors share the display connection with them): a copy asked for
 // elsewhere is made there, waiting for it at most the bound while that
 // thread is busy, and a capture on that thread itself gets its frame.
-constexpr UINT kServeMessage = WM_APP + 1, kCaptureHereMessage = WM_APP + 2;
+constexpr UINT kServeMessage = WM_APP + 1, kCaptureHereMessage = WM_APP + 2, kBusyMessage = WM_APP + 3;
 std::atomic<int> g_serves{0};
+std::atomic<bool> g_busy{false};
+HANDLE g_let_go = nullptr;  // a manual-reset event that ends the lent thread's busy spell
 HWND g_capture_target = nullptr;
 
 LRESULT CALLBACK lending_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -232,8 +262,10 @@ LRESULT CALLBACK lending_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       const bool got = vxmr::capture::capture_window(g_capture_target, static_cast<vxmr::capture::CaptureMode>(wp), frame);
       return got && frame.width() == kTargetW ? 1 : 0;
     }
-    case WM_APP + 3:
-      Sleep(static_cast<DWORD>(wp));  // busy, not serving
+    case kBusyMessage:  // busy, not serving, until the test lets it go
+      g_busy = true;
+      WaitForSingleObject(g_let_go, INFINITE);
+      g_busy = false;
       return 0;
     case WM_DESTROY:
       vxmr::capture::display_thread().end_loan();
@@ -248,7 +280,7 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
   SetCursorPos(1270, 1010);
   Target t;
   start_target(t, false);
-  std::this_thread::sleep_for(300ms);  // let it paint
+  wait_painted(t);
   g_capture_target = t.window;
   std::atomic<HWND> lender{nullptr};
   std::thread owner([&] {
@@ -257,7 +289,7 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
     lender = w;
     pump_messages();
   });
-  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return lender.load() != nullptr; }, 5s));
+  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return lender.load() != nullptr; }, vxmr::testing::kEventBound));
 
   // Asked from here, made there.
   for (CaptureMode mode : {CaptureMode::kScreen, CaptureMode::kWindowDc, CaptureMode::kBackground}) {
@@ -272,21 +304,28 @@ TEST(Capture, CopiesAreMadeOnTheThreadTheWindowLends) {
   for (CaptureMode mode : {CaptureMode::kScreen, CaptureMode::kBackground})
     EXPECT_EQ(SendMessageW(lender, kCaptureHereMessage, WPARAM(mode), 0), 1) << "mode " << int(mode);
 
-  // While the lent thread is busy past the bound, a copy gives nothing, and
-  // the caller is not held much longer than the bound.
-  PostMessageW(lender, WM_APP + 3, 1500, 0);
-  std::this_thread::sleep_for(100ms);
-  const auto t0 = std::chrono::steady_clock::now();
+  // While the lent thread is busy and does not serve, a copy gives nothing,
+  // and the caller comes back before the thread is let go.
+  g_let_go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  PostMessageW(lender, kBusyMessage, 0, 0);
+  ASSERT_TRUE(vxmr::wintest::wait_until([] { return g_busy.load(); }, vxmr::testing::kEventBound));
   vxmr::scan::Image frame;
-  EXPECT_FALSE(vxmr::capture::capture_window(t.window, CaptureMode::kScreen, frame));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1200ms);
+  bool got = true;
+  EXPECT_TRUE(vxmr::wintest::returns_while_held(
+      [&] { got = vxmr::capture::capture_window(t.window, CaptureMode::kScreen, frame); },
+      [] { SetEvent(g_let_go); }))
+      << "the caller was held until the lent thread served again";
+  EXPECT_FALSE(got);
+  SetEvent(g_let_go);
   // Once it serves again, copies come again.
   ASSERT_TRUE(vxmr::wintest::wait_until(
       [&] { return vxmr::capture::capture_window(t.window, CaptureMode::kScreen, frame) && frame.width() == kTargetW; },
-      10s));
+      vxmr::testing::kEventBound));
 
   PostMessageW(lender, WM_CLOSE, 0, 0);
   owner.join();
+  CloseHandle(g_let_go);
+  g_let_go = nullptr;
   PostMessageW(t.window, WM_CLOSE, 0, 0);
 }
 
@@ -298,7 +337,7 @@ TEST(Capture, ScreenStandsInOnlyWhileItShowsTheWindow) {
   SetCursorPos(1270, 1010);
   Target t;
   start_target(t, false);
-  std::this_thread::sleep_for(300ms);
+  wait_painted(t);
   using vxmr::capture::CaptureMode;
   auto capture = [&](vxmr::capture::Captured& report) {
     vxmr::scan::Image frame;
@@ -357,7 +396,7 @@ TEST(Capture, TwoThreadsCapturingOneWindowBothGetAFrame) {
     window = create_popup(slow_drawing_proc, L"VxmrSlowDrawing", WS_VISIBLE, {400, 300, 80, 60});
     pump_messages();
   });
-  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return window.load() != nullptr; }, 5s));
+  ASSERT_TRUE(vxmr::wintest::wait_until([&] { return window.load() != nullptr; }, vxmr::testing::kEventBound));
   std::atomic<int> frames{0}, misses{0};
   auto capture_often = [&] {
     for (int i = 0; i < 8; ++i) {

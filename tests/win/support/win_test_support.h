@@ -21,6 +21,13 @@ std::filesystem::path fresh_dir(const std::wstring& name);
 // the deadline passes. True when it held.
 bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds deadline);
 
+// Whether `call`, run on a thread of its own, comes back by itself while
+// something that could hold it (a hung window, a busy thread, a server that
+// never answers) still holds; the caller ends the hold afterwards. Only when
+// the call is not back within testing::kEventBound (a broken build, never a
+// slow machine) is `release` called, to free it so that the test can end.
+bool returns_while_held(const std::function<void()>& call, const std::function<void()>& release);
+
 // A child process, ended (if still running) and closed on destruction.
 class Child {
  public:

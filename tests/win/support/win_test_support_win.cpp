@@ -1,8 +1,11 @@
 #include "tests/win/support/win_test_support.h"
 
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace vxmr::wintest {
 
@@ -36,6 +39,14 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds dea
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+bool returns_while_held(const std::function<void()>& call, const std::function<void()>& release) {
+  std::future<void> done = std::async(std::launch::async, call);
+  const bool back = done.wait_for(testing::kEventBound) == std::future_status::ready;
+  if (!back) release();
+  done.get();
+  return back;
 }
 
 Child::~Child() {

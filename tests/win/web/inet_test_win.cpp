@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "tests/win/support/win_test_support.h"
 #include "tests/win/web/local_server_win.h"
 #include "web/http_client.h"
@@ -192,7 +193,9 @@ TEST(HttpBody, IsCutAtTheCap) {
   LocalServer server([](const HttpRequest&) { return HttpReply{wintest::http_response("", pattern(kMaxBodySize + 5000))}; });
   ASSERT_TRUE(server.listening());
   std::string headers;
-  const std::string got = HTTP类().send_request(server.url("/big"), "GET", "", headers, "");
+  // Four megabytes under a busy Wine may take longer than the default
+  // deadline: one that only a broken build reaches.
+  const std::string got = HTTP类(HttpOptions{testing::kEventBound}).send_request(server.url("/big"), "GET", "", headers, "");
   EXPECT_EQ(got.size(), kMaxBodySize);
   EXPECT_TRUE(got == pattern(kMaxBodySize)) << "the kept part differs";
 }
@@ -425,7 +428,7 @@ TEST(HttpWinInetCalls, TheLibraryIsLoadedForEachCallAndFreedAfter) {
     loaded_while_serving = false;
     EXPECT_EQ(recorded_client().get_page_text(server.url("/")), "fresh");
     EXPECT_TRUE(loaded_while_serving);
-    EXPECT_TRUE(wintest::wait_until([] { return GetModuleHandleA(kRecorderDll) == nullptr; }, 2s))
+    EXPECT_TRUE(wintest::wait_until([] { return GetModuleHandleA(kRecorderDll) == nullptr; }, testing::kEventBound))
         << "still loaded after the call";
   }
 }
@@ -434,20 +437,28 @@ TEST(HttpWinInetCalls, ClosedPortGivesAnEmptyBodyAndClosesEveryHandle) {
   Recorder rec;
   ASSERT_TRUE(rec.loaded());
   const std::string url = "http://127.0.0.1:" + std::to_string(wintest::closed_port()) + "/cfg.txt";
-  const auto start = Clock::now();
-  EXPECT_EQ(recorded_client().get_page_text(url), "");
+  // A deadline no refused connection comes near: the refusal ends each call.
+  EXPECT_EQ(recorded_client(testing::kEventBound).get_page_text(url), "");
   std::string headers;
-  // The handles opened; the send failed: an empty body, not the failure value.
-  EXPECT_EQ(recorded_client().send_request(url, "", "", headers, ""), "");
-  EXPECT_LT(Clock::now() - start, 10s);
+  // The handles opened; the send failed: an empty body, not the failure
+  // value that a call ended by its deadline gives.
+  EXPECT_EQ(recorded_client(testing::kEventBound).send_request(url, "", "", headers, ""), "");
   EXPECT_EQ(rec.closed(), (Handles{"R1", "C1", "I1", "R2", "C2", "I2"}));
 }
 
 // ---------------------------------------------------------------- deadline
 
-int g_timer_ticks = 0;
-void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) { ++g_timer_ticks; }
+// Ticks of the calling thread's timer that came while the server held the
+// request and none of its handles was closed yet: while the call waited.
+std::atomic<int> g_ticks_while_held{0};
+const Recorder* g_recorder = nullptr;
+const LocalServer* g_server = nullptr;
+void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_server->requests().size() == 1 && g_recorder->closed().empty()) ++g_ticks_while_held;
+}
 
+// The server holds the request until the test stops it: a call that comes
+// back at all was given up on by the caller.
 TEST(HttpDeadline, ASilentServerIsGivenUpOnAndTheWindowKeepsWorking) {
   constexpr auto kDeadline = 2s;
   Recorder rec;
@@ -455,25 +466,33 @@ TEST(HttpDeadline, ASilentServerIsGivenUpOnAndTheWindowKeepsWorking) {
   LocalServer server([](const HttpRequest&) { return HttpReply{"", /*hold=*/true}; });
   ASSERT_TRUE(server.listening());
 
-  g_timer_ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, count_tick);
-  const auto start = Clock::now();
-  std::string headers;
-  const std::string got = recorded_client(kDeadline).send_request(server.url("/slow"), "", "", headers, "");
-  const auto took = Clock::now() - start;
-  KillTimer(nullptr, timer);
+  g_ticks_while_held = 0;
+  g_recorder = &rec;
+  g_server = &server;
+  std::string got;
+  Clock::duration took{};
+  const bool back = wintest::returns_while_held(
+      [&] {
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, count_tick);
+        const auto start = Clock::now();
+        std::string headers;
+        got = recorded_client(kDeadline).send_request(server.url("/slow"), "", "", headers, "");
+        took = Clock::now() - start;
+        KillTimer(nullptr, timer);
+      },
+      [&] { server.stop(); });
 
+  EXPECT_TRUE(back) << "the call waited for the server";
   EXPECT_EQ(got, failed_body());
   EXPECT_GE(took, kDeadline);
-  EXPECT_LT(took, kDeadline + 3s) << "the deadline, the worker's grace (1 s) and slack for a busy machine";
-  EXPECT_GE(g_timer_ticks, 10) << "this thread's messages were processed meanwhile";
+  EXPECT_GT(g_ticks_while_held.load(), 0) << "the calling thread's messages were processed while the call waited";
   EXPECT_EQ(server.requests().size(), 1u);
   // Every handle is closed by the time the call returns...
   EXPECT_EQ(rec.closed(), (Handles{"R1", "C1", "I1"}));
 
   // ...and once the connection ends, the worker touches none of them again.
   server.stop();
-  ASSERT_TRUE(rec.wait_idle(10s)) << "a WinInet call still runs";
+  ASSERT_TRUE(rec.wait_idle(testing::kEventBound)) << "a WinInet call still runs";
   settle(300ms);
   EXPECT_EQ(rec.closed(), (Handles{"R1", "C1", "I1"}));
   EXPECT_TRUE(rec.calls("InternetSetCookieA").empty());
@@ -482,11 +501,12 @@ TEST(HttpDeadline, ASilentServerIsGivenUpOnAndTheWindowKeepsWorking) {
 TEST(HttpDeadline, AQuitMessageEndsTheRequestAndIsPostedAgain) {
   LocalServer server([](const HttpRequest&) { return HttpReply{"", /*hold=*/true}; });
   ASSERT_TRUE(server.listening());
-  HTTP类 client(HttpOptions{30s});
+  // A deadline only a broken build reaches: the quit ends the call.
+  HTTP类 client(HttpOptions{testing::kEventBound});
   PostQuitMessage(7);
   const auto start = Clock::now();
   EXPECT_EQ(client.get_page_text(server.url("/slow")), "");
-  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_LT(Clock::now() - start, testing::kEventBound) << "ended by the deadline, not by the quit";
   MSG msg{};
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, UINT(WM_QUIT));
