@@ -22,8 +22,6 @@ cd "$(dirname "$0")/.."
 trap 'echo "demo: FAILED (status $?) at: $BASH_COMMAND" >&2' ERR
 
 bash scripts/setup-machine.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target vxmr vexmoor-sim e2e-demo
 
 out="${VXMR_DEMO_OUT:-build/demo}"
 seconds="${VXMR_DEMO_SECONDS:-100}"
@@ -37,6 +35,16 @@ if [[ -n ${VXMR_DEMO_DPI:-} ]]; then
   export VXMR_DPI="$VXMR_DEMO_DPI"
   export VXMR_WINE_PREFIX="${VXMR_WINE_PREFIX:-$PWD/build/wine-prefix}-dpi$VXMR_DPI"
 fi
+
+# A new Wine prefix is prepared while the build compiles, on a display of its
+# own that ends with it; when that fails, the wine-env.sh below tries again
+# and says why.
+(source scripts/wine-env.sh >/dev/null 2>&1 && vxmr_wine_cleanup) &
+prefix_job=$!
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" --target vxmr vexmoor-sim e2e-demo
+wait "$prefix_job" || true
+
 mkdir -p "$out"
 out_abs="$(cd "$out" && pwd)"
 # The game rewrites the strip as the day goes on: one left by an earlier run
