@@ -316,6 +316,16 @@ void on_browser_minimised() {
   show_tray_icon(main_window());
 }
 
+void on_browser_reopened(WindowHandle reopened) {
+  browser_window = reopened;
+  if (!in_background()) return;
+  HWND b = browser();
+  call_within(kBrowserCallBound, [b] {
+    set_taskbar_button(b, TaskbarButton::kHide);
+    set_window_opacity(b, 0);
+  });
+}
+
 void start_minimise_watcher(HWND owner) {
   g_watcher = std::make_unique<engine::Worker>([owner] {
     watch_for_minimise(

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/window_handle.h"
+
 namespace vxmr::app {
 
 inline constexpr UINT kTrayMessage = WM_APP + 1;
@@ -59,5 +61,8 @@ bool in_background();
 void start_minimise_watcher(HWND owner);
 void stop_minimise_watcher();
 void on_browser_minimised();
+// A recovery opened the browser anew: it is the browser from now on, and in
+// the background it goes out of sight as the one before it did.
+void on_browser_reopened(WindowHandle browser);
 
 }  // namespace vxmr::app

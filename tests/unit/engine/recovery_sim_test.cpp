@@ -90,6 +90,8 @@ TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
     };
     bool ended = false;
     config.tasks_ended = [&ended] { ended = true; };
+    WindowHandle reopened = 0;
+    config.browser_reopened = [&reopened](WindowHandle browser) { reopened = browser; };
     engine::set_current_config(std::move(config));
     engine::reset_day_counts();
     engine::reset_give_up_pacing();
@@ -102,6 +104,10 @@ TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
     const auto counts = engine::day_counts();
     EXPECT_EQ(back, c.told.has_value());
     EXPECT_EQ(ended, !c.told.has_value());
+    // A browser launched again and bound is the program's browser from then on
+    // (the spent ladder launches it too, to no avail).
+    const bool launched = std::string(c.line).starts_with("browser_closes") || !c.told;
+    EXPECT_EQ(reopened, launched ? SimPlatform::kBrowser : 0);
     if (c.told) {
       EXPECT_EQ(counts.of(*c.told), 1u);
       EXPECT_EQ(counts.recoveries(), 1u);
