@@ -318,6 +318,14 @@ std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_l
       {"potions bought", event_named("potions_bought"), "potions_bought"},
       {"character revived", event_named("revived"), "revived"},
       {"skill upgraded", event_named("skill_upgraded"), "skill_upgraded"},
+      // A break is told by the highest step its recovery took, and the game
+      // ends each break by that step's event: a lost connection that outlasts
+      // 重新连接's tries ends in a reload, and the entry screens that follow a
+      // reload or a new browser are part of those.
+      {"recovered: reconnected", event_named("reconnected"), "reconnected"},
+      {"recovered: entered the game again", event_named("entered", "after", "logout"), "entered after logout"},
+      {"recovered: page reloaded", event_named("page_reloaded"), "page_reloaded"},
+      {"recovered: browser reopened", event_named("browser_reopened"), "browser_reopened"},
   };
   std::ifstream in(run_log, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
@@ -333,11 +341,16 @@ std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_l
   return rows;
 }
 
-bool has_day_line(const std::filesystem::path& run_log) {
+bool has_day_line(const std::filesystem::path& run_log) { return day_lines(run_log) > 0; }
+
+int day_lines(const std::filesystem::path& run_log) {
   std::ifstream in(run_log, std::ios::binary);
+  int n = 0;
   for (std::string line; std::getline(in, line);)
-    if (line.find("] day: ") != std::string::npos || line.find(" day: quests ") != std::string::npos) return true;
-  return false;
+    n += line.find("] day: ") != std::string::npos || line.find(" day: quests ") != std::string::npos;
+  return n;
 }
+
+bool is_recovery(const OutcomeRow& row) { return std::string_view(row.outcome).starts_with("recovered: "); }
 
 }  // namespace vxmr::e2e
