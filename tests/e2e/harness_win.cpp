@@ -273,6 +273,8 @@ DWORD Session::close_assistant(std::chrono::milliseconds deadline) {
 }
 
 void Session::close_game() {
+  // A browser that closed and was opened again has a new frame.
+  if (game_frame_ && !IsWindow(game_frame_)) game_frame_ = FindWindowW(nullptr, kGameTitle);
   if (game_frame_ && IsWindow(game_frame_)) {
     PostMessageW(game_frame_, WM_CLOSE, 0, 0);
     // Started by the assistant, the game is no child of ours: wait for its window.
