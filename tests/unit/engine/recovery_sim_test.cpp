@@ -4,6 +4,7 @@
 // that the game's own log bears out.
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
 #include "engine/core/outcomes.h"
 #include "engine/routines/give_ups.h"
 #include "engine/tasks/recovery.h"
@@ -189,6 +190,23 @@ TEST(Recovery, TheTaskLoopHoldsTheRoutinesWhileItRecovers) {
   EXPECT_EQ(engine::day_counts().of(engine::Outcome::kEnteredAgain), 1u);
   EXPECT_EQ(count(game.sim(), "entered"), 1);
   EXPECT_TRUE(threads.stop_all());
+}
+
+// Until the task loop sees a lost connection, the routines meet its dialog,
+// which refuses every click but 重新连接's: none is made (the routine would
+// take a refused click for done), and 重新连接 itself is clicked.
+TEST(Recovery, NothingButReconnectIsClickedWhileTheConnectionIsLost) {
+  SimGame game("daily at=0 steps=shiyong\ndisconnect at=100ms lasts=1h\n", 5, VXMR_SOURCE_DIR);
+  const engine::GameScreen screen;
+  const auto button = screen.find(engine::refs::kQuestButton);
+  ASSERT_TRUE(button);
+  engine::pause_ms(500);
+  EXPECT_FALSE(screen.click(button));
+  EXPECT_EQ(count(game.sim(), "click"), 0);
+
+  EXPECT_TRUE(screen.click(screen.find(engine::refs::kReconnectButton)));
+  EXPECT_EQ(count(game.sim(), "click"), 1);
+  EXPECT_EQ(count(game.sim(), "reconnect_failed"), 1);
 }
 
 TEST(Recovery, NothingIsBrokenWhileTheGameIsPlayed) {
