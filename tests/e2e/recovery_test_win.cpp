@@ -122,7 +122,7 @@ TEST_P(Recovery, TheBreakIsBroughtBackOrTheTasksEndAndSaySo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Session, Recovery,
+    Breaks, Recovery,
     ::testing::Values(Break{"lost_connection", "disconnect at=40s lasts=5s", "reconnected", "recovered: reconnected"},
                       Break{"failed_page", "page_error at=40s", "page_reloaded", "recovered: page reloaded"},
                       Break{"entry_screen", "logout at=40s", "entered", "recovered: entered the game again"},
