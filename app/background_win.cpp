@@ -217,32 +217,35 @@ void refresh_tray_tip(HWND owner) {
 
 namespace {
 std::mutex g_balloon_mu;
-std::string g_balloon_text;  // the newest waiting, guarded by g_balloon_mu
+std::string g_balloon_title, g_balloon_text;  // the newest waiting, guarded by g_balloon_mu
 }  // namespace
 
-void post_give_up_balloon(HWND owner, const std::string& text_utf8) {
+void post_give_up_balloon(HWND owner, std::string_view title_utf8, const std::string& text_utf8) {
   {
     std::lock_guard lock(g_balloon_mu);
+    g_balloon_title = title_utf8;
     g_balloon_text = text_utf8;
   }
   PostMessageW(owner, kBalloonMessage, 0, 0);
 }
 
 void show_waiting_balloon(HWND owner) {
-  std::string text;
+  std::string title, text;
   {
     std::lock_guard lock(g_balloon_mu);
+    title = std::exchange(g_balloon_title, {});
     text = std::exchange(g_balloon_text, {});
   }
   if (text.empty() || !g_tray_shown) return;
   NOTIFYICONDATAW nid = tray_data(owner);
   nid.uFlags = NIF_INFO;
   nid.dwInfoFlags = NIIF_WARNING;
-  const std::wstring title = widen("助手一小时来反复未能完成");
+  const std::wstring wide_title = widen(title);
   const std::wstring body = widen(text);
-  wcsncpy(nid.szInfoTitle, title.c_str(), std::size(nid.szInfoTitle) - 1);
+  wcsncpy(nid.szInfoTitle, wide_title.c_str(), std::size(nid.szInfoTitle) - 1);
   wcsncpy(nid.szInfo, body.c_str(), std::size(nid.szInfo) - 1);
   Shell_NotifyIconW(NIM_MODIFY, &nid);
+  run_log("tray: balloon shown: " + title + ": " + text);
 }
 
 void remove_tray_icon(HWND owner) {
@@ -314,6 +317,16 @@ void on_browser_minimised() {
   });
   ShowWindow(main_window(), SW_HIDE);
   show_tray_icon(main_window());
+}
+
+void on_browser_reopened(WindowHandle reopened) {
+  browser_window = reopened;
+  if (!in_background()) return;
+  HWND b = browser();
+  call_within(kBrowserCallBound, [b] {
+    set_taskbar_button(b, TaskbarButton::kHide);
+    set_window_opacity(b, 0);
+  });
 }
 
 void start_minimise_watcher(HWND owner) {

@@ -6,6 +6,9 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+
+#include "base/window_handle.h"
 
 namespace vxmr::app {
 
@@ -35,10 +38,13 @@ void show_tray_icon(HWND owner);
 void refresh_tray_tip(HWND owner);
 void remove_tray_icon(HWND owner);
 
-// A give-up that keeps coming back, told to a player who looks at the
-// screen: the text waits and the window's thread shows it as the tray
-// icon's balloon (while the icon shows; the run log has it in any case).
-void post_give_up_balloon(HWND owner, const std::string& text_utf8);
+// A give-up that keeps coming back, or one that ended the tasks, told to a
+// player who looks at the screen: the title and the text wait and the
+// window's thread shows them as the tray icon's balloon (while the icon
+// shows; the run log has the give-up in any case, and the balloon shown).
+inline constexpr char kKeepsFailingTitle[] = "助手一小时来反复未能完成";
+inline constexpr char kTasksEndedTitle[] = "游戏没能恢复，任务已停止";
+void post_give_up_balloon(HWND owner, std::string_view title_utf8, const std::string& text_utf8);
 void show_waiting_balloon(HWND owner);
 
 void on_background_button();
@@ -59,5 +65,8 @@ bool in_background();
 void start_minimise_watcher(HWND owner);
 void stop_minimise_watcher();
 void on_browser_minimised();
+// A recovery opened the browser anew: it is the browser from now on, and in
+// the background it goes out of sight as the one before it did.
+void on_browser_reopened(WindowHandle browser);
 
 }  // namespace vxmr::app

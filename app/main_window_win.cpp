@@ -105,6 +105,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kTasksEndedMessage:
       if (tasks_running()) stop_tasks_from_ui();
       return 0;
+    case kBrowserReopenedMessage:
+      on_browser_reopened(static_cast<WindowHandle>(wp));
+      return 0;
     case WM_HOTKEY:
       if (wp == kStopKeyId) on_stop_key();
       return 0;

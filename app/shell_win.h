@@ -52,6 +52,11 @@ bool tasks_running();
 // The tasks ended by themselves (a recovery of the game that failed): posted
 // by the task loop, the window shows them stopped.
 inline constexpr UINT kTasksEndedMessage = WM_APP + 6;
+// A recovery opened the browser anew (posted by the task loop, the new
+// browser's handle in wParam): the window takes it for the browser it docks
+// and hides (on_browser_reopened, background_win.h). Not WM_APP + 7: the
+// tests' stand-in browsers use that one.
+inline constexpr UINT kBrowserReopenedMessage = WM_APP + 8;
 
 // The player's glance from outside the window: the stop key (a global hot
 // key, from the settings, default Ctrl+Alt+F12) and the tray tip's status,

@@ -38,6 +38,9 @@ void start_tasks_from_ui() {
   // (which stamped the first run).
   config.reopen_browser = [stamp = program_settings().read(setting_key::kInstallTime)] { return open_start_page(stamp); };
   config.tasks_ended = [window = main_window()] { PostMessageW(window, kTasksEndedMessage, 0, 0); };
+  config.browser_reopened = [window = main_window()](WindowHandle browser) {
+    PostMessageW(window, kBrowserReopenedMessage, static_cast<WPARAM>(browser), 0);
+  };
   // Where no game was found, the browser known before stays the one to dock.
   if (const auto browser = engine::start_tasks(std::move(config))) browser_window = *browser;
   task_running = true;

@@ -7,7 +7,7 @@
 # from the moments each activity started and ended, clicks marked, and the
 # assistant's run log of the day.
 #   VXMR_DEMO_OUT      folder for the screenshot and the strip (default: build/demo)
-#   VXMR_DEMO_SECONDS  how long to let it play (default: 100)
+#   VXMR_DEMO_SECONDS  how long to let it play at most (default: 120)
 #   VXMR_DEMO_LOOK     plain or xp: the game's look and the matching image set
 #                      (default: the scenario's, plain)
 #   VXMR_DEMO_SCENARIO the day to play (default: tests/e2e/scenarios/demo.txt;
@@ -24,7 +24,7 @@ trap 'echo "demo: FAILED (status $?) at: $BASH_COMMAND" >&2' ERR
 bash scripts/setup-machine.sh
 
 out="${VXMR_DEMO_OUT:-build/demo}"
-seconds="${VXMR_DEMO_SECONDS:-100}"
+seconds="${VXMR_DEMO_SECONDS:-120}"
 scenario="${VXMR_DEMO_SCENARIO:-tests/e2e/scenarios/demo.txt}"
 [[ -f $scenario ]] || { echo "demo: FAILED: no scenario $scenario" >&2; exit 1; }
 scenario_abs="$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")"

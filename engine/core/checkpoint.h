@@ -11,10 +11,11 @@
 // entry; routines hold nothing that needs cleaning up).
 //
 // A worker is paused for reasons, and waits while any of them holds: the task
-// loop's turn is one worker's own; the player's hand on the game (and the
-// game's recovery) pause every worker at once, also those made meanwhile.
-// Each reason is lifted on its own, so the player going idle does not start a
-// routine the task loop has paused, nor the reverse.
+// loop's turn is one worker's own; the player's hand on the game pauses every
+// worker at once, also those made meanwhile; the game's recovery pauses the
+// routines, not the task loop that runs it. Each reason is lifted on its own,
+// so the player going idle does not start a routine the task loop or a
+// recovery has paused, nor the reverse.
 //
 // Threads without a gate (the user-interface thread) pass every checkpoint.
 #pragma once
@@ -34,7 +35,7 @@ struct RoutineStopped {};
 enum class PauseReason : unsigned {
   kTurn = 1,      // the task loop lets another routine act (this worker's own)
   kPlayer = 2,    // the player has the game (every worker)
-  kRecovery = 4,  // the game is being brought back (every worker)
+  kRecovery = 4,  // the game is being brought back (the routines)
 };
 
 class Gate {
@@ -64,8 +65,8 @@ class Gate {
 
   // While held (the calls nest), a pause for the turn waits for the release:
   // the worker goes on through its checkpoints and waits at the first one
-  // after the release instead. A stop is not held off, and neither is a pause
-  // of every worker: the player's hand and a recovery come before any pass.
+  // after the release instead. A stop is not held off, and neither are the
+  // player's hand and a recovery: they come before any pass.
   void hold_pauses();
   void release_pauses();
 

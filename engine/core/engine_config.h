@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/window_handle.h"
+
 namespace vxmr::engine {
 
 class GameScreen;
@@ -51,6 +53,10 @@ struct EngineConfig {
   // recovery that failed): the program shows them stopped. It must only hand
   // the news on.
   std::function<void()> tasks_ended;
+  // Told, on the task loop's thread, the browser a recovery opened anew and
+  // bound (its top-level window): the program's own idea of the browser (to
+  // dock, to hide in the background) follows. It must only hand the news on.
+  std::function<void(WindowHandle)> browser_reopened;
   // How long the player leaves the game alone before the routines go on
   // after the player took it (screen/player_watch.h); 0: the player's input
   // is not watched.

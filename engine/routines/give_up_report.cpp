@@ -27,7 +27,7 @@ struct GiveUpState {
   std::mutex mu;
   GiveUpPacer pacer;
   std::filesystem::path folder;
-  std::function<void(const std::string&)> notice;
+  std::function<void(GiveUp, const std::string&)> notice;
 };
 GiveUpState& state() {
   static auto* s = new GiveUpState;  // never destroyed: workers may give up during exit
@@ -90,7 +90,7 @@ void tell_give_up(GiveUp kind, std::string_view what, const LastLook& look) {
   count_give_up();
   GiveUpPacer::Decision due;
   std::filesystem::path folder;
-  std::function<void(const std::string&)> notice;
+  std::function<void(GiveUp, const std::string&)> notice;
   {
     std::lock_guard lock(state().mu);
     due = state().pacer.on_give_up(kind, screen_now_ms());
@@ -98,7 +98,7 @@ void tell_give_up(GiveUp kind, std::string_view what, const LastLook& look) {
     notice = state().notice;
   }
   std::string line = "give-up: " + std::string(give_up_name(kind)) + ": " + std::string(what);
-  if (due.balloon && notice) notice(std::string(what));
+  if (due.balloon && notice) notice(kind, std::string(what));
   if (!due.picture || folder.empty()) {
     if (!folder.empty()) line += "; no picture: one of this kind within ten minutes";
     run_log(line);
@@ -116,7 +116,7 @@ void set_give_up_pictures(std::filesystem::path folder) {
   state().folder = std::move(folder);
 }
 
-void set_give_up_notice(std::function<void(const std::string& text)> notice) {
+void set_give_up_notice(std::function<void(GiveUp kind, const std::string& text)> notice) {
   std::lock_guard lock(state().mu);
   state().notice = std::move(notice);
 }

@@ -37,9 +37,10 @@ std::string_view give_up_name(GiveUp kind);
 // Where the pictures go (vxmr-shots beside the program); none are kept
 // while it is empty, as before the program sets it.
 void set_give_up_pictures(std::filesystem::path folder);
-// How a player is told of a give-up that keeps coming back (a tray
-// balloon); called on the routine's thread, so it must only hand the text on.
-void set_give_up_notice(std::function<void(const std::string& text)> notice);
+// How a player is told of a give-up that keeps coming back, or that ended
+// the tasks (a tray balloon, whose title the kind decides); called on the
+// routine's thread, so it must only hand the text on.
+void set_give_up_notice(std::function<void(GiveUp kind, const std::string& text)> notice);
 
 // The calling routine gives up: `what` says what it did not see. Counted for
 // the day's line; the run log tells it, with the picture's file when one is

@@ -23,7 +23,10 @@ bool reopen_and_bind(const EngineConfig& config) {
     return false;
   }
   pause_ms(kPauseAfterStepMs[std::size_t(RecoveryStep::kReopenBrowser)]);
-  return run_binding_sequence(config).has_value();
+  const auto browser = run_binding_sequence(config);
+  if (!browser) return false;
+  if (config.browser_reopened) config.browser_reopened(*browser);
+  return true;
 }
 
 // One try of a step. False when it could not even be made (what it would

@@ -5,6 +5,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/routines/references.h"
+#include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
 #include "engine/screen/platform.h"
 
@@ -22,6 +23,11 @@ bool shows_plain_page(const scan::Image& frame) {
       ++samples;
     }
   return *std::max_element(counts.begin(), counts.end()) >= samples * kPlainPageShare;
+}
+
+bool refused_by_the_game(const GameScreen& screen, const Found& target) {
+  if (refused_under_revive_dialog(screen, target)) return true;
+  return !target.is(refs::kReconnectButton) && screen.find(refs::kReconnectButton).has_value();
 }
 
 std::optional<SessionBreak> look_for_break(const GameScreen& screen) {

@@ -33,4 +33,12 @@ std::optional<SessionBreak> look_for_break(const GameScreen& screen);
 inline constexpr int kConfirmBreakMs = 2000;
 std::optional<SessionBreak> confirmed_break(const GameScreen& screen);
 
+// The game's rules of what it refuses, for every click of a start (the click
+// guard, engine_config.h): while the character is dead, the revive dialog
+// takes no click but the one on its button (routines/upkeep.h); while the
+// connection is lost, the reconnect dialog takes none but 重新连接. A click
+// the game refuses changes nothing, yet the routine would take it for done;
+// until the task loop sees the break, the routines make none.
+bool refused_by_the_game(const GameScreen& screen, const Found& target);
+
 }  // namespace vxmr::engine

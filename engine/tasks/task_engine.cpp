@@ -6,6 +6,7 @@
 #include "engine/routines/upkeep.h"
 #include "engine/screen/binding.h"
 #include "engine/screen/player_watch.h"
+#include "engine/tasks/session_check.h"
 #include "engine/tasks/task_loop.h"
 
 namespace vxmr::engine {
@@ -25,7 +26,7 @@ TaskThreads& task_threads() {
 
 std::optional<WindowHandle> start_tasks(EngineConfig config) {
   // The routines' rule of what the game refuses, for every click of this start.
-  config.click_guard = refused_under_revive_dialog;
+  config.click_guard = refused_by_the_game;
   set_current_config(std::move(config));
   reset_day_counts();
   // Watching before the binding moves the cursor: those moves are its own.

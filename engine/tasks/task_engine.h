@@ -22,7 +22,9 @@ std::optional<WindowHandle> start_tasks(EngineConfig config);
 
 // Ends the routine threads and the task loop (their handles read 0 after),
 // waiting for them at most kStopBound, and ends the player's watch. The
-// binding stays until the program closes.
+// binding stays until the program closes. The run's day's line is written
+// here, once, also after a task loop that ended by itself (a spent recovery
+// ladder tells the program through tasks_ended, which stops the tasks).
 void stop_tasks();
 
 }  // namespace vxmr::engine

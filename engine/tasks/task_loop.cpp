@@ -27,10 +27,8 @@ void task_loop(TaskThreads& threads) {
   int without_cues = 0;           // cycles in a row in which no cue showed while a task is ticked
   for (int cycle = 1; cycle <= kTaskLoopCycles; ++cycle) {
     // A broken session first: no turn is given on a screen that is not the game.
-    if (const auto broken = confirmed_break(screen); broken && !recover(threads, *broken)) {
-      run_log(day_line(day_counts()));
-      return;
-    }
+    // A spent ladder ends the loop; the stop it asks for writes the day's line.
+    if (const auto broken = confirmed_break(screen); broken && !recover(threads, *broken)) return;
     // What shows, and what was seen gone: a look with no frame of the game
     // (the window minimised, covered, closing) is neither.
     RoutineSet cues, gone, ticked;

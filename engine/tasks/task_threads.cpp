@@ -18,7 +18,6 @@ std::shared_ptr<Worker> TaskThreads::make_worker(Routine r) const {
 void TaskThreads::start(const RoutineSet& on) {
   std::lock_guard lock(mu_);
   active_.reset();
-  held_for_recovery_ = {};
   loop_ = std::make_shared<Worker>(bodies_.task_loop, std::string(kTaskLoopName));
   // One right after the other, in this order.
   for (const RosterRow& row : kRoster)
@@ -64,26 +63,20 @@ void TaskThreads::forget_finished(Routine r) {
 
 void TaskThreads::hold_routines_for_recovery() {
   std::lock_guard lock(mu_);
-  for (const RosterRow& row : kRoster) {
-    auto& w = slot(row.id);
-    if (!w || w->gate().paused()) continue;
-    w->gate().pause();
-    held_for_recovery_.add(row.id);
-  }
+  for (auto& w : routines_)
+    if (w) w->gate().pause(PauseReason::kRecovery);
 }
 
 void TaskThreads::release_routines_after_recovery() {
   std::lock_guard lock(mu_);
-  for (const RosterRow& row : kRoster)
-    if (auto& w = slot(row.id); w && held_for_recovery_.has(row.id)) w->gate().activate();
-  held_for_recovery_ = {};
+  for (auto& w : routines_)
+    if (w) w->gate().lift(PauseReason::kRecovery);
 }
 
 void TaskThreads::end_routines() {
   std::lock_guard lock(mu_);
   for (auto& w : routines_)
     if (w) w->gate().stop();
-  held_for_recovery_ = {};
   active_.reset();
   set_playing_routine(std::nullopt);
 }

@@ -57,9 +57,11 @@ class TaskThreads {
   void forget_finished(Routine r);
 
   // A recovery of the game's session (recovery.h) holds every routine at its
-  // next checkpoint, and lets go of them again afterwards: the routines it
-  // held go on, one paused for another stays paused. These two are the
-  // recovery's only way into the pause.
+  // next checkpoint, and lets go of them again afterwards, for a reason of
+  // its own (PauseReason::kRecovery): one paused for another routine, or for
+  // the player, stays paused. Only the routines' gates: the task loop, which
+  // runs the recovery, is never held by it. The recovery makes no routine
+  // meanwhile, so none escapes the hold.
   void hold_routines_for_recovery();
   void release_routines_after_recovery();
   // Ends every routine at its next checkpoint, not the task loop: a recovery
@@ -88,7 +90,6 @@ class TaskThreads {
   std::shared_ptr<Worker> loop_;
   std::array<std::shared_ptr<Worker>, kRoutineCount> routines_;  // in the roster's order
   std::optional<Routine> active_;  // activated last since the start
-  RoutineSet held_for_recovery_;   // paused by a recovery, to go on after it
 };
 
 }  // namespace vxmr::engine

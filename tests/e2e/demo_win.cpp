@@ -48,6 +48,15 @@ int count(const std::vector<LogEvent>& events, const std::string& name, const st
   return int(std::count_if(events.begin(), events.end(), vxmr::e2e::event_named(name, key, value)));
 }
 
+// Every break of the session the day held has ended: the game was back
+// each time (the breaks of the game's log and their ends, sim/SCENARIOS.md).
+bool breaks_over(const std::vector<LogEvent>& events) {
+  return count(events, "disconnected") <= count(events, "reconnected") + count(events, "page_reloaded") &&
+         count(events, "page_error", "cause", "") <= count(events, "page_reloaded") &&
+         count(events, "logged_out") + count(events, "page_reloaded") + count(events, "browser_reopened") <=
+             count(events, "entered");
+}
+
 }  // namespace
 
 int usage() {
@@ -122,7 +131,8 @@ int wmain(int argc, wchar_t** argv) {
       treasure_ticked = true;
     }
     if (count(so_far, "treasure_done") > 0 && count(so_far, "skill_upgraded") > 0 &&
-        count(so_far, "quest_done", "quest", "main") > 0 && count(so_far, "quest_done", "quest", "daily") > 1) {
+        count(so_far, "quest_done", "quest", "main") > 0 && count(so_far, "quest_done", "quest", "daily") > 1 &&
+        breaks_over(so_far)) {
       break;  // the whole day is played
     }
   }
@@ -139,6 +149,13 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  potions bought        %d\n", count(events, "potions_bought"));
   std::printf("  revivals              %d of %d deaths\n", count(events, "revived"), count(events, "died"));
   std::printf("  skills upgraded       %d\n", count(events, "skill_upgraded"));
+  std::printf("  lost connections      %d (reconnected %d)\n", count(events, "disconnected"),
+              count(events, "reconnected"));
+  std::printf("  failed pages          %d (reloaded %d)\n", count(events, "page_error", "cause", ""),
+              count(events, "page_reloaded"));
+  std::printf("  entry screens         %d (entered %d)\n", count(events, "logged_out"), count(events, "entered"));
+  std::printf("  closed browsers       %d (reopened %d)\n", count(events, "browser_closed"),
+              count(events, "browser_reopened"));
   std::printf("  clicks received       %d\n", count(events, "click"));
   const DWORD code = s.close_assistant(15s);
   std::printf("demo: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));

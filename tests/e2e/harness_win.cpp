@@ -273,6 +273,8 @@ DWORD Session::close_assistant(std::chrono::milliseconds deadline) {
 }
 
 void Session::close_game() {
+  // A browser that closed and was opened again has a new frame.
+  if (game_frame_ && !IsWindow(game_frame_)) game_frame_ = FindWindowW(nullptr, kGameTitle);
   if (game_frame_ && IsWindow(game_frame_)) {
     PostMessageW(game_frame_, WM_CLOSE, 0, 0);
     // Started by the assistant, the game is no child of ours: wait for its window.
@@ -318,6 +320,14 @@ std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_l
       {"potions bought", event_named("potions_bought"), "potions_bought"},
       {"character revived", event_named("revived"), "revived"},
       {"skill upgraded", event_named("skill_upgraded"), "skill_upgraded"},
+      // A break is told by the highest step its recovery took, and the game
+      // ends each break by that step's event: a lost connection that outlasts
+      // 重新连接's tries ends in a reload, and the entry screens that follow a
+      // reload or a new browser are part of those.
+      {"recovered: reconnected", event_named("reconnected"), "reconnected"},
+      {"recovered: entered the game again", event_named("entered", "after", "logout"), "entered after logout"},
+      {"recovered: page reloaded", event_named("page_reloaded"), "page_reloaded"},
+      {"recovered: browser reopened", event_named("browser_reopened"), "browser_reopened"},
   };
   std::ifstream in(run_log, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
@@ -333,11 +343,16 @@ std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_l
   return rows;
 }
 
-bool has_day_line(const std::filesystem::path& run_log) {
+bool has_day_line(const std::filesystem::path& run_log) { return day_lines(run_log) > 0; }
+
+int day_lines(const std::filesystem::path& run_log) {
   std::ifstream in(run_log, std::ios::binary);
+  int n = 0;
   for (std::string line; std::getline(in, line);)
-    if (line.find("] day: ") != std::string::npos || line.find(" day: quests ") != std::string::npos) return true;
-  return false;
+    n += line.find("] day: ") != std::string::npos || line.find(" day: quests ") != std::string::npos;
+  return n;
 }
+
+bool is_recovery(const OutcomeRow& row) { return std::string_view(row.outcome).starts_with("recovered: "); }
 
 }  // namespace vxmr::e2e

@@ -125,6 +125,10 @@ struct OutcomeRow {
 std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_log, const std::vector<LogEvent>& events);
 // Whether the run log holds a line of the day's counts ("day: ...").
 bool has_day_line(const std::filesystem::path& run_log);
+// How many it holds: the hourly ones and the one at the stop.
+int day_lines(const std::filesystem::path& run_log);
+// A row of outcomes_against_game that tells a broken session brought back.
+bool is_recovery(const OutcomeRow& row);
 
 // The screen, as a BMP file (for the demo's screenshot).
 bool save_screenshot(const std::filesystem::path& bmp);

@@ -9,7 +9,8 @@
 // hour, every six hours and at the end, for the script to read the
 // assistant's memory from Linux, and one table; exits non-zero when anything
 // offered was not done, a click met a dialog that refuses clicks (later than
-// one frame of the game after it opened), or a window was left open.
+// one frame of the game after it opened), a window was left open, or the
+// recoveries the run log tells differ from the breaks the game's log ended.
 #include <windows.h>
 
 #include <algorithm>
@@ -83,6 +84,13 @@ Day read_day(const std::vector<LogEvent>& events, std::int64_t unseen_ms = 0) {
   return d;
 }
 
+// The pages that failed by themselves: a reload while the network is
+// down shows the error page again (cause network), a part of the lost
+// connection's recovery, no break of its own.
+long long page_errors(const std::vector<LogEvent>& events) {
+  return std::count_if(events.begin(), events.end(), vxmr::e2e::event_named("page_error", "cause", ""));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -102,6 +110,9 @@ int wmain(int argc, wchar_t** argv) {
   o.look = vxmr::narrow(look);
   o.windows_version = look == L"plain" ? L"win7" : L"win10";
   o.clock_scale = scale;
+  // A browser that closes is opened again by the assistant: the game must be
+  // the program it launches as its browser.
+  o.game_as_browser = true;
   o.ini = {{"一键升级", "1"}, {"日常任务", "1"}, {"广寒宫寻宝", "1"}, {"升级技能", "1"}};  // 一键升级: the main quest
   vxmr::e2e::Session s(L"soak");
   if (!s.start(o)) {
@@ -182,10 +193,21 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
   // What the assistant's own log says it did, against the game's log.
   std::printf("soak: outcomes in the assistant's run log against the game's log\n");
+  // Every recovery told must be one the game's log bears out, and the
+  // reverse: a break brought back in silence, or told and not made, fails.
+  std::size_t recoveries = 0;
   for (const vxmr::e2e::OutcomeRow& r : vxmr::e2e::outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
-    std::printf("  %-28s %8zu   %-24s %8zu%s\n", r.outcome, r.told, r.game_words, r.happened,
+    std::printf("  %-34s %8zu   %-24s %8zu%s\n", r.outcome, r.told, r.game_words, r.happened,
                 r.told == r.happened ? "" : "   <- differs");
+    if (!vxmr::e2e::is_recovery(r)) continue;
+    ok = ok && r.told == r.happened;
+    recoveries += r.told;
   }
+  const long long breaks = d.counts["disconnected"] + d.counts["logged_out"] + d.counts["browser_closed"] +
+                           page_errors(s.events());
+  std::printf("  %-34s %8zu   %-24s %8lld%s\n", "recoveries in all", recoveries, "breaks of the session", breaks,
+              static_cast<long long>(recoveries) == breaks ? "" : "   <- differs");
+  ok = ok && static_cast<long long>(recoveries) == breaks;
   std::printf("  day line at the stop: %s\n", vxmr::e2e::has_day_line(s.dir() / L"vxmr.log") ? "yes" : "no");
   std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
   return ok && code == 0 ? 0 : 1;

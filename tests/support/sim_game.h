@@ -45,6 +45,7 @@
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "engine/screen/game_view.h"
+#include "engine/tasks/session_check.h"
 #include "engine/routines/upkeep.h"
 #include "sim/scenario.h"
 #include "tests/support/fake_platform.h"
@@ -74,7 +75,7 @@ class SimGame {
     config.resource_dir = std::filesystem::absolute(source_dir);
     config.plain_image_set = engine::uses_plain_set(os_code);
     config.ticked = [choices = choices_](std::string_view tick) { return choices->get(tick); };
-    config.click_guard = engine::refused_under_revive_dialog;
+    config.click_guard = engine::refused_by_the_game;
     engine::set_current_config(std::move(config));
 
     platform_scope_ = std::make_unique<ScopedPlatform>(sim_.get());

@@ -21,6 +21,7 @@
 // same access.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -111,20 +112,23 @@ class SimPlatform final : public engine::Platform, public engine::SearchObserver
     s.ms = ms;
     trace_.push_back(std::move(s));
   }
-  // The run as the routines made it: the look for the revive dialog that
-  // every click makes first (engine/game_screen.h) is left out where it
-  // found nothing and the click followed, so that a click follows the search
-  // that found its target. raw_trace() keeps it.
+  // The run as the routines made it: the looks for the dialogs that refuse
+  // clicks (the revive dialog, the reconnect dialog) that every click makes
+  // first (the click guard, engine/tasks/session_check.h) are left out where
+  // they found nothing and the click followed, so that a click follows the
+  // search that found its target. raw_trace() keeps them.
   std::vector<Step> trace() {
     std::lock_guard l(mu_);
     std::vector<Step> out;
-    for (std::size_t i = 0; i < trace_.size(); ++i) {
+    bool click_follows = false;  // only guard looks lie between this step and a click
+    for (std::size_t i = trace_.size(); i-- > 0;) {
       const Step& s = trace_[i];
-      const bool clicked_next = i + 1 < trace_.size() && trace_[i + 1].kind == Step::Kind::kClick;
-      const bool guard = s.kind == Step::Kind::kSearch && s.search.names.rfind("huichengfuhuo", 0) == 0 &&
-                         !found_point(s.search.result) && clicked_next;
+      const bool guard = s.kind == Step::Kind::kSearch && click_follows && !found_point(s.search.result) &&
+                         (s.search.names.rfind("huichengfuhuo", 0) == 0 || s.search.names.rfind("chonglianjie", 0) == 0);
+      click_follows = s.kind == Step::Kind::kClick || guard;
       if (!guard) out.push_back(s);
     }
+    std::reverse(out.begin(), out.end());
     return out;
   }
   std::vector<Step> raw_trace() {

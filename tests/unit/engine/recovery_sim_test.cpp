@@ -4,6 +4,7 @@
 // that the game's own log bears out.
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
 #include "engine/core/outcomes.h"
 #include "engine/routines/give_ups.h"
 #include "engine/tasks/recovery.h"
@@ -63,12 +64,56 @@ engine::TaskThreads& no_routines() {
   return threads;
 }
 
+// A break of the world met by a recovery, as the task loop meets it: seen
+// twice, then the ladder climbed; the program's side (a browser to launch,
+// the news of the tasks' end and of a new browser) is the test's.
+struct BrokenSession {
+  SimGame game;
+  bool back = false;
+  bool ended = false;             // the program was told the tasks ended
+  WindowHandle reopened = 0;      // the browser the program was told of
+  std::optional<SessionBreak> seen;
+
+  // `line`: the break, a second into a world of the smallest game area,
+  // where a daily quest is offered.
+  explicit BrokenSession(const std::string& line)
+      : game("size 960 620\ndaily at=0 steps=shiyong\n" + line + "\n", 5, VXMR_SOURCE_DIR) {
+    auto config = *engine::current_config();
+    config.reopen_browser = [this] {
+      game.sim().launch_browser();
+      return true;
+    };
+    config.tasks_ended = [this] { ended = true; };
+    config.browser_reopened = [this](WindowHandle browser) { reopened = browser; };
+    engine::set_current_config(std::move(config));
+    engine::reset_day_counts();
+    engine::reset_give_up_pacing();
+    game.sim().advance(1000);  // bound to the game as it was; the break begins now
+  }
+
+  void run() {
+    const engine::GameScreen screen;
+    seen = engine::confirmed_break(screen);
+    if (seen) back = engine::recover(no_routines(), *seen);
+  }
+
+  // Every step paced: no two moves within the shortest pause.
+  void expect_paced() {
+    sim::Ms last = -100000;
+    for (const Message& m : game.sim().messages()) {
+      if (m.message != engine::kWmLButtonDown && m.message != engine::kWmKeyDown) continue;
+      EXPECT_GE(m.t - last, engine::kPauseAfterStepMs[std::size_t(RecoveryStep::kEnterGame)]);
+      last = m.t;
+    }
+  }
+};
+
 TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
   using O = engine::Outcome;
   struct Case {
     const char* line;
     SessionBreak seen;
-    std::optional<O> told;  // nothing: the recovery gives up
+    O told;
     const char* game_event;  // what the game's log says ended it
   } cases[] = {
       {"disconnect at=1s lasts=5s", SessionBreak::kReconnectDialog, O::kReconnected, "reconnected"},
@@ -78,49 +123,42 @@ TEST(Recovery, EveryBreakOfTheWorldIsRecoveredByItsStep) {
       {"page_error at=1s", SessionBreak::kNoGame, O::kPageReloaded, "page_reloaded"},
       {"logout at=1s", SessionBreak::kEntryScreen, O::kEnteredAgain, "entered"},
       {"browser_closes at=1s", SessionBreak::kWindowGone, O::kBrowserReopened, "browser_reopened"},
-      {"disconnect at=1s lasts=24h", SessionBreak::kReconnectDialog, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    SimGame game(std::string("daily at=0 steps=shiyong\n") + c.line + "\n", 5, VXMR_SOURCE_DIR);
-    auto config = *engine::current_config();
-    config.reopen_browser = [&game] {
-      game.sim().launch_browser();
-      return true;
-    };
-    bool ended = false;
-    config.tasks_ended = [&ended] { ended = true; };
-    engine::set_current_config(std::move(config));
-    engine::reset_day_counts();
-    engine::reset_give_up_pacing();
-    game.sim().advance(1000);  // bound to the game as it was; the break begins now
-
-    const engine::GameScreen screen;
-    const auto seen = engine::confirmed_break(screen);
-    ASSERT_EQ(seen, c.seen);
-    const bool back = engine::recover(no_routines(), *seen);
+    BrokenSession r(c.line);
+    r.run();
+    ASSERT_EQ(r.seen, c.seen);
     const auto counts = engine::day_counts();
-    EXPECT_EQ(back, c.told.has_value());
-    EXPECT_EQ(ended, !c.told.has_value());
-    if (c.told) {
-      EXPECT_EQ(counts.of(*c.told), 1u);
-      EXPECT_EQ(counts.recoveries(), 1u);
-      EXPECT_EQ(count(game.sim(), c.game_event), 1);
-      EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
-      // The game is back as it was: the quest offered before the break is there.
-      EXPECT_TRUE(screen.find(engine::refs::kQuestButton).has_value());
-    } else {
-      EXPECT_EQ(counts.recoveries(), 0u);
-      EXPECT_EQ(counts.give_ups, 1u);
-    }
-    // Every step paced: no two moves within the shortest pause.
-    sim::Ms last = -100000;
-    for (const Message& m : game.sim().messages()) {
-      if (m.message != engine::kWmLButtonDown && m.message != engine::kWmKeyDown) continue;
-      EXPECT_GE(m.t - last, engine::kPauseAfterStepMs[std::size_t(RecoveryStep::kEnterGame)]);
-      last = m.t;
-    }
+    EXPECT_TRUE(r.back);
+    EXPECT_FALSE(r.ended);
+    EXPECT_EQ(counts.of(c.told), 1u);
+    EXPECT_EQ(counts.recoveries(), 1u);
+    EXPECT_EQ(count(r.game.sim(), c.game_event), 1);
+    // A browser launched again and bound is the program's browser from then on.
+    EXPECT_EQ(r.reopened, c.told == O::kBrowserReopened ? SimPlatform::kBrowser : 0);
+    const engine::GameScreen screen;
+    EXPECT_EQ(engine::look_for_break(screen), std::nullopt);
+    // The game is back as it was: the quest offered before the break is there.
+    EXPECT_TRUE(screen.find(engine::refs::kQuestButton).has_value());
+    r.expect_paced();
   }
+}
+
+// The network never comes back: every step is tried (the browser launched
+// again too, to no avail), and the recovery gives up and ends the tasks.
+TEST(Recovery, ALadderSpentGivesUpAndEndsTheTasks) {
+  BrokenSession r("disconnect at=1s lasts=24h");
+  r.run();
+  ASSERT_EQ(r.seen, SessionBreak::kReconnectDialog);
+  const auto counts = engine::day_counts();
+  EXPECT_FALSE(r.back);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(counts.recoveries(), 0u);
+  EXPECT_EQ(counts.give_ups, 1u);
+  EXPECT_EQ(r.reopened, SimPlatform::kBrowser);
+  EXPECT_EQ(count(r.game.sim(), "reconnect_failed"), engine::kTriesPerStep[std::size_t(RecoveryStep::kReconnect)]);
+  r.expect_paced();
 }
 
 // The task loop meets the entry screen: the routine it let play waits while
@@ -152,6 +190,23 @@ TEST(Recovery, TheTaskLoopHoldsTheRoutinesWhileItRecovers) {
   EXPECT_EQ(engine::day_counts().of(engine::Outcome::kEnteredAgain), 1u);
   EXPECT_EQ(count(game.sim(), "entered"), 1);
   EXPECT_TRUE(threads.stop_all());
+}
+
+// Until the task loop sees a lost connection, the routines meet its dialog,
+// which refuses every click but 重新连接's: none is made (the routine would
+// take a refused click for done), and 重新连接 itself is clicked.
+TEST(Recovery, NothingButReconnectIsClickedWhileTheConnectionIsLost) {
+  SimGame game("daily at=0 steps=shiyong\ndisconnect at=100ms lasts=1h\n", 5, VXMR_SOURCE_DIR);
+  const engine::GameScreen screen;
+  const auto button = screen.find(engine::refs::kQuestButton);
+  ASSERT_TRUE(button);
+  engine::pause_ms(500);
+  EXPECT_FALSE(screen.click(button));
+  EXPECT_EQ(count(game.sim(), "click"), 0);
+
+  EXPECT_TRUE(screen.click(screen.find(engine::refs::kReconnectButton)));
+  EXPECT_EQ(count(game.sim(), "click"), 1);
+  EXPECT_EQ(count(game.sim(), "reconnect_failed"), 1);
 }
 
 TEST(Recovery, NothingIsBrokenWhileTheGameIsPlayed) {

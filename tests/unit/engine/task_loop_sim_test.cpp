@@ -351,7 +351,7 @@ TEST(TaskLoopInWorld, NoCuesAllMorningIsToldAgainAndEarnsTheHourlyBalloon) {
   game.set_choice(Routine::kDailyQuest, true);
   engine::reset_give_up_pacing();
   std::vector<std::string> balloons;  // the notice is called on the loop's thread: here, the test's
-  engine::set_give_up_notice([&](const std::string& text) { balloons.push_back(text); });
+  engine::set_give_up_notice([&](engine::GiveUp, const std::string& text) { balloons.push_back(text); });
   IdleRoutines idle;
   engine::TaskThreads threads({[] {}, idle.body(0), idle.body(1), idle.body(2)});
   const std::uint64_t before = engine::day_counts().give_ups;

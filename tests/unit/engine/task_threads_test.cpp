@@ -161,6 +161,37 @@ TEST(TaskThreads, PausesForARoutineThatIsOverAreReleased) {
   EXPECT_TRUE(threads.stop_all());
 }
 
+// A recovery holds the routines for a reason of its own: the task loop that
+// runs it goes on, and its end lets go of its own hold only. A routine paused
+// for another one's turn, or for the player, stays paused; a turn given back
+// during the recovery does not start a routine before the recovery ends.
+TEST(TaskThreads, ARecoveryHoldsTheRoutinesForItsOwnReason) {
+  Fixture f;
+  f.threads.start({Routine::kMainQuest, Routine::kDailyQuest, Routine::kTreasureHunt});
+  f.threads.activate(Routine::kDailyQuest);  // main and treasure paused for its turn
+  ASSERT_TRUE(moving(f.daily));
+  ASSERT_TRUE(wait_until([&] { return f.treasure.gate.load() != nullptr; }));
+  f.treasure.gate.load()->pause(PauseReason::kPlayer);  // as the player's time would, on this one only
+
+  f.threads.hold_routines_for_recovery();
+  EXPECT_TRUE(held(f.daily));
+  EXPECT_TRUE(held(f.main_quest));
+  EXPECT_TRUE(moving(f.loop)) << "the recovery runs on the task loop";
+  f.threads.activate(Routine::kMainQuest);  // its turn, given while the recovery holds it
+  EXPECT_TRUE(f.threads.paused(Routine::kMainQuest));
+  EXPECT_TRUE(held(f.main_quest));
+  f.threads.activate(Routine::kDailyQuest);
+
+  f.threads.release_routines_after_recovery();
+  EXPECT_TRUE(moving(f.daily));
+  EXPECT_TRUE(held(f.main_quest)) << "paused for the daily quest's turn before the recovery";
+  EXPECT_TRUE(held(f.treasure)) << "the player's pause is not the recovery's to lift";
+  EXPECT_FALSE(f.main_quest.gate.load()->paused(PauseReason::kRecovery));
+  f.treasure.gate.load()->lift(PauseReason::kPlayer);
+  EXPECT_TRUE(held(f.treasure)) << "still paused for the daily quest's turn";
+  EXPECT_TRUE(f.threads.stop_all(testing::kEventBound));
+}
+
 // A sleep far longer than the stop's bound: only a stop that wakes it ends
 // the worker within that bound.
 TEST(TaskThreads, StopWakesALongSleepAtOnce) {
