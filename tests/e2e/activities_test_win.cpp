@@ -193,12 +193,9 @@ TEST(ActivitiesMoved, QuestAndUpkeepWithEveryElementMovedAndANoisyGround) {
 // The game starts with its HUD covered: the character lies dead under a
 // death screen, and neither 变强 nor 任务 shows. The assistant takes the
 // scale from the window's size, revives, and plays the daily quest, at 100 %
-// and zoomed to 125 %.
-// Known to fail under Wine at its first run: the revive under the covered
-// start is not seen within its time. The same start passes natively against
-// the practice game's world (ScaleWithoutLandmark); kept, not run, until the
-// difference under Wine is looked into.
-TEST(ActivitiesCovered, DISABLED_ACoveredStartIsUncoveredAndPlayedAtEachZoom) {
+// and zoomed to 125 % (a game wider than the browser beside the assistant:
+// the part that shows is played).
+TEST(ActivitiesCovered, ACoveredStartIsUncoveredAndPlayedAtEachZoom) {
   for (const char* zoom : {"", "zoom 125\n"}) {
     SCOPED_TRACE(*zoom ? zoom : "100 %");
     Session s(*zoom ? L"covered-zoom125" : L"covered-100");
