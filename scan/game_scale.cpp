@@ -8,27 +8,44 @@ namespace {
 
 int at_least_one(long v) { return v > 0 ? int(v) : 1; }
 
-// The game's size along an axis shown in `window` pixels at `scale`: the
-// size the browser's rounding turns into the window's. Below 100 % more
-// than one does (650 and 651 rows both show in 436 at 67 %), and nothing on
-// screen tells them apart; a game's canvas is drawn at a size its makers
-// chose, so the roundest is taken (a multiple of ten, else of two), else
-// the nearest to the window's size over the scale.
+}  // namespace
+
+bool shows_in(int game, double scale, int window) { return game > 0 && std::lround(game * scale) == window; }
+
+bool explains(int window, double scale) {
+  if (window <= 0 || scale <= 0) return false;
+  const int from = std::max(1, int(std::ceil((window - 0.5) / scale - 1e-9)));
+  const int to = int(std::floor((window + 0.5) / scale + 1e-9));
+  for (int g = from; g <= to; ++g)
+    if (shows_in(g, scale, window)) return true;
+  return false;
+}
+
 int game_size(int window, double scale) {
   const double ideal = window / scale;
   const int nearest = at_least_one(std::lround(ideal));
   const int from = std::max(1, int(std::ceil((window - 0.5) / scale - 1e-9)));
-  const int to = int(std::floor((window + 0.5) / scale - 1e-9));
+  const int to = int(std::floor((window + 0.5) / scale + 1e-9));
   auto roundness = [](int g) { return (g % 10 == 0 ? 2 : 0) + (g % 2 == 0 ? 1 : 0); };
   int best = nearest;
   for (int g = from; g <= to; ++g) {
-    if (std::lround(g * scale) != window) continue;
-    if (std::lround(best * scale) != window || roundness(g) > roundness(best) ||
+    if (!shows_in(g, scale, window)) continue;
+    if (!shows_in(best, scale, window) || roundness(g) > roundness(best) ||
         (roundness(g) == roundness(best) && std::abs(g - ideal) < std::abs(best - ideal)))
       best = g;
   }
   return best;
 }
+
+GameScale implied_game_scale(int window_width, int window_height, double scale, GameSize known) {
+  if (scale <= 0) scale = 1;
+  window_width = std::max(window_width, 1), window_height = std::max(window_height, 1);
+  const int width = shows_in(known.width, scale, window_width) ? known.width : game_size(window_width, scale);
+  const int height = shows_in(known.height, scale, window_height) ? known.height : game_size(window_height, scale);
+  return GameScale(window_width, window_height, width, height, scale);
+}
+
+namespace {
 
 // For each of `game` pixels, the one of `window` pixels whose centre lies
 // closest to its centre, and the largest distance between the two in game

@@ -118,6 +118,30 @@ class GameScale {
   Spread spread_;
 };
 
+// The browser rounds the game's size times the scale to the nearest pixel.
+// Whether a game `game` pixels long shows in `window` pixels at `scale`.
+bool shows_in(int game, double scale, int window);
+// Whether some whole game size shows in `window` pixels at `scale`: a scale
+// that explains the window along that axis (1700 pixels at 170 % are 1000
+// of the game; at 175 % no whole size shows in them).
+bool explains(int window, double scale);
+// The game's size along an axis shown in `window` pixels at `scale`: of the
+// sizes that show in it, the roundest (below 100 % more than one does: 650
+// and 651 rows both show in 436 at 67 %; a game's canvas is drawn at a size
+// its makers chose), else the nearest to the window's size over the scale.
+int game_size(int window, double scale);
+
+// A game's size, as known before a look: the size last measured.
+struct GameSize {
+  int width = 0, height = 0;
+  bool operator==(const GameSize&) const = default;
+};
+// A window of window_width x window_height showing the game at `scale`, the
+// game's size along each axis the known one where it shows in the window at
+// that scale, else game_size's: the game does not change its size when the
+// browser zooms it.
+GameScale implied_game_scale(int window_width, int window_height, double scale, GameSize known);
+
 // Every colour pixel (x, y) of `image` can show on a frame brought back with
 // `spread`: per channel (blue, green, red), the lowest and highest of its
 // blends with a neighbour across, one above or below, and the one diagonal

@@ -8,142 +8,141 @@
 namespace vxmr::scan {
 namespace {
 
-// A browser's zoom steps, and the display scalings a laptop ships with.
-constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
+// The zoom steps common browsers offer (one: 50, 67, 75, 80, 90, 110, 125,
+// 150, 175, 200, 250, 300 %; another: 50, 67, 80, 90, 110, 120, 133, 150,
+// 170, 200, 240, 300 %), and the display scalings a laptop ships with.
+constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.2, 1.25, 1.33, 1.5, 1.7, 1.75, 2.0, 2.4, 2.5, 3.0};
 constexpr double kDisplayScalings[] = {1.0, 1.25, 1.5, 1.75};
 constexpr double kSmallest = 0.5, kLargest = 3.0;
+constexpr int kLeastPercent = 67, kMostPercent = 300;
 constexpr double kSweepStep = 0.02;
-constexpr double kRefineStep = 0.005;
-constexpr int kRefineSteps = 6;  // each way: 3 %
-// Around where the landmark was found, the room its corner may move by when
-// the scale changes a little.
-constexpr int kRefineMargin = 8;
 // A near miss is measured at this many of the likely scales, nearest the
 // window's size first: it scores every position.
 constexpr std::size_t kNearMissScales = 4;
 
-std::vector<double> likely_scales(int window_width) {
+bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+std::vector<double> likely_scales(int window_width, GameSize known) {
   std::vector<double> out;
-  for (double zoom : kZoomSteps)  // scales too small to search are left out by Look::at
+  for (double zoom : kZoomSteps)  // scales too small to search are left out by ScaleProbe::at
     for (double display : kDisplayScalings) {
       const double s = zoom * display;
       if (s == 1.0 || s < kSmallest || s > kLargest) continue;
-      if (std::none_of(out.begin(), out.end(), [&](double o) { return std::abs(o - s) < 1e-9; })) out.push_back(s);
+      if (std::none_of(out.begin(), out.end(), [&](double o) { return same(o, s); })) out.push_back(s);
     }
-  const double hint = double(window_width) / kUsualGameWidth;
+  const double hint = double(window_width) / std::max(known.width, 1);
   std::stable_sort(out.begin(), out.end(),
                    [&](double a, double b) { return std::abs(std::log(a / hint)) < std::abs(std::log(b / hint)); });
   return out;
 }
 
-
-bool searchable(const GameScale& gs) {
-  if (gs.spread().phases) return gs.scale() >= kLeastScale - 1e-9;
-  return std::max(gs.spread().x, gs.spread().y) <= kMostBlindSpread;
-}
-
-struct Look {
-  const ImageView& frame;
-  std::span<const PreparedImage* const> landmarks;
-  double similarity;
-  Image game;  // the frame brought back, reused between scales
-
-  // A landmark found at `scale`: of `among` (all when empty), in `region`
-  // (game pixels; the whole frame when null).
-  FindResult at(double scale, std::span<const PreparedImage* const> among = {}, const Region* region = nullptr) {
-    const GameScale gs(frame.width, frame.height, scale);
-    if (!searchable(gs) || !gs.bring_back(frame, game)) return {};
-    const Region whole{0, 0, game.width(), game.height()};
-    return find_image(game.view(), region ? *region : whole, among.empty() ? landmarks : among, std::nullopt,
-                      similarity, gs.spread());
-  }
-};
-
-// The scale within the run of scales around `scale` at which the landmark is
-// still found near where it was: of the likely scales in the run, the one
-// nearest its middle; else the whole percent nearest its middle. The run is
-// wider than the error a search allows, as the templates allow for the
-// spread: its middle alone can miss by half a percent, which over a
-// thousand pixels is five.
-double refine(Look& look, double scale, const FindResult& hit, int width, int height,
-              const std::vector<double>& likely) {
-  const PreparedImage* landmark = look.landmarks[std::size_t(hit.index)];
-  auto found_at = [&](double s) {
-    // The corner moves with the scale: at s it lies near hit * scale / s.
-    const int x = int(std::lround(hit.x * scale / s)), y = int(std::lround(hit.y * scale / s));
-    const Region near{x - kRefineMargin, y - kRefineMargin, x + width + kRefineMargin, y + height + kRefineMargin};
-    const PreparedImage* one[] = {landmark};
-    return look.at(s, one, &near).found();
+// The scales, of 100 %, the likely ones and the whole percents, at which a
+// game of the known size fills the window to the pixel.
+std::vector<double> own_scales(int width, int height, GameSize known, const std::vector<double>& likely) {
+  std::vector<double> out;
+  auto add = [&](double s) {
+    if (!shows_in(known.width, s, width) || !shows_in(known.height, s, height)) return;
+    if (std::none_of(out.begin(), out.end(), [&](double o) { return same(o, s); })) out.push_back(s);
   };
-  int low = 0, high = 0;
-  while (low < kRefineSteps && found_at(scale - (low + 1) * kRefineStep)) ++low;
-  while (high < kRefineSteps && found_at(scale + (high + 1) * kRefineStep)) ++high;
-  const double from = scale - low * kRefineStep - 1e-9, to = scale + high * kRefineStep + 1e-9;
-  const double middle = scale + (high - low) * kRefineStep / 2;
-  std::optional<double> best;
-  for (double s : likely)
-    if (s >= from && s <= to && (!best || std::abs(s - middle) < std::abs(*best - middle))) best = s;
-  if (best) return *best;
-  const double percent = std::round(middle * 100) / 100;
-  return percent >= from && percent <= to ? percent : middle;
+  add(1.0);
+  for (double s : likely) add(s);
+  for (int percent = kLeastPercent; percent <= kMostPercent; ++percent) add(percent / 100.0);
+  return out;
 }
 
-ScaleFit fit_at(Look& look, double scale, const FindResult& hit, const std::vector<double>& likely) {
-  const PreparedImage* landmark = look.landmarks[std::size_t(hit.index)];
-  const double refined = refine(look, scale, hit, landmark->image.width(), landmark->image.height(), likely);
-  ScaleFit fit{true, refined, hit.index, 1.0, hit.x, hit.y};
-  if (refined != scale) {
-    // Where the landmark is at the refined scale.
-    if (const FindResult r = look.at(refined); r.found()) fit.landmark = r.index, fit.x = r.x, fit.y = r.y;
+// Every scale above 100 % in steps; below 100 % every whole percent (a
+// landmark judged at its own samples is not found a percent away from its
+// scale), and only where the window is smaller than the known game both
+// ways, as only a game shown smaller than it draws fits there (each such
+// scale costs as much as the rest).
+std::vector<double> sweep_scales(int width, int height, GameSize known) {
+  std::vector<double> out;
+  for (int i = 1; 1 + i * kSweepStep <= kLargest + 1e-9; ++i) out.push_back(1 + i * kSweepStep);
+  if (width < known.width && height < known.height)
+    for (int percent = 99; percent >= kLeastPercent; --percent) out.push_back(percent / 100.0);
+  return out;
+}
+
+// Where a landmark passes a little below the search's similarity, the true
+// scale may lie near: a lead for exact_fit, which trusts only the search's
+// own pass. Between two steps of the sweep a landmark may pass at neither.
+constexpr double kLeadShortfall = 0.1;
+
+// The first of `scales` near which a landmark is found and made exact.
+std::optional<ScaleFit> first_exact(ScaleProbe& probe, const std::vector<double>& scales,
+                                    const std::vector<double>& likely) {
+  for (double s : scales)
+    if (const FindResult r = probe.at(s, {}, nullptr, probe.similarity() - kLeadShortfall); r.found())
+      if (auto fit = exact_fit(probe, s, r, likely)) return fit;
+  return std::nullopt;
+}
+
+// Nothing fits: how close 100 % and the likeliest scales came (also at
+// scales that cannot be searched: the report names what the screen most
+// likely is).
+ScaleFit near_miss(ScaleProbe& probe, const std::vector<double>& own, const std::vector<double>& likely) {
+  ScaleFit best;
+  const ImageView& frame = probe.frame();
+  const NearMiss at_100 = closest_image(frame, {0, 0, frame.width, frame.height}, probe.landmarks(), "");
+  if (at_100.index >= 0) best = {false, 1.0, at_100.index, at_100.similarity, at_100.x, at_100.y, {}};
+  std::vector<double> scales;
+  for (double s : own)
+    if (!same(s, 1.0)) scales.push_back(s);
+  for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i)
+    if (std::none_of(scales.begin(), scales.end(), [&](double o) { return same(o, likely[i]); }))
+      scales.push_back(likely[i]);
+  for (double s : scales) {
+    const GameScale* gs = probe.bring_back(s);
+    if (!gs) continue;
+    const Image& game = probe.game();
+    const NearMiss m = closest_image(game.view(), {0, 0, game.width(), game.height()}, probe.landmarks(), "",
+                                     gs->spread());
+    if (m.index >= 0 && (best.landmark < 0 || m.similarity > best.similarity))
+      best = {false, s, m.index, m.similarity, m.x, m.y, {}};
   }
-  return fit;
+  return best;
 }
 
 }  // namespace
 
 ScaleFit find_scale(const ImageView& window_frame, std::span<const PreparedImage* const> landmarks,
-                    double similarity, ScaleSearch depth) {
+                    double similarity, ScaleSearch depth, GameSize known) {
   if (window_frame.empty()) return {};
   const Region whole{0, 0, window_frame.width, window_frame.height};
   if (const FindResult r = find_image(window_frame, whole, landmarks, std::nullopt, similarity); r.found())
-    return {true, 1.0, r.index, 1.0, r.x, r.y};
+    return {true, 1.0, r.index, similarity, r.x, r.y, {window_frame.width, window_frame.height}};
 
-  Look look{window_frame, landmarks, similarity, {}};
-  const std::vector<double> likely = likely_scales(window_frame.width);
-  for (double s : likely)
-    if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
-  if (depth == ScaleSearch::kLikely) return {};
-  // Below 100 % a browser offers only its zoom steps, all of them likely
-  // scales already, and each costs as much as the rest of the sweep.
-  for (double s = 1 + kSweepStep; s <= kLargest + 1e-9; s += kSweepStep)
-    if (const FindResult r = look.at(s); r.found()) return fit_at(look, s, r, likely);
-
-  // Nothing fits: how close 100 % and the likeliest scales came.
-  ScaleFit best;
-  const NearMiss at_100 = closest_image(window_frame, whole, landmarks, "");
-  if (at_100.index >= 0) best = {false, 1.0, at_100.index, at_100.similarity, at_100.x, at_100.y};
-  for (std::size_t i = 0; i < likely.size() && i < kNearMissScales; ++i) {
-    const double s = likely[i];
-    // Also at a scale that cannot be searched: the report names what the
-    // screen most likely is.
-    const GameScale gs(window_frame.width, window_frame.height, s);
-    if (!gs.bring_back(window_frame, look.game)) continue;
-    const NearMiss m = closest_image(look.game.view(), {0, 0, look.game.width(), look.game.height()}, landmarks, "",
-                                     gs.spread());
-    if (m.index >= 0 && (best.landmark < 0 || m.similarity > best.similarity))
-      best = {false, s, m.index, m.similarity, m.x, m.y};
+  ScaleProbe probe(window_frame, landmarks, similarity, known);
+  const std::vector<double> likely = likely_scales(window_frame.width, known);
+  const std::vector<double> own = own_scales(window_frame.width, window_frame.height, known, likely);
+  if (!own.empty()) {
+    // The window's own scale, exact already: the landmark only has to pass there.
+    for (double s : own) {
+      if (same(s, 1.0)) continue;  // searched above
+      if (const FindResult r = probe.at(s); r.found())
+        return {true, s, r.index, similarity, r.x, r.y, known};
+    }
+  } else {
+    if (auto fit = first_exact(probe, likely, likely)) return *fit;
+    if (depth == ScaleSearch::kThorough)
+      if (auto fit = first_exact(probe, sweep_scales(window_frame.width, window_frame.height, known), likely))
+        return *fit;
   }
-  return best;
+  if (depth == ScaleSearch::kLikely) return {};
+  return near_miss(probe, own, likely);
 }
 
 std::optional<double> scale_of_size(int window_width, int window_height, int game_width, int game_height) {
   if (game_width <= 0 || game_height <= 0) return std::nullopt;
-  std::vector<double> candidates = likely_scales(window_width);
+  const GameSize game{game_width, game_height};
+  std::vector<double> candidates = likely_scales(window_width, game);
   candidates.insert(candidates.begin(), 1.0);
   for (double s : candidates) {
-    const auto off = [&](int game, int window) { return std::abs(std::lround(game * s) - window); };
+    const auto off = [&](int size, int window) { return std::abs(std::lround(size * s) - window); };
     if (off(game_width, window_width) <= 1 && off(game_height, window_height) <= 1) return s;
   }
+  for (double s : own_scales(window_width, window_height, game, {}))
+    if (searchable(implied_game_scale(window_width, window_height, s, game))) return s;
   return std::nullopt;
 }
 

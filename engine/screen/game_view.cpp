@@ -165,6 +165,11 @@ void GameView::measure_on(const scan::Image& capture, ScaleLook look) {
   const std::int64_t started = screen_now_ms();
   // Not painted yet: nothing to learn; looked at again on the next capture.
   if (one_colour(capture)) return;
+  const scan::ScaleFit fit = look_for_scale(capture, b, look);
+  learn_scale(b.window, fit, capture.width(), capture.height(), look, started);
+}
+
+scan::ScaleFit GameView::look_for_scale(const scan::Image& capture, const Binding& b, ScaleLook look) {
   const std::filesystem::path folder = scanner_.resource_path();
   std::vector<std::shared_ptr<const scan::PreparedImage>> held;
   std::vector<const scan::PreparedImage*> landmarks;
@@ -172,23 +177,25 @@ void GameView::measure_on(const scan::Image& capture, ScaleLook look) {
     held.push_back(scanner_.cache().get(folder, file));
     landmarks.push_back(held.back().get());
   }
-  const scan::ScaleFit fit =
-      scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity,
-                       look == ScaleLook::kThorough ? scan::ScaleSearch::kThorough : scan::ScaleSearch::kLikely);
+  const scan::ScaleSearch depth = look == ScaleLook::kThorough ? scan::ScaleSearch::kThorough
+                                                                : scan::ScaleSearch::kLikely;
+  return scan::find_scale(capture.view(), landmarks, kLandmarkSimilarity, depth, {b.game_width, b.game_height});
+}
+
+void GameView::learn_scale(WindowHandle window, const scan::ScaleFit& fit, int width, int height, ScaleLook look,
+                           std::int64_t started_ms) {
   // On the screen's clock: real time, or a test's.
   const std::int64_t now = screen_now_ms();
   std::string said;
-  std::shared_ptr<const scan::GameScale> before;
   bool changed = false;
   {
     std::lock_guard lock(mu_);
-    if (binding_.window != b.window) return;  // bound anew meanwhile
+    if (binding_.window != window) return;  // bound anew meanwhile
     binding_.measured_ms = now;
-    before = binding_.scale;
+    const std::shared_ptr<const scan::GameScale> before = binding_.scale;
     const bool was_recognised = binding_.recognised;
-    said = fit.found ? settle(binding_, fit, capture.width(), capture.height())
-                     : keep_unsettled(binding_, fit, capture.width(), capture.height());
-    if (!binding_.settled) binding_.looks.looked(look, now, now - started);
+    said = fit.found ? settle(binding_, fit, width, height) : keep_unsettled(binding_, fit, width, height);
+    if (!binding_.settled) binding_.looks.looked(look, now, now - started_ms);
     changed = binding_.scale != before || binding_.recognised != was_recognised;
   }
   if (changed) forget_frames();
@@ -196,7 +203,7 @@ void GameView::measure_on(const scan::Image& capture, ScaleLook look) {
 }
 
 std::string GameView::settle(Binding& b, const scan::ScaleFit& fit, int width, int height) {
-  auto scale = std::make_shared<const scan::GameScale>(width, height, fit.scale);
+  auto scale = std::make_shared<const scan::GameScale>(scan::implied_game_scale(width, height, fit.scale, fit.game));
   const bool news = !b.settled || !b.recognised || !same_scale(*b.scale, *scale);
   if (!b.recognised || !same_scale(*b.scale, *scale)) b.scale = std::move(scale);
   b.recognised = b.settled = true;
@@ -221,7 +228,8 @@ std::string GameView::keep_unsettled(Binding& b, const scan::ScaleFit& fit, int 
   }
   b.said_unsettled = true;
   if (const auto s = scan::scale_of_size(width, height, b.game_width, b.game_height)) {
-    auto scale = std::make_shared<const scan::GameScale>(width, height, *s);
+    auto scale = std::make_shared<const scan::GameScale>(
+        scan::implied_game_scale(width, height, *s, {b.game_width, b.game_height}));
     if (!b.recognised || !same_scale(*b.scale, *scale)) b.scale = std::move(scale);
     b.recognised = true;
     return "zoom: no landmark in sight in " + sizes(width, height) + "; taken as " +

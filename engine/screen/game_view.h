@@ -252,6 +252,14 @@ class GameView {
   // Looks for the scale on `capture` (the bound window's pixels) and makes
   // what it learns the binding's; run with capture_mu_ held.
   void measure_on(const scan::Image& capture, ScaleLook look);
+  // The look itself, for binding `b` (its landmarks, the game's size last
+  // measured); no lock held.
+  scan::ScaleFit look_for_scale(const scan::Image& capture, const Binding& b, ScaleLook look);
+  // What a look begun at started_ms found on a capture of width x height
+  // made the binding's, while `window` is still the one bound; the run log
+  // told what changed.
+  void learn_scale(WindowHandle window, const scan::ScaleFit& fit, int width, int height, ScaleLook look,
+                   std::int64_t started_ms);
   // The look at the scale due on a capture of width x height taken at now_ms.
   ScaleLook look_due(int width, int height, std::int64_t now_ms) const;
   // What a look that found `fit` on a capture of width x height makes of the

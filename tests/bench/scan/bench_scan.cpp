@@ -491,7 +491,7 @@ void find_scale_at(benchmark::State& state, double zoom, bool recognised = true)
   const PreparedImage* list[] = {t.get()};
   for (auto _ : state) {
     const ScaleFit fit = find_scale(shown.view(), list, 0.9);
-    if (recognised && (!fit.found || std::abs(fit.scale - zoom) > 0.006)) state.SkipWithError("wrong scale");
+    if (recognised && (!fit.found || std::abs(fit.scale - zoom) > 1e-9)) state.SkipWithError("wrong scale");
     if (!recognised && fit.found) state.SkipWithError("a scale that cannot be searched was recognised");
     benchmark::DoNotOptimize(fit);
   }
@@ -502,16 +502,58 @@ void find_scale_150(benchmark::State& state) { find_scale_at(state, 1.5); }
 void find_scale_67(benchmark::State& state) { find_scale_at(state, 0.67); }
 void find_scale_80(benchmark::State& state) { find_scale_at(state, 0.8); }
 void find_scale_90(benchmark::State& state) { find_scale_at(state, 0.9); }
-// A start at a zoom that is not recognised searches every scale, then
-// measures how close the likely ones came.
+// Between a browser's steps: the window's size says the scale.
+void find_scale_68(benchmark::State& state) { find_scale_at(state, 0.68); }
+void find_scale_137(benchmark::State& state) { find_scale_at(state, 1.37); }
+// A start at a zoom that is not recognised measures how close the window's
+// own scale and the likely ones came.
 void find_scale_108_unrecognised(benchmark::State& state) { find_scale_at(state, 1.08, false); }
+// A game of a size not seen before (1100 x 700) at 125 %: found among the
+// likely scales and made exact.
+void find_scale_125_new_size(benchmark::State& state) {
+  static const Image game = [] {
+    Image g = game_frame(1100, 700);
+    paste(g, button(7), 640, 600);
+    return g;
+  }();
+  sim::ZoomedView view(1100, 700, 1.25, sim::ZoomFilter::Smooth);
+  const Image& shown = view.show(game);
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  for (auto _ : state) {
+    const ScaleFit fit = find_scale(shown.view(), list, 0.9);
+    if (!fit.found || std::abs(fit.scale - 1.25) > 1e-9) state.SkipWithError("wrong scale");
+    benchmark::DoNotOptimize(fit);
+  }
+}
+// The HUD covered (no landmark) at 100 % and at 125 %: what a start's
+// thorough look costs when it finds nothing.
+void find_scale_covered_at(benchmark::State& state, double zoom) {
+  static const Image game = game_frame(kGameW, kGameH);
+  sim::ZoomedView view(kGameW, kGameH, zoom, sim::ZoomFilter::Smooth);
+  const Image& shown = view.show(game);
+  const auto t = prepare_image(button(7));
+  const PreparedImage* list[] = {t.get()};
+  for (auto _ : state) {
+    const ScaleFit fit = find_scale(shown.view(), list, 0.9);
+    if (fit.found) state.SkipWithError("a landmark that is not there was found");
+    benchmark::DoNotOptimize(fit);
+  }
+}
+void find_scale_covered_100(benchmark::State& state) { find_scale_covered_at(state, 1.0); }
+void find_scale_covered_125(benchmark::State& state) { find_scale_covered_at(state, 1.25); }
 BENCHMARK(find_scale_100)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_125)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_150)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_67)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_80)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_90)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_68)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_137)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_scale_108_unrecognised)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_125_new_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_covered_100)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_scale_covered_125)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vxmr::scan::bench

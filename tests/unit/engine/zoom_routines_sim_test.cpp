@@ -103,12 +103,14 @@ TEST_P(RoutinesAtZoom, EveryActivityIsPlayedAsAtHundredPercent) {
 }
 
 // Zooms that are recognised (67 to 90 %, 110 % and from 116 %, scan/scale_finder.h),
-// each image set at some; a scaled display multiplies the page's zoom. Under the
+// each image set at some; a scaled display multiplies the page's zoom. 170 %,
+// a step of another browser, was taken for 175 % (the game's 971 x 631). Under the
 // sanitizers a zoom of both sets costs two minutes: the table is the few
 // that differ, and the confusion table of the searches covers every zoom.
 INSTANTIATE_TEST_SUITE_P(
     Zooms, RoutinesAtZoom,
     ::testing::Values(Zoom{"zoom 67", 96, "67", 5}, Zoom{"zoom 80", 96, "80", 2}, Zoom{"zoom 90", 96, "90", 5}, Zoom{"zoom 90", 96, "90", 2}, Zoom{"zoom 110", 96, "110", 5}, Zoom{"zoom 125", 96, "125", 5}, Zoom{"zoom 125", 96, "125", 2}, Zoom{"zoom 175", 96, "175", 2},
+                      Zoom{"zoom 170", 96, "170", 5},
                       Zoom{"zoom 200 sharp", 96, "200", 5}, Zoom{"", 144, "150", 2}),
     [](const auto& info) {
       std::string name;

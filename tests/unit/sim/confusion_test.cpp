@@ -271,7 +271,14 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
                               {"110", 1.1, ZoomFilter::Smooth},
                               {"125", 1.25, ZoomFilter::Smooth},
                               {"200 sharp", 2.0, ZoomFilter::Sharp},
-                              {"125 at 120 dpi", 1.5625, ZoomFilter::Smooth}};
+                              {"125 at 120 dpi", 1.5625, ZoomFilter::Smooth},
+                              // Zooms between a browser's steps: the window's
+                              // size says them, not a step nearby.
+                              {"68", 0.68, ZoomFilter::Smooth},
+                              {"97", 0.97, ZoomFilter::Smooth},
+                              {"137", 1.37, ZoomFilter::Smooth},
+                              {"170", 1.7, ZoomFilter::Smooth},
+                              {"171 sharp", 1.71, ZoomFilter::Sharp}};
     for (const ZoomCase& z : cases) {
       SCOPED_TRACE(z.label);
       ZoomedView view(w.width(), w.height(), z.scale, z.filter);
@@ -281,6 +288,8 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
       const scan::GameScale scale(shown.width(), shown.height(), fit.scale);
       EXPECT_EQ(scale.game_width(), w.width()) << fit.scale;
       EXPECT_EQ(scale.game_height(), w.height()) << fit.scale;
+      EXPECT_NEAR(fit.scale, z.scale, 1e-9);
+      EXPECT_EQ(fit.game, (scan::GameSize{w.width(), w.height()})) << fit.scale;
     }
     // Just above 100 % and below 67 %, a zoom is not recognised
     // (scan/scale_finder.h).
@@ -290,12 +299,12 @@ TEST(ScaleFinder, FindsEachZoomFromTheLandmarksAndNoneWithoutThem) {
           << small;
     }
     // Not recognised, a start's thorough search still names the scale the
-    // screen most likely is.
+    // screen most likely is: the one the window's size says.
     {
       ZoomedView view(w.width(), w.height(), 1.08, ZoomFilter::Smooth);
       const scan::ScaleFit best = scan::find_scale(view.show(w.frame()).view(), landmarks, 0.9);
       EXPECT_FALSE(best.found);
-      EXPECT_DOUBLE_EQ(best.scale, 1.1);
+      EXPECT_DOUBLE_EQ(best.scale, 1.08);
       EXPECT_GT(best.similarity, 0.5);
     }
     // The same game with the landmarks painted over.
