@@ -1,11 +1,9 @@
 #include "app/run_history.h"
 
 #include <array>
-#include <chrono>
-#include <fstream>
-#include <thread>
 #include <vector>
 
+#include "base/file_write.h"
 #include "base/shared_read.h"
 
 namespace vxmr::app {
@@ -143,40 +141,10 @@ std::optional<std::string> history_with_killed_runs(std::string_view file) {
   return file_of(rows);
 }
 
-bool replace_file_whole(const fs::path& path, std::string_view bytes) {
-  // How long another program (a spreadsheet, a virus scanner) may hold the
-  // file before the write is left for later.
-  constexpr auto kBound = std::chrono::milliseconds(1000);
-  constexpr auto kRetry = std::chrono::milliseconds(20);
-  fs::path temp = path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return false;
-    }
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kBound;
-  for (;;) {
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (!ec) return true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kRetry);
-  }
-  std::error_code ignored;
-  fs::remove(temp, ignored);
-  return false;
-}
-
 RunHistory::RunHistory(fs::path path, std::size_t max_bytes, FileReplacer replace)
-    : path_(std::move(path)), max_bytes_(max_bytes), replace_(std::move(replace)) {}
+    : path_(std::move(path)), max_bytes_(max_bytes), replace_(std::move(replace)) {
+  if (!replace_) replace_ = [](const fs::path& file, std::string_view bytes) { return replace_file_whole(file, bytes); };
+}
 
 std::string RunHistory::write(const std::function<std::optional<std::string>(std::string_view)>& change) {
   std::error_code ec;

@@ -55,14 +55,14 @@ std::string history_with(std::string_view file, const RunRecord& run, LocalSecon
 std::optional<std::string> history_with_killed_runs(std::string_view file);
 
 // Replaces the file whole with bytes; false when it could not (held by
-// another program past the bound, read-only folder).
+// another program past the bound, read-only folder). Nothing stands for
+// replace_file_whole (base/file_write.h); tests pass one that refuses.
 using FileReplacer = std::function<bool(const std::filesystem::path& path, std::string_view bytes)>;
-bool replace_file_whole(const std::filesystem::path& path, std::string_view bytes);
 
 class RunHistory {
  public:
   explicit RunHistory(std::filesystem::path path, std::size_t max_bytes = kHistoryBytes,
-                      FileReplacer replace = replace_file_whole);
+                      FileReplacer replace = nullptr);
 
   // Writes the run's row, with any row still waiting. "" when written;
   // otherwise what went wrong, and the rows wait for the next record() or

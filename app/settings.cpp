@@ -1,17 +1,14 @@
 #include "app/settings.h"
 
-#include <chrono>
 #include <climits>
-#include <fstream>
 #include <optional>
-#include <mutex>
 #include <shared_mutex>
 #include <system_error>
-#include <thread>
 
 #include "base/run_log.h"
 #include "app/globals.h"
 #include "app/profile.h"
+#include "base/file_write.h"
 #include "base/shared_read.h"
 #include "base/text_codec.h"
 
@@ -54,9 +51,9 @@ std::optional<std::string> decode(std::string_view text, Encoding enc) {
 // allows deleting it; such a hold lasts as long as a read. Our own readers
 // (the task loop and the routines read the settings all day) therefore never
 // read while a write renames: they share this lock, the rename takes it
-// alone. Another process (an editor) may still hold the file for a moment, so
-// the rename is tried again for a while (kReplaceBound) before the write is
-// given up; a reader meanwhile sees the old file whole.
+// alone (replace_file_whole). Another process (an editor) may still hold the
+// file for a moment, so the rename is tried again for a while before the write
+// is given up; a reader meanwhile sees the old file whole.
 std::shared_mutex& file_lock() {
   static auto* lock = new std::shared_mutex;  // never destroyed: workers may read during exit
   return *lock;
@@ -78,43 +75,6 @@ bool writable(const fs::path& path) {
   auto status = fs::status(path, ec);
   if (!fs::exists(status)) return true;
   return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
-}
-
-// How long a write waits for another process to let go of the file.
-constexpr auto kReplaceBound = std::chrono::milliseconds(1000);
-constexpr auto kReplaceRetry = std::chrono::milliseconds(20);
-
-// Writes a sibling file and renames it over the settings file, so that a
-// reader on another thread sees the old file or the new one, never half.
-bool replace_file(const fs::path& path, std::string_view bytes) {
-  fs::path temp = path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return false;
-    }
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kReplaceBound;
-  for (;;) {
-    std::error_code ec;
-    {
-      std::unique_lock alone(file_lock());
-      fs::rename(temp, path, ec);
-    }
-    if (!ec) return true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kReplaceRetry);
-  }
-  std::error_code ignored;
-  fs::remove(temp, ignored);
-  return false;
 }
 
 }  // namespace
@@ -150,7 +110,7 @@ bool SettingsFile::write(std::string_view key, std::string_view value) const {
   auto updated = profile::put(body, *section, *encoded_key, *encoded_value, profile_bytes(enc));
   if (!updated) return false;
   if (enc == Encoding::kUtf8) updated->insert(0, kUtf8Signature);
-  return replace_file(path_, *updated);
+  return replace_file_whole(path_, *updated, &file_lock());
 }
 
 int setting_to_int(std::string_view text) {

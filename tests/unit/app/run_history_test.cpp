@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_write.h"
+
 namespace vxmr::app {
 namespace {
 
