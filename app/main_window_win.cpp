@@ -73,17 +73,38 @@ void create_controls(HWND window, int dpi) {
   }
 }
 
+void open_window(HWND hwnd) {
+  g_main_window = hwnd;
+  // The window's thread loads its cursors through the display connection
+  // that copies of the screen go through, so it makes those copies too.
+  capture::display_thread().lend([hwnd] { return PostMessageW(hwnd, kDisplayWorkMessage, 0, 0) != 0; });
+  create_controls(hwnd, screen_metrics().dpi);
+  on_window_created(hwnd);
+}
+
+void close_window(HWND hwnd) {
+  on_window_destroyed(hwnd);
+  // The routines have stopped; a copy still asked for goes on without this
+  // thread.
+  capture::display_thread().end_loan();
+  for (HFONT f : g_fonts) DeleteObject(f);
+  g_fonts.clear();
+  g_main_window = nullptr;
+  PostQuitMessage(0);
+}
+
+// A label's colours: links blue, every label on the dialog's face.
+LRESULT paint_static(HDC dc, HWND child) {
+  if (is_link(child)) SetTextColor(dc, kLinkColour);
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE: {
-      g_main_window = hwnd;
-      // The window's thread loads its cursors through the display connection
-      // that copies of the screen go through, so it makes those copies too.
-      capture::display_thread().lend([hwnd] { return PostMessageW(hwnd, kDisplayWorkMessage, 0, 0) != 0; });
-      create_controls(hwnd, screen_metrics().dpi);
-      on_window_created(hwnd);
+    case WM_CREATE:
+      open_window(hwnd);
       return 0;
-    }
     case WM_COMMAND:
       if (lp != 0) on_control_command(hwnd, static_cast<ControlId>(LOWORD(wp)), HIWORD(wp));
       return 0;
@@ -115,13 +136,8 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == kStatusTimerId) on_status_timer();
       if (wp == kScheduleTimerId) on_schedule_timer();
       return 0;
-    case WM_CTLCOLORSTATIC: {
-      HWND child = reinterpret_cast<HWND>(lp);
-      HDC dc = reinterpret_cast<HDC>(wp);
-      if (is_link(child)) SetTextColor(dc, kLinkColour);
-      SetBkMode(dc, TRANSPARENT);
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+      return paint_static(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
     case WM_SETCURSOR:
       if (is_link(reinterpret_cast<HWND>(wp))) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -129,14 +145,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DESTROY:
-      on_window_destroyed(hwnd);
-      // The routines have stopped; a copy still asked for goes on without
-      // this thread.
-      capture::display_thread().end_loan();
-      for (HFONT f : g_fonts) DeleteObject(f);
-      g_fonts.clear();
-      g_main_window = nullptr;
-      PostQuitMessage(0);
+      close_window(hwnd);
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -25,6 +25,7 @@ packages=(
   procps                           # pgrep, for scripts/measure-cpu.sh
   xdotool                          # a player's real pointer and keys under Xvfb, for the player's-hand tests
   libspdlog-dev libfmt-dev         # the run log (header-only, for both builds)
+  universal-ctags                  # each function's end line, for scripts/check-function-length.sh
 )
 
 # Every program that the scripts, the build and the test command call, with
@@ -36,6 +37,7 @@ programs=(
   x86_64-w64-mingw32-windres:g++-mingw-w64-x86-64-posix
   wine:wine wineboot:wine wineserver:wine winepath:wine
   Xvfb:xvfb xdpyinfo:x11-utils convert:imagemagick xdotool:xdotool
+  ctags-universal:universal-ctags
   iconv:libc-bin getconf:libc-bin pgrep:procps timeout:coreutils awk:mawk sed:sed
 )
 
