@@ -9,19 +9,21 @@
 #include <vector>
 
 #include "sim/flow.h"
+#include "sim/part.h"
 #include "sim/ui.h"
 
 namespace vxmr::sim {
 
-class Death {
+class Death : public Part {
  public:
   explicit Death(std::vector<DeathPlan> plans);
 
   bool dead() const { return dead_; }
-  std::optional<Ms> next_due() const;
-  void tick(const Context& ctx);
-  void collect(Ui& ui, const Context& ctx) const;
-  void on_click(int code, const Context& ctx);
+  Owner owner() const override { return Owner::Death; }
+  std::optional<Ms> next_due() const override;
+  void tick(const Context& ctx) override;
+  void collect(Ui& ui, const Context& ctx) const override;
+  void on_click(int code, const Context& ctx) override;
 
  private:
   std::vector<DeathPlan> plans_;

@@ -13,19 +13,21 @@
 #include <vector>
 
 #include "sim/flow.h"
+#include "sim/part.h"
 #include "sim/ui.h"
 
 namespace vxmr::sim {
 
-class Potions {
+class Potions : public Part {
  public:
   explicit Potions(std::vector<PotionPlan> plans);
 
   int count() const { return potions_; }
-  std::optional<Ms> next_due() const;
-  void tick(const Context& ctx);
-  void collect(Ui& ui, const Context& ctx) const;
-  void on_click(int code, const Context& ctx);
+  Owner owner() const override { return Owner::Potions; }
+  std::optional<Ms> next_due() const override;
+  void tick(const Context& ctx) override;
+  void collect(Ui& ui, const Context& ctx) const override;
+  void on_click(int code, const Context& ctx) override;
 
  private:
   void set_window(bool& open, bool want, const char* name, const Context& ctx);

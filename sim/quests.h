@@ -18,18 +18,20 @@
 #include <vector>
 
 #include "sim/flow.h"
+#include "sim/part.h"
 #include "sim/ui.h"
 
 namespace vxmr::sim {
 
-class Quests {
+class Quests : public Part {
  public:
   explicit Quests(std::vector<QuestPlan> plans);
 
-  std::optional<Ms> next_due() const;
-  void tick(const Context& ctx);
-  void collect(Ui& ui, const Context& ctx) const;
-  void on_click(int code, const Context& ctx);
+  Owner owner() const override { return Owner::Quests; }
+  std::optional<Ms> next_due() const override;
+  void tick(const Context& ctx) override;
+  void collect(Ui& ui, const Context& ctx) const override;
+  void on_click(int code, const Context& ctx) override;
 
  private:
   enum class State { Offered, Active };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "sim/flow.h"
+#include "sim/part.h"
 #include "sim/rng.h"
 #include "sim/ui.h"
 
@@ -38,15 +39,16 @@ struct OreKind {
 extern const std::array<OreKind, 6> kOreKinds;
 constexpr int kDigsPerOre = 5;
 
-class Treasure {
+class Treasure : public Part {
  public:
   explicit Treasure(const Scenario& scenario);
 
   bool in_area() const { return in_area_; }
-  std::optional<Ms> next_due() const;
-  void tick(const Context& ctx);
-  void collect(Ui& ui, const Context& ctx) const;
-  void on_click(int code, const Context& ctx);
+  Owner owner() const override { return Owner::Treasure; }
+  std::optional<Ms> next_due() const override;
+  void tick(const Context& ctx) override;
+  void collect(Ui& ui, const Context& ctx) const override;
+  void on_click(int code, const Context& ctx) override;
   // The real pointer; nullopt when it is outside the game area.
   void on_hover(std::optional<Point> pointer, const Context& ctx);
 

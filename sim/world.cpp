@@ -1,10 +1,13 @@
 #include "sim/world.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "sim/canvas.h"
 #include "sim/death.h"
 #include "sim/flow.h"
+#include "sim/part.h"
 #include "sim/potions.h"
 #include "sim/quests.h"
 #include "sim/scene.h"
@@ -14,6 +17,19 @@
 #include "sim/ui.h"
 
 namespace vxmr::sim {
+namespace {
+
+// Adds a part on top of those already drawn; the part itself, to be read by
+// name.
+template <class P, class... Args>
+P* add_part(std::vector<std::unique_ptr<Part>>& parts, Args&&... args) {
+  auto part = std::make_unique<P>(std::forward<Args>(args)...);
+  P* added = part.get();
+  parts.push_back(std::move(part));
+  return added;
+}
+
+}  // namespace
 
 // A Context built from the world's current state.
 struct World::Ctx : Context {
@@ -32,15 +48,17 @@ World::World(const Scenario& scenario, EventSink* sink)
     : scenario_(scenario),
       layout_(make_layout(scenario.width, scenario.height, scenario.random_placement, scenario.seed)),
       sink_(sink),
-      quests_(std::make_unique<Quests>(scenario.quests)),
-      treasure_(std::make_unique<Treasure>(scenario)),
-      potions_(std::make_unique<Potions>(scenario.potions)),
-      death_(std::make_unique<Death>(scenario.deaths)),
-      skills_(std::make_unique<Skills>(scenario.skills)),
       session_(std::make_unique<Session>(scenario_)),
       ground_(ground_of(scenario)),
       scene_(render_scene(layout_, scenario.look, scenario.seed, scenario.noise_percent,
                           ground_ == Ground::Moving ? kScrollSpan : 0, ground_ == Ground::Flat)) {
+  // Bottom to top: the quest tracker, the treasure hunt's banner and area,
+  // the skills panel, the potion windows, and death's dialog over them all.
+  add_part<Quests>(parts_, scenario.quests);
+  treasure_ = add_part<Treasure>(parts_, scenario);
+  add_part<Skills>(parts_, scenario.skills);
+  potions_ = add_part<Potions>(parts_, scenario.potions);
+  death_ = add_part<Death>(parts_, scenario.deaths);
   emit(ev("world_start")
            .with("look", std::string(look_name(scenario.look)))
            .with("width", scenario.width)
@@ -64,14 +82,15 @@ void World::emit(Event e) {
 std::optional<Ms> World::next_due() const {
   std::optional<Ms> due = session_->next_due();
   if (session_->holds_world()) return due;
-  for (std::optional<Ms> t : {quests_->next_due(), treasure_->next_due(), potions_->next_due(), death_->next_due(),
-                              skills_->next_due()})
-    if (t) due = due ? std::min(*due, *t) : *t;
+  for (const auto& part : parts_)
+    if (const std::optional<Ms> t = part->next_due()) due = due ? std::min(*due, *t) : *t;
   return due;
 }
 
-// Runs everything due at or before now. Each tick consumes what is due, so
-// the loop ends; the bound only guards against a part that fails to.
+// Runs everything due at or before now: the session first, then the parts
+// from the top down, the reverse of their drawing order. Each tick consumes
+// what is due, so the loop ends; the bound only guards against a part that
+// fails to.
 void World::settle() {
   for (int guard = 0; guard < 10000; ++guard) {
     const auto due = next_due();
@@ -79,11 +98,7 @@ void World::settle() {
     const Ctx ctx(*this);
     session_->tick(ctx);
     if (session_->holds_world()) continue;
-    death_->tick(ctx);
-    potions_->tick(ctx);
-    skills_->tick(ctx);
-    treasure_->tick(ctx);
-    quests_->tick(ctx);
+    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) (*part)->tick(ctx);
   }
   frame_stale_ = true;
 }
@@ -108,11 +123,7 @@ Ui World::build_ui() const {
     return ui;
   }
   collect_hud(ui, layout_, scenario_.look, potions_->count(), death_->dead());
-  quests_->collect(ui, ctx);
-  treasure_->collect(ui, ctx);
-  skills_->collect(ui, ctx);
-  potions_->collect(ui, ctx);
-  death_->collect(ui, ctx);
+  for (const auto& part : parts_) part->collect(ui, ctx);
   session_->collect(ui, ctx);  // the reconnect dialog over everything
   return ui;
 }
@@ -145,18 +156,20 @@ void World::mouse_up(int x, int y, std::uint32_t wparam) {
   if (blocked) return;
 
   const Ctx ctx(*this);
-  switch (action.owner) {
-    case Owner::Quests: quests_->on_click(action.code, ctx); break;
-    case Owner::Treasure: treasure_->on_click(action.code, ctx); break;
-    case Owner::Potions: potions_->on_click(action.code, ctx); break;
-    case Owner::Death: death_->on_click(action.code, ctx); break;
-    case Owner::Skills: skills_->on_click(action.code, ctx); break;
-    case Owner::Session: session_->on_click(action.code, ctx); break;
-    case Owner::None: break;
+  if (action.owner == Owner::Session) {
+    session_->on_click(action.code, ctx);
+  } else if (Part* part = part_of(action.owner)) {
+    part->on_click(action.code, ctx);
   }
   // The interface may have changed under the resting pointer.
   treasure_->on_hover(pointer_on_game(), Ctx(*this));
   settle();
+}
+
+Part* World::part_of(Owner owner) const {
+  for (const auto& part : parts_)
+    if (part->owner() == owner) return part.get();
+  return nullptr;
 }
 
 void World::key_down(int virtual_key) {

@@ -38,11 +38,10 @@
 
 namespace vxmr::sim {
 
-class Quests;
+class Part;
 class Treasure;
 class Potions;
 class Death;
-class Skills;
 class Session;
 
 class World {
@@ -102,17 +101,20 @@ class World {
   void settle();
   void hover_at(std::optional<Point> p);
   std::optional<Point> pointer_on_game() const;
+  // The part whose clicks these are; nothing for Owner::None and the session.
+  Part* part_of(Owner owner) const;
 
   Scenario scenario_;
   Layout layout_;
   EventSink* sink_;
   Ms now_ = 0;
 
-  std::unique_ptr<Quests> quests_;
-  std::unique_ptr<Treasure> treasure_;
-  std::unique_ptr<Potions> potions_;
-  std::unique_ptr<Death> death_;
-  std::unique_ptr<Skills> skills_;
+  // The game's parts in drawing order, the first lowest (sim/part.h); the
+  // world reads three of them by name.
+  std::vector<std::unique_ptr<Part>> parts_;
+  Treasure* treasure_ = nullptr;
+  Potions* potions_ = nullptr;
+  Death* death_ = nullptr;
   std::unique_ptr<Session> session_;  // the connection, the page, the browser
 
   std::optional<Point> press_;
