@@ -23,6 +23,7 @@
 #include "game_frame.h"
 #include "scan/dictionary.h"
 #include "scan/text_search.h"
+#include "tests/support/hand_clock.h"
 
 namespace vxmr::engine::bench {
 namespace {
@@ -56,14 +57,7 @@ class FramePlatform final : public Platform {
   void set_cursor_pos(int, int) override {}
 };
 
-// The screen's time, moved by hand: a frame stays current until it is moved.
-class HandClock final : public Clock {
- public:
-  std::int64_t now = 1000;
-  void sleep_ms(std::int64_t ms) override { now += ms; }
-  std::int64_t screen_now_ms() override { return now; }
-  void screen_wait_ms(std::int64_t ms) override { now += ms; }
-};
+using testing::HandClock;  // a frame stays current until its time is moved
 
 struct Setup {
   FramePlatform platform;

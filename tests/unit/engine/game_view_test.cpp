@@ -12,6 +12,7 @@
 #include "engine/screen/input.h"
 #include "scan/bmp.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/hand_clock.h"
 #include "tests/support/text_searches.h"
 #include "tests/support/virtual_clock.h"
 
@@ -103,14 +104,7 @@ TEST(GameView, SearchOfACapturedAreaReportsWhatTheWholeWindowShows) {
   std::filesystem::remove_all(dir);
 }
 
-// A screen clock the test moves by hand.
-class HandClock : public Clock {
- public:
-  void sleep_ms(std::int64_t ms) override { now += ms; }
-  std::int64_t screen_now_ms() override { return now; }
-  void screen_wait_ms(std::int64_t ms) override { now += ms; }
-  std::int64_t now = 1000;
-};
+using testing::HandClock;
 
 // One capture serves the searches made within a frame of the game; a click,
 // a cursor move or the next frame's time asks for a new one. A search of a

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "base/run_log.h"
 #include "engine/core/clock.h"
 #include "engine/core/outcomes.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "sim_trace.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::testing {
 namespace {
@@ -30,28 +30,23 @@ using capture::Captured;
 // world held).
 struct CheckedLog {
   std::mutex mu;
-  std::vector<std::string> lines;
   std::vector<std::string> untrue;  // outcome lines the world contradicted when told
   int finished = 0;
+  LogLines log;  // last: its sink goes before what it writes to
 
-  explicit CheckedLog(SimPlatform& sim) {
-    set_run_log_sink([this, &sim](std::string_view, std::string_view line) {
-      std::string why;
-      if (line == "outcome: quest finished" && ++finished > count(sim, "quest_done"))
-        why = "more quests finished than the world's quest_done";
-      const auto open = open_windows(sim);
-      if (line == "outcome: skill panel closed" && std::find(open.begin(), open.end(), "skill_panel") != open.end())
-        why = "the world's skill panel is open";
-      std::lock_guard lock(mu);
-      lines.emplace_back(line);
-      if (!why.empty()) untrue.push_back(std::string(line) + ": " + why);
-    });
-  }
-  ~CheckedLog() { set_run_log_sink(nullptr); }
-  bool has(std::string_view line) {
-    std::lock_guard lock(mu);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  explicit CheckedLog(SimPlatform& sim)
+      : log([this, &sim](std::string_view line) {
+          std::string why;
+          if (line == "outcome: quest finished" && ++finished > count(sim, "quest_done"))
+            why = "more quests finished than the world's quest_done";
+          const auto open = open_windows(sim);
+          if (line == "outcome: skill panel closed" && std::find(open.begin(), open.end(), "skill_panel") != open.end())
+            why = "the world's skill panel is open";
+          std::lock_guard lock(mu);
+          if (!why.empty()) untrue.push_back(std::string(line) + ": " + why);
+          return true;
+        }) {}
+  bool has(std::string_view line) const { return log.has(line); }
 };
 
 // A pass every five seconds, as the quest routines' cycles make them, until

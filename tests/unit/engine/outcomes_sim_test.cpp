@@ -5,32 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "base/run_log.h"
 #include "engine/routines/give_ups.h"
 #include "engine/core/outcomes.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "sim_trace.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::testing {
 namespace {
 
 using engine::Outcome;
 
-struct OutcomeLines {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  OutcomeLines() {
-    set_run_log_sink([this](std::string_view, std::string_view line) {
-      std::lock_guard lock(mu);
-      if (line.starts_with("outcome: ")) lines.emplace_back(line);
-    });
-  }
-  ~OutcomeLines() { set_run_log_sink(nullptr); }
+// The run log's outcome lines.
+struct OutcomeLines : LogLines {
+  OutcomeLines() : LogLines([](std::string_view line) { return line.starts_with("outcome: "); }) {}
 };
 
 TEST(OutcomesInWorld, EachRoutineTellsWhatTheGameSaysHappened) {
@@ -84,31 +76,17 @@ TEST(OutcomesInWorld, EachRoutineTellsWhatTheGameSaysHappened) {
       EXPECT_GT(count(game.sim(), e.game_event), 0) << e.game_event;
       EXPECT_EQ(day.of(e.kind), std::uint64_t(count(game.sim(), e.game_event))) << e.game_event;
     }
-    ASSERT_GE(log.lines.size(), c.first_lines.size());
-    for (std::size_t i = 0; i < c.first_lines.size(); ++i) EXPECT_EQ(log.lines[i], c.first_lines[i]);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), c.first_lines.size());
+    for (std::size_t i = 0; i < c.first_lines.size(); ++i) EXPECT_EQ(lines[i], c.first_lines[i]);
   }
 }
 
 // Every line of the log, and the log's jobs run as its writer would (here on
 // the test's thread, in turn with the lines).
-struct WholeLog {
-  std::vector<std::string> lines;
-  WholeLog() {
-    set_run_log_sink([this](std::string_view, std::string_view line) { lines.emplace_back(line); });
-    set_run_log_job_sink([this](std::string_view, RunLogJob job) {
-      if (auto line = job(); !line.empty()) lines.push_back(std::move(line));
-    });
-  }
-  ~WholeLog() {
-    set_run_log_sink(nullptr);
-    set_run_log_job_sink(nullptr);
-  }
-  std::vector<std::string> give_ups() const {
-    std::vector<std::string> out;
-    for (const auto& l : lines)
-      if (l.starts_with("give-up: ")) out.push_back(l);
-    return out;
-  }
+struct WholeLog : LogLines {
+  WholeLog() { run_jobs(); }
+  std::vector<std::string> give_ups() const { return starting_with("give-up: "); }
 };
 
 class GiveUpsInWorld : public ::testing::Test {

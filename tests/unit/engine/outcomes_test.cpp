@@ -4,28 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "base/run_log.h"
 #include "engine/routines/give_ups.h"
 #include "engine/core/outcomes.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::engine {
 namespace {
 
-struct LogLines {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  LogLines() {
-    set_run_log_sink([this](std::string_view, std::string_view line) {
-      std::lock_guard lock(mu);
-      lines.emplace_back(line);
-    });
-  }
-  ~LogLines() { set_run_log_sink(nullptr); }
-};
+using testing::LogLines;
 
 TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
   LogLines log;
@@ -39,10 +28,10 @@ TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
   for (int i = 0; i < 3; ++i) count_capture(capture::Captured::kFromWindow);
   count_capture(capture::Captured::kFromScreen);
 
-  ASSERT_EQ(log.lines.size(), 5u);
-  EXPECT_EQ(log.lines[0], "outcome: quest step answered (领取奖励)");
-  EXPECT_EQ(log.lines[1], "outcome: quest finished");
-  EXPECT_EQ(log.lines[2], "outcome: ore gathered (青铜矿)");
+  ASSERT_EQ(log.lines().size(), 5u);
+  EXPECT_EQ(log.lines()[0], "outcome: quest step answered (领取奖励)");
+  EXPECT_EQ(log.lines()[1], "outcome: quest finished");
+  EXPECT_EQ(log.lines()[2], "outcome: ore gathered (青铜矿)");
   const DayCounts day = day_counts();
   EXPECT_EQ(day.of(Outcome::kOreGathered), 2u);
   EXPECT_EQ(day_line(day),
@@ -53,7 +42,7 @@ TEST(Outcomes, EachIsOneLineAndCountedUntilTheNextStart) {
 
   report_outcome(Outcome::kPageReloaded);
   report_outcome(Outcome::kReconnected);
-  EXPECT_EQ(log.lines.back(), "outcome: recovered: reconnected");
+  EXPECT_EQ(log.lines().back(), "outcome: recovered: reconnected");
   EXPECT_NE(day_line(day_counts()).find("; recovered 2 (reconnected 1, entered 0, reloaded 1, reopened 0); "),
             std::string::npos);
   EXPECT_EQ(day_in_short(day_counts()), "任务1 矿2 复活1 恢复2 放弃1");

@@ -7,17 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/run_log.h"
 #include "engine/core/checkpoint.h"
 #include "engine/core/clock.h"
 #include "engine/core/outcomes.h"
 #include "engine/core/upkeep_turn.h"
 #include "engine/core/worker.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::engine {
 namespace {
@@ -51,24 +50,7 @@ bool moves(const Steps& s) {
   return s.n.load() != before;
 }
 
-// The run log's lines for the test's lifetime.
-struct LogLines {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  LogLines() {
-    set_run_log_sink([this](std::string_view, std::string_view line) {
-      std::lock_guard lock(mu);
-      lines.emplace_back(line);
-    });
-  }
-  ~LogLines() { set_run_log_sink(nullptr); }
-  int count(std::string_view part) {
-    std::lock_guard lock(mu);
-    int n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos;
-    return n;
-  }
-};
+using testing::LogLines;
 
 InputEvent click_on_game(std::int64_t at_ms) { return {InputEvent::Kind::kButton, false, true, 40, 40, at_ms}; }
 

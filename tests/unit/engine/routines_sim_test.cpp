@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "base/run_log.h"
 #include "engine/core/activity.h"
 #include "engine/core/clock.h"
 #include "engine/screen/redraw.h"
@@ -18,6 +17,7 @@
 #include "engine/routines/upkeep.h"
 #include "scan/scanner.h"
 #include "sim_trace.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::testing {
 namespace {
@@ -655,23 +655,21 @@ TEST(UpkeepInWorld, WhatAPassLeavesOpenIsLoggedAndTheNextPassClosesIt) {
   const int upgrades = engine::kMaxHintPasses * 5;
   SimGame game("skills at=0 upgrades=" + std::to_string(upgrades) + "\n", 5, VXMR_SOURCE_DIR);
   game.set_choice(engine::kUpgradeSkillsTick, true);
-  std::vector<std::string> lines;
   // The upkeep's own lines (the outcome of each upgrade is told as well).
-  set_run_log_sink([&](std::string_view, std::string_view line) {
-    if (line.starts_with("upkeep:")) lines.emplace_back(line);
-  });
+  const LogLines log([](std::string_view line) { return line.starts_with("upkeep:"); });
 
   engine::run_upkeep();
   EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{"skill_panel"});
+  std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("skill panel still open"), std::string::npos) << lines[0];
 
   engine::run_upkeep();
   EXPECT_EQ(open_windows(game.sim()), std::vector<std::string>{});
   EXPECT_EQ(count(game.sim(), "skill_upgraded"), upgrades);
+  lines = log.lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("closed the skill panel"), std::string::npos) << lines[1];
-  set_run_log_sink(nullptr);
 }
 
 // A stop can come anywhere in an upkeep pass (the stop key makes it an

@@ -8,29 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "base/run_log.h"
 #include "engine/core/outcomes.h"
 #include "engine/routines/routines.h"
 #include "engine/routines/upkeep.h"
 #include "sim_trace.h"
+#include "tests/support/log_lines.h"
 
 namespace vxmr::testing {
 namespace {
 
 using engine::Outcome;
-
-struct LogLines {
-  std::vector<std::string> lines;
-  LogLines() {
-    set_run_log_sink([this](std::string_view, std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogLines() { set_run_log_sink(nullptr); }
-  int starting(std::string_view prefix) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.starts_with(prefix);
-    return n;
-  }
-};
 
 struct Activity {
   const char* label;
