@@ -143,31 +143,27 @@ std::vector<std::uint8_t> encode_bmp(const ImageView& image, BmpBits bits_choice
   return out;
 }
 
-bool read_file_bytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
-                     std::uintmax_t max_bytes) {
-  auto set = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
+FileBytes read_file_bytes(const std::filesystem::path& path, std::uintmax_t max_bytes) {
+  auto refused = [](std::string why) { return FileBytes{{}, std::move(why)}; };
   std::ifstream f(path, std::ios::binary);
-  if (!f) return set("cannot open file");
+  if (!f) return refused("cannot open file");
   f.seekg(0, std::ios::end);
   const std::streamoff size = f.tellg();
-  if (size < 0) return set("cannot determine file size");
-  if (std::uintmax_t(size) > max_bytes) return set("file too large");
+  if (size < 0) return refused("cannot determine file size");
+  if (std::uintmax_t(size) > max_bytes) return refused("file too large");
   f.seekg(0, std::ios::beg);
-  out.resize(std::size_t(size));
-  if (size > 0 && !f.read(reinterpret_cast<char*>(out.data()), size)) return set("cannot read file");
-  return true;
+  FileBytes out;
+  out.bytes.resize(std::size_t(size));
+  if (size > 0 && !f.read(reinterpret_cast<char*>(out.bytes.data()), size)) return refused("cannot read file");
+  return out;
 }
 
 BmpDecode read_bmp_file(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
   // A BMP within the pixel limit plus headers stays far below this.
   constexpr std::uintmax_t kMaxFile = std::uintmax_t(kBmpMaxPixels) * 4 + (1 << 20);
-  if (!read_file_bytes(path, bytes, &error, kMaxFile)) return {Image(), error};
-  return decode_bmp(bytes);
+  const FileBytes file = read_file_bytes(path, kMaxFile);
+  if (!file.ok()) return {Image(), file.error};
+  return decode_bmp(file.bytes);
 }
 
 std::string write_bmp_file(const std::filesystem::path& path, const ImageView& image, BmpBits bits) {

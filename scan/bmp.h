@@ -41,8 +41,15 @@ std::vector<std::uint8_t> encode_bmp(const ImageView& image, BmpBits bits = BmpB
 // Returns an empty string on success, else the reason.
 std::string write_bmp_file(const std::filesystem::path& path, const ImageView& image, BmpBits bits = BmpBits::k24);
 
-// Reads a whole file into memory; refuses files above max_bytes (reason in *error).
-bool read_file_bytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
-                     std::uintmax_t max_bytes = std::uintmax_t(1) << 30);
+// A whole file read into memory, or why it was not.
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // empty on success
+
+  bool ok() const { return error.empty(); }
+};
+
+// Reads a whole file into memory; refuses files above max_bytes.
+FileBytes read_file_bytes(const std::filesystem::path& path, std::uintmax_t max_bytes = std::uintmax_t(1) << 30);
 
 }  // namespace vxmr::scan

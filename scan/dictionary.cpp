@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
 
 #include "base/utf8.h"
 #include "scan/bmp.h"
@@ -106,12 +107,14 @@ class Lines {
   int number_ = 0;
 };
 
-bool parse_int(std::string_view s, int* out) {
-  if (s.empty() || s.size() > 6) return false;
+std::optional<int> parse_int(std::string_view s) {
+  if (s.empty() || s.size() > 6) return std::nullopt;
   for (char c : s)
-    if (c < '0' || c > '9') return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (c < '0' || c > '9') return std::nullopt;
+  int value = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
 bool is_blank(std::string_view l) { return l.find_first_not_of(" \t") == std::string_view::npos; }
@@ -122,8 +125,11 @@ std::string parse_entry_header(std::string_view rest, int* w, int* h, std::strin
   if (s1 == std::string_view::npos) return "entry line needs WIDTH HEIGHT NAME";
   const std::size_t s2 = rest.find(' ', s1 + 1);
   if (s2 == std::string_view::npos) return "entry line needs WIDTH HEIGHT NAME";
-  if (!parse_int(rest.substr(0, s1), w) || !parse_int(rest.substr(s1 + 1, s2 - s1 - 1), h))
-    return "width and height must be decimal numbers";
+  const std::optional<int> width = parse_int(rest.substr(0, s1));
+  const std::optional<int> height = parse_int(rest.substr(s1 + 1, s2 - s1 - 1));
+  if (!width || !height) return "width and height must be decimal numbers";
+  *w = *width;
+  *h = *height;
   if (*w < 1 || *h < 1) return "width and height must be at least 1";
   if (*w > kGlyphMaxWidth || *h > kGlyphMaxHeight) return "glyph larger than 512 x 128 (likely malformed)";
   const std::string_view n = rest.substr(s2 + 1);
@@ -254,14 +260,13 @@ std::string format_dictionary(const Dictionary& d) {
 }
 
 DictionaryLoad load_dictionary_file(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!read_file_bytes(path, bytes, &error, kDictionaryMaxFileBytes)) {
+  const FileBytes file = read_file_bytes(path, kDictionaryMaxFileBytes);
+  if (!file.ok()) {
     DictionaryLoad out;
-    out.error = error;
+    out.error = file.error;
     return out;
   }
-  return parse_dictionary(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return parse_dictionary(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 std::string save_dictionary_file(const std::filesystem::path& path, const Dictionary& d) {

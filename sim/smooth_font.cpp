@@ -95,12 +95,10 @@ void set_smooth_font_folder(const std::filesystem::path& folder) {
   if (!f.tried) f.folder = folder;
 }
 
-bool smooth_font_ready(std::string* error) {
+std::string smooth_font_problem() {
   Face& f = face();
   std::lock_guard lock(f.mu);
-  const bool ok = load(f);
-  if (!ok && error) *error = f.error;
-  return ok;
+  return load(f) ? std::string() : f.error;
 }
 
 int smooth_width(std::string_view utf8, int pixels) {

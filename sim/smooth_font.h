@@ -34,10 +34,10 @@ constexpr std::string_view kSmoothFontFile = "wqy-microhei.ttc";
 constexpr std::string_view kSmoothFontSystemPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 void set_smooth_font_folder(const std::filesystem::path& folder);
 
-// Loads the face if it is not loaded yet; false with the reason when no
-// place has it. Every function below loads it on first use (and draws
+// Loads the face if it is not loaded yet; why no place has it, or "" once
+// it is loaded. Every function below loads it on first use (and draws
 // nothing without it).
-bool smooth_font_ready(std::string* error = nullptr);
+std::string smooth_font_problem();
 
 Coverage smooth_coverage(std::string_view utf8, int pixels);
 int smooth_width(std::string_view utf8, int pixels);

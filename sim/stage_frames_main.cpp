@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[2];
   std::filesystem::create_directories(out);
   std::string error;
-  if (std::string why; look == "plain" && !vxmr::sim::smooth_font_ready(&why)) {
+  if (const std::string why = look == "plain" ? vxmr::sim::smooth_font_problem() : ""; !why.empty()) {
     std::cerr << "sim-stages: " << why << "\n";
     return 1;
   }

@@ -528,7 +528,8 @@ int run(HINSTANCE instance) {
   auto scenario = load_scenario(*options, &error);
   if (!scenario) return fail(error);
   set_smooth_font_folder(own_folder());
-  if (std::string why; scenario->look == Look::Plain && !smooth_font_ready(&why)) return fail(vxmr::widen(why));
+  if (const std::string why = scenario->look == Look::Plain ? smooth_font_problem() : ""; !why.empty())
+    return fail(vxmr::widen(why));
 
   if (!options->log_file.empty()) {
     g_game.log_stream.open(std::filesystem::path(options->log_file), std::ios::binary | std::ios::trunc);
