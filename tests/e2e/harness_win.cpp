@@ -195,6 +195,7 @@ bool Session::start(const SessionOptions& o) {
     SetForegroundWindow(game_frame_);
   }
 
+  assistant_env.insert(assistant_env.end(), o.env.begin(), o.env.end());
   set_windows_version(o.windows_version);
   if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return failed("the assistant did not start");
   const std::wstring title = vxmr::widen(app::kWindowTitle);

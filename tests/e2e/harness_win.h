@@ -50,6 +50,8 @@ struct SessionOptions {
   // image set, "win10" the _xp set). Every session writes it, so a value left
   // behind by an earlier run never decides.
   std::wstring windows_version = L"win7";
+  // More of the assistant's environment (NAME=VALUE), after the session's own.
+  std::vector<std::wstring> env;
 };
 
 // The image set and the matching look of the game, for tests run with both.
