@@ -1,7 +1,8 @@
 // The schedule against the real program under Wine, with the clock scale: a
 // scheduled run starts and stops by itself, leaves its row in the record of
 // runs and sends its message to a server of the test's own on 127.0.0.1; a
-// player's stop holds, and a server that never answers holds nothing.
+// player's stop holds, and a server that never answers holds nothing; a
+// killed run leaves its row; the tray menu's entries do what they say.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,38 @@ TEST(Schedule, APlayersStopHoldsAndAServerThatNeverAnswersHoldsNothing) {
   EXPECT_EQ(count_of(log, "notice: not sent"), 1u) << log;
   EXPECT_NE(wintest::read_file(s.dir() / L"vxmr-history.csv").find(",玩家停止,"), std::string::npos);
   server.stop();
+}
+
+// A run whose process is killed leaves its row, written at its start, and
+// the program's next start in the same folder marks it cut short.
+TEST(Schedule, AKilledRunLeavesItsRowAndTheNextStartMarksIt) {
+  Session s(L"schedule-killed");
+  // The scheduled start is three minutes of real time away: the player starts.
+  ASSERT_TRUE(s.start(scheduled("", "", 60)));
+  s.click(按钮_开始任务);
+  ASSERT_TRUE(caption_is(s, kStopCaption));
+  const std::filesystem::path csv = s.dir() / L"vxmr-history.csv";
+  ASSERT_TRUE(wintest::wait_until([&] { return wintest::read_file(csv).find(",运行中,") != std::string::npos; }, 20s))
+      << s.log_tails();
+  ASSERT_TRUE(TerminateProcess(s.assistant_process(), 9));
+  ASSERT_EQ(WaitForSingleObject(s.assistant_process(), 10000), WAIT_OBJECT_0);
+  const std::string left = wintest::read_file(csv);
+  EXPECT_EQ(count_of(left, "\r\n"), 2u) << "a header and the run's row:\n" << left;
+  EXPECT_NE(left.find(",运行中,"), std::string::npos) << left;
+
+  wintest::Child again;
+  ASSERT_TRUE(again.start(s.dir() / L"vxmr.exe", L"",
+                          {L"VXMR_CLOCK_SCALE=0.05", L"VXMR_VENDOR_HOST=127.0.0.1:9", L"VXMR_BROWSER=no-such-browser.exe"}));
+  EXPECT_TRUE(wintest::wait_until([&] { return wintest::read_file(csv).find(",程序被终止,") != std::string::npos; }, 30s))
+      << wintest::read_file(csv);
+  const std::string marked = wintest::read_file(csv);
+  EXPECT_EQ(count_of(marked, "\r\n"), 2u) << marked;
+  EXPECT_EQ(marked.find(",运行中,"), std::string::npos) << marked;
+  HWND window = nullptr;
+  ASSERT_TRUE(wintest::wait_until(
+      [&] { return (window = wintest::find_top_window(again.pid(), widen(kWindowTitle))) != nullptr; }, 30s));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(again.wait_exit(20s), 0u);
 }
 
 // A shown pop-up menu (class "#32768") of the process, or null.
