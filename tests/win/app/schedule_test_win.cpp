@@ -204,17 +204,20 @@ HWND open_tray_menu(Session& s, DWORD pid) {
 // Picks an entry as the keyboard does: the first (Home) or the last (End),
 // `downs` entries further down, Enter; then Escape, for an entry that keeps
 // the menu open. True once the menu is gone: every key was taken by then.
+// Enter goes as the character its key becomes (the menu acts on that), and
+// before the Escape: a key-down would become it only behind the Escape.
 bool pick(HWND menu, DWORD pid, WPARAM from, int downs) {
   PostMessageW(menu, WM_KEYDOWN, from, 0);
   for (int i = 0; i < downs; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(menu, WM_CHAR, '\r', 0);
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   return wintest::wait_until([&] { return popup_menu_of(pid) == nullptr; }, 10s);
 }
 
 // Each entry of the tray icon's menu picked: the schedule is a line to read
 // and does nothing; the skip entry skips the next start (the run log says so
-// then, and the tasks stay stopped); the record's entry asks the system to
+// then, and the run the background button started is not taken over); the
+// record's entry asks the system to
 // open the record, here in a stand-in program that is not there, so the run
 // log names the command and no editor is started.
 TEST(Schedule, EachEntryOfTheTrayMenuDoesWhatItSays) {
@@ -259,7 +262,7 @@ TEST(Schedule, EachEntryOfTheTrayMenuDoesWhatItSays) {
       << run_log_of(s);
   log = run_log_of(s);
   EXPECT_EQ(log.find("schedule: starting the tasks"), std::string::npos) << log;
-  EXPECT_TRUE(caption_is(s, kStartCaption));
+  EXPECT_EQ(log.find("the schedule takes the run over"), std::string::npos) << log;
   EXPECT_EQ(s.close_assistant(20s), 0u);
 }
 
