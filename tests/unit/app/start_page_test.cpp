@@ -54,9 +54,6 @@ TEST(QuoteArgument, AnyTextArrivesAsExactlyOneArgument) {
   }
 }
 
-}  // namespace
-}  // namespace vxmr::app
-
 // The record of runs goes to the system as itself, or to the program named
 // with its path as one argument, spaces and all; the run log says which.
 TEST(RecordOpening, TheRecordOrTheProgramNamedWithTheRecordAsItsOneArgument) {
@@ -81,3 +78,6 @@ TEST(RecordOpening, TheRecordOrTheProgramNamedWithTheRecordAsItsOneArgument) {
     EXPECT_EQ(record_opening_line(o), c.line) << c.program;
   }
 }
+
+}  // namespace
+}  // namespace vxmr::app
