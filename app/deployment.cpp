@@ -23,6 +23,7 @@ Deployment deployment() {
       from_env("VXMR_AD_LINK", kAdLink),
       from_env("VXMR_FEEDBACK_EMAIL", kFeedbackEmail),
       from_env("VXMR_BROWSER", kBrowserProgram),
+      from_env("VXMR_RECORD_PROGRAM", ""),
   };
 }
 

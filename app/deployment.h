@@ -12,6 +12,9 @@ struct Deployment {
   std::string ad_link;          // VXMR_AD_LINK: target of the new-server advert link
   std::string feedback_email;   // VXMR_FEEDBACK_EMAIL: shown under the usage note
   std::string browser_program;  // VXMR_BROWSER: the program that opens the start page
+  // VXMR_RECORD_PROGRAM: the program that opens the record of runs; shipped
+  // "", the one the system opens .csv files with.
+  std::string record_program;
 };
 
 // The shipped values, each replaced by its environment variable when that is

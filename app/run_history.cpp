@@ -1,6 +1,9 @@
 #include "app/run_history.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <numeric>
 #include <vector>
 
 #include "base/file_write.h"
@@ -67,6 +70,28 @@ std::string file_of(const std::vector<std::string>& rows) {
   return out;
 }
 
+// The rows left out to fit max_bytes: the oldest start first (a line that is
+// no row first of all), whatever their order in the file (a spreadsheet may
+// have sorted it newest first); never the run's own row.
+std::vector<bool> past_the_bound(const std::vector<Row>& rows, size_t own, size_t max_bytes) {
+  std::vector<size_t> oldest_first(rows.size());
+  std::iota(oldest_first.begin(), oldest_first.end(), size_t(0));
+  std::stable_sort(oldest_first.begin(), oldest_first.end(), [&](size_t a, size_t b) {
+    return rows[a].start.value_or(std::numeric_limits<LocalSeconds>::min()) <
+           rows[b].start.value_or(std::numeric_limits<LocalSeconds>::min());
+  });
+  size_t bytes = kSignature.size() + history_header().size();
+  for (const Row& r : rows) bytes += r.line.size() + kLineEnd.size();
+  std::vector<bool> out(rows.size(), false);
+  for (size_t i : oldest_first) {
+    if (bytes <= max_bytes) break;
+    if (i == own) continue;
+    out[i] = true;
+    bytes -= rows[i].line.size() + kLineEnd.size();
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view run_end_text(RunEnd how) {
@@ -98,27 +123,28 @@ std::string history_row(const RunRecord& run) {
 }
 
 std::string history_with(std::string_view file, const RunRecord& run, LocalSeconds now, std::size_t max_bytes) {
-  const std::vector<Row> old_rows = rows_of(file);
   const std::string start = date_time_text(run.start);
   std::string row = history_row(run);
   row.resize(row.size() - kLineEnd.size());
-  std::vector<std::string> rows;
-  bool replaced = false;
-  for (const Row& r : old_rows) {
+  std::vector<Row> rows;
+  std::optional<size_t> own;
+  for (const Row& r : rows_of(file)) {
     if (first_field(r.line) == start) {
-      rows.push_back(row);
-      replaced = true;
+      // The run's row in its place; a second row of the same run (a copy
+      // pasted in) would count it twice.
+      if (!own) own = rows.size();
     } else if (!r.start || *r.start >= now - kHistoryKeeps) {
-      rows.emplace_back(r.line);
+      rows.push_back(r);
     }
   }
-  if (!replaced) rows.push_back(row);
-  // The oldest rows give way to the size bound; the newest always stays.
-  size_t bytes = file_of(rows).size();
-  size_t drop = 0;
-  while (bytes > max_bytes && drop + 1 < rows.size()) bytes -= rows[drop++].size() + kLineEnd.size();
-  rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(drop));
-  return file_of(rows);
+  if (!own) own = rows.size();
+  rows.insert(rows.begin() + std::ptrdiff_t(*own), Row{row, run.start});
+  const std::vector<bool> out = past_the_bound(rows, *own, max_bytes);
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!out[i]) kept.emplace_back(rows[i].line);
+  }
+  return file_of(kept);
 }
 
 std::optional<std::string> history_with_killed_runs(std::string_view file) {

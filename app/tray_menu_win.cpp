@@ -4,8 +4,11 @@
 #include <shellapi.h>
 
 #include <filesystem>
+#include <string>
 
+#include "app/deployment.h"
 #include "app/globals.h"
+#include "app/record_opening.h"
 #include "app/schedule_win.h"
 #include "base/run_log.h"
 #include "base/wide_win.h"
@@ -15,6 +18,28 @@ namespace vxmr::app {
 namespace {
 
 enum MenuItem : UINT { kScheduleItem = 1, kSkipItem, kHistoryItem };
+
+// The run log says what the system is asked to open, and when it could not.
+void open_record(HWND owner, const std::filesystem::path& history) {
+  const std::string program = deployment().record_program;
+  const RecordOpening opening = record_opening(program, narrow(history.wstring()));
+  run_log(record_opening_line(opening));
+  const std::wstring file = widen(opening.file), parameters = widen(opening.parameters);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // A program named and not there is said in the run log, not in a box of the
+  // system's; with none named, the system may still ask which program to use.
+  info.fMask = program.empty() ? 0 : SEE_MASK_FLAG_NO_UI;
+  info.hwnd = owner;
+  info.lpVerb = L"open";
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&info)) return;
+  const DWORD error = GetLastError();
+  run_log(program.empty() ? "history: no program opens vxmr-history.csv here (error " + std::to_string(error) + ")"
+                          : "history: " + program + " could not be started (error " + std::to_string(error) + ")");
+}
 
 }  // namespace
 
@@ -38,10 +63,7 @@ void show_tray_menu(HWND owner) {
   PostMessageW(owner, WM_NULL, 0, 0);
   DestroyMenu(menu);
   if (chosen == kSkipItem) toggle_skip_next();
-  if (chosen == kHistoryItem) {
-    const HINSTANCE r = ShellExecuteW(owner, L"open", history.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(r) <= 32) run_log("history: no program opens vxmr-history.csv here");
-  }
+  if (chosen == kHistoryItem) open_record(owner, history);
 }
 
 }  // namespace vxmr::app

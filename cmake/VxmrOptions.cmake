@@ -20,6 +20,15 @@ if(VXMR_SANITIZE)
   target_compile_options(vxmr_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vxmr_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VXMR_FUZZ)
+  # Every library the fuzz targets link carries the fuzzer's coverage and
+  # the sanitizers' checks, not only the targets' own files: the fuzzer is
+  # led by what the readers under test do, and a fault inside them is
+  # caught where it happens (undefined behaviour too, as a crash).
+  target_compile_options(vxmr_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(vxmr_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(VXMR_TSAN)
   target_compile_options(vxmr_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(vxmr_options INTERFACE -fsanitize=thread)

@@ -43,12 +43,17 @@ bool seen(const Session& s, const EventMatch& pred, Clock::time_point until) {
   return false;
 }
 
-// After the assistant has closed: its run log tells each outcome as often as
-// the game's log has it happen, and ends with the day's line.
+// After the assistant has closed: its run log and its record of runs tell
+// each outcome as often as the game's log has it happen, and the run log ends
+// with the day's line.
 void expect_outcomes_told(const Session& s) {
+  const RunRecords record = read_run_records(s.dir() / L"vxmr-history.csv");
+  EXPECT_TRUE(record.read) << "no record of runs";
   for (const OutcomeRow& r : outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
     EXPECT_EQ(r.told, r.happened) << "\"" << r.outcome << "\" in the run log against " << r.game_words
                                   << " in the game's";
+    EXPECT_EQ(record.sum(r.heading), r.happened) << "\"" << r.heading << "\" in the record of runs against "
+                                                 << r.game_words << " in the game's log";
   }
   EXPECT_TRUE(has_day_line(s.dir() / L"vxmr.log")) << "no day line at the stop";
 }

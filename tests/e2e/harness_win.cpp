@@ -1,6 +1,7 @@
 #include "tests/e2e/harness_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -195,6 +196,7 @@ bool Session::start(const SessionOptions& o) {
     SetForegroundWindow(game_frame_);
   }
 
+  assistant_env.insert(assistant_env.end(), o.env.begin(), o.env.end());
   set_windows_version(o.windows_version);
   if (!assistant_process_.start(dir_ / L"vxmr.exe", L"", assistant_env)) return failed("the assistant did not start");
   const std::wstring title = vxmr::widen(app::kWindowTitle);
@@ -312,22 +314,24 @@ bool save_screenshot(const fs::path& bmp) {
 std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_log,
                                               const std::vector<LogEvent>& events) {
   std::vector<OutcomeRow> rows = {
-      {"quest step answered", event_named("quest_step"), "quest_step"},
-      {"quest finished", event_named("quest_done"), "quest_done"},
-      {"treasure hunt joined", event_named("treasure_joined"), "treasure_joined"},
-      {"ore gathered", event_named("ore_gathered"), "ore_gathered"},
-      {"treasure area left complete", event_named("treasure_left", "complete", "true"), "treasure_left complete"},
-      {"potions bought", event_named("potions_bought"), "potions_bought"},
-      {"character revived", event_named("revived"), "revived"},
-      {"skill upgraded", event_named("skill_upgraded"), "skill_upgraded"},
+      {"quest step answered", "任务步骤", event_named("quest_step"), "quest_step"},
+      {"quest finished", "完成任务", event_named("quest_done"), "quest_done"},
+      {"treasure hunt joined", "进入寻宝", event_named("treasure_joined"), "treasure_joined"},
+      {"ore gathered", "采矿", event_named("ore_gathered"), "ore_gathered"},
+      {"treasure area left complete", "寻宝完成", event_named("treasure_left", "complete", "true"),
+       "treasure_left complete"},
+      {"potions bought", "购买药品", event_named("potions_bought"), "potions_bought"},
+      {"character revived", "复活", event_named("revived"), "revived"},
+      {"skill upgraded", "升级技能", event_named("skill_upgraded"), "skill_upgraded"},
       // A break is told by the highest step its recovery took, and the game
       // ends each break by that step's event: a lost connection that outlasts
       // 重新连接's tries ends in a reload, and the entry screens that follow a
       // reload or a new browser are part of those.
-      {"recovered: reconnected", event_named("reconnected"), "reconnected"},
-      {"recovered: entered the game again", event_named("entered", "after", "logout"), "entered after logout"},
-      {"recovered: page reloaded", event_named("page_reloaded"), "page_reloaded"},
-      {"recovered: browser reopened", event_named("browser_reopened"), "browser_reopened"},
+      {"recovered: reconnected", "恢复：重新连接", event_named("reconnected"), "reconnected"},
+      {"recovered: entered the game again", "恢复：重新进入", event_named("entered", "after", "logout"),
+       "entered after logout"},
+      {"recovered: page reloaded", "恢复：重新加载", event_named("page_reloaded"), "page_reloaded"},
+      {"recovered: browser reopened", "恢复：重开浏览器", event_named("browser_reopened"), "browser_reopened"},
   };
   std::ifstream in(run_log, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
@@ -341,6 +345,43 @@ std::vector<OutcomeRow> outcomes_against_game(const std::filesystem::path& run_l
   for (auto& r : rows)
     for (const auto& e : events) r.happened += r.game_event(e);
   return rows;
+}
+
+namespace {
+
+std::vector<std::string> csv_fields(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+  return fields;
+}
+
+}  // namespace
+
+std::uint64_t RunRecords::sum(const char* heading) const {
+  const auto at = sums.find(heading);
+  return at == sums.end() ? 0 : at->second;
+}
+
+// The columns: start, end, how it ended, then counts (none of the record's
+// fields holds a comma).
+RunRecords read_run_records(const std::filesystem::path& csv) {
+  RunRecords r;
+  std::ifstream in(csv, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line)) return r;
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  const std::vector<std::string> headings = csv_fields(line);
+  r.read = headings.size() > 3;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> fields = csv_fields(line);
+    if (fields.size() < 3) continue;
+    r.ends.push_back(fields[2]);
+    for (size_t i = 3; i < fields.size() && i < headings.size(); ++i)
+      r.sums[headings[i]] += std::strtoull(fields[i].c_str(), nullptr, 10);
+  }
+  return r;
 }
 
 bool has_day_line(const std::filesystem::path& run_log) { return day_lines(run_log) > 0; }

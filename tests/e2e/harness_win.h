@@ -50,6 +50,8 @@ struct SessionOptions {
   // image set, "win10" the _xp set). Every session writes it, so a value left
   // behind by an earlier run never decides.
   std::wstring windows_version = L"win7";
+  // More of the assistant's environment (NAME=VALUE), after the session's own.
+  std::vector<std::wstring> env;
 };
 
 // The image set and the matching look of the game, for tests run with both.
@@ -116,6 +118,7 @@ class Session {
 // happened: one row per kind of outcome.
 struct OutcomeRow {
   const char* outcome;      // the run log's words ("outcome: <outcome> ...")
+  const char* heading;      // its column in the record of runs
   EventMatch game_event;    // what answers it in the game's log
   const char* game_words;   // that event, for a report
   std::size_t told = 0, happened = 0;
@@ -129,6 +132,16 @@ bool has_day_line(const std::filesystem::path& run_log);
 int day_lines(const std::filesystem::path& run_log);
 // A row of outcomes_against_game that tells a broken session brought back.
 bool is_recovery(const OutcomeRow& row);
+
+// The record of runs (vxmr-history.csv) read back: how each row's run ended,
+// in order, and each column of counts added up over the rows, by heading.
+struct RunRecords {
+  bool read = false;  // the file was there, with its header
+  std::vector<std::string> ends;
+  std::map<std::string, std::uint64_t> sums;
+  std::uint64_t sum(const char* heading) const;
+};
+RunRecords read_run_records(const std::filesystem::path& csv);
 
 // The screen, as a BMP file (for the demo's screenshot).
 bool save_screenshot(const std::filesystem::path& bmp);

@@ -7,10 +7,11 @@
 // LOOK is plain (Windows 7 reported, the plain references) or xp (Windows 10,
 // the _xp references). Prints "measure: ..." lines at the end of the first
 // hour, every six hours and at the end, for the script to read the
-// assistant's memory from Linux, and one table; exits non-zero when anything
+// assistant's memory from Linux, and two tables; exits non-zero when anything
 // offered was not done, a click met a dialog that refuses clicks (later than
 // one frame of the game after it opened), a window was left open, or the
-// recoveries the run log tells differ from the breaks the game's log ended.
+// recoveries the run log tells differ from the breaks the game's log ended, or
+// the record of runs (vxmr-history.csv) tells an outcome other than the run log.
 #include <windows.h>
 
 #include <algorithm>
@@ -91,6 +92,50 @@ long long page_errors(const std::vector<LogEvent>& events) {
   return std::count_if(events.begin(), events.end(), vxmr::e2e::event_named("page_error", "cause", ""));
 }
 
+// The record of runs while the run goes on: its row is there already, so a
+// run whose process is killed leaves it.
+void print_record_under_way(const vxmr::e2e::Session& s) {
+  const vxmr::e2e::RunRecords r = vxmr::e2e::read_run_records(s.dir() / L"vxmr-history.csv");
+  std::printf("soak: the record of runs after the first hour: %zu row(s)%s%s\n", r.ends.size(),
+              r.ends.empty() ? "" : ", the last ", r.ends.empty() ? "" : r.ends.back().c_str());
+}
+
+// What the assistant's run log and its record of runs say it did, against
+// the game's log, kind by kind. Every recovery told must be one the game's
+// log bears out, and the reverse: a break brought back in silence, or told
+// and not made, fails. The record must tell every kind as the run log does
+// (the same counts behind both: a difference is a row lost or not brought up
+// to date), in one row, of the run the soak stopped by its button.
+bool outcomes_agree(const vxmr::e2e::Session& s, Day& d) {
+  const vxmr::e2e::RunRecords record = vxmr::e2e::read_run_records(s.dir() / L"vxmr-history.csv");
+  std::printf("soak: outcomes in the assistant's run log and record of runs against the game's log\n");
+  std::printf("  %-34s %8s %8s   %-24s %8s\n", "", "run log", "record", "game's log", "");
+  bool ok = true;
+  std::size_t recoveries = 0;
+  for (const vxmr::e2e::OutcomeRow& r : vxmr::e2e::outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
+    const std::uint64_t recorded = record.sum(r.heading);
+    const bool same = r.told == r.happened && recorded == r.happened;
+    std::printf("  %-34s %8zu %8llu   %-24s %8zu%s\n", r.outcome, r.told, static_cast<unsigned long long>(recorded),
+                r.game_words, r.happened, same ? "" : "   <- differs");
+    ok = ok && recorded == r.told;
+    if (!vxmr::e2e::is_recovery(r)) continue;
+    ok = ok && r.told == r.happened;
+    recoveries += r.told;
+  }
+  const long long breaks = d.counts["disconnected"] + d.counts["logged_out"] + d.counts["browser_closed"] +
+                           page_errors(s.events());
+  std::printf("  %-34s %8zu %8s   %-24s %8lld%s\n", "recoveries in all", recoveries, "", "breaks of the session", breaks,
+              static_cast<long long>(recoveries) == breaks ? "" : "   <- differs");
+  ok = ok && static_cast<long long>(recoveries) == breaks;
+  std::string ends;
+  for (const std::string& e : record.ends) ends += " " + e;
+  const bool one_row = record.read && record.ends.size() == 1 && record.ends[0] == "玩家停止";
+  std::printf("  record of runs: %zu row(s), ended:%s%s\n", record.ends.size(), ends.c_str(),
+              one_row ? "" : "   <- expected one row, ended 玩家停止");
+  std::printf("  day line at the stop: %s\n", vxmr::e2e::has_day_line(s.dir() / L"vxmr.log") ? "yes" : "no");
+  return ok && one_row;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -130,6 +175,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   std::this_thread::sleep_until(real_of(std::min(1.0, hours)));
   std::printf("measure: first hour\n");
+  print_record_under_way(s);
   std::fflush(stdout);
   for (double h = 2; h < hours; h += 2) {
     std::this_thread::sleep_until(real_of(h));
@@ -191,24 +237,7 @@ int wmain(int argc, wchar_t** argv) {
   ok = ok && d.skill_points_left == 0 && d.counts["skipped"] == 0 && d.blocked_clicks == 0 && left_count == 0;
   const DWORD code = s.close_assistant(15s);
   std::printf("soak: assistant closed with exit code %lu\n", static_cast<unsigned long>(code));
-  // What the assistant's own log says it did, against the game's log.
-  std::printf("soak: outcomes in the assistant's run log against the game's log\n");
-  // Every recovery told must be one the game's log bears out, and the
-  // reverse: a break brought back in silence, or told and not made, fails.
-  std::size_t recoveries = 0;
-  for (const vxmr::e2e::OutcomeRow& r : vxmr::e2e::outcomes_against_game(s.dir() / L"vxmr.log", s.events())) {
-    std::printf("  %-34s %8zu   %-24s %8zu%s\n", r.outcome, r.told, r.game_words, r.happened,
-                r.told == r.happened ? "" : "   <- differs");
-    if (!vxmr::e2e::is_recovery(r)) continue;
-    ok = ok && r.told == r.happened;
-    recoveries += r.told;
-  }
-  const long long breaks = d.counts["disconnected"] + d.counts["logged_out"] + d.counts["browser_closed"] +
-                           page_errors(s.events());
-  std::printf("  %-34s %8zu   %-24s %8lld%s\n", "recoveries in all", recoveries, "breaks of the session", breaks,
-              static_cast<long long>(recoveries) == breaks ? "" : "   <- differs");
-  ok = ok && static_cast<long long>(recoveries) == breaks;
-  std::printf("  day line at the stop: %s\n", vxmr::e2e::has_day_line(s.dir() / L"vxmr.log") ? "yes" : "no");
+  ok = outcomes_agree(s, d) && ok;
   std::printf("%s\n", ok && code == 0 ? "soak: PASS" : "soak: FAIL");
   return ok && code == 0 ? 0 : 1;
 }

@@ -89,6 +89,17 @@ TEST_F(RunHistoryFile, KeepsAYearAndTheBytesBoundTheOldestGoingFirst) {
   EXPECT_EQ(small.find("2026-03-03"), std::string::npos);
   EXPECT_NE(small.find("2026-03-04"), std::string::npos);
   EXPECT_NE(small.find("2026-03-05"), std::string::npos);
+  // A file a spreadsheet sorted newest first, the run under way on top: past
+  // the bytes the oldest still go, never the run's own row; a copy of its row
+  // pasted in goes too (it would count the run twice).
+  const RunRecord under_way = run(at(3, 9, 3), at(3, 9, 4), RunEnd::kRunning, 5);
+  const std::string sorted = history_header() + history_row(run(at(3, 9, 3), at(3, 9, 3), RunEnd::kRunning)) +
+                             history_row(run(at(3, 8, 3), at(3, 8, 4), RunEnd::kPlayer)) +
+                             history_row(run(at(3, 7, 3), at(3, 7, 4), RunEnd::kPlayer)) +
+                             history_row(run(at(3, 9, 3), at(3, 9, 3), RunEnd::kRunning));
+  const std::string trimmed = history_with(sorted, under_way, at(3, 9, 4), bound);
+  EXPECT_EQ(trimmed, "\xEF\xBB\xBF" + history_header() + history_row(under_way) +
+                         history_row(run(at(3, 8, 3), at(3, 8, 4), RunEnd::kPlayer)));
   // A header from an older version is made ours; a foreign line stays.
   const std::string foreign = "start,end\r\nmy own note\r\n";
   const std::string mended = history_with(foreign, run(at(3, 1, 3), at(3, 1, 3), RunEnd::kRunning), at(3, 1, 3), kHistoryBytes);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/record_opening.h"
 #include "tests/support/command_line.h"
 
 namespace vxmr::app {
@@ -50,6 +51,31 @@ TEST(QuoteArgument, AnyTextArrivesAsExactlyOneArgument) {
     const auto args = testing::split_command_line(quote_argument(t));
     ASSERT_EQ(args.size(), 1u) << t;
     EXPECT_EQ(args[0], t);
+  }
+}
+
+// The record of runs goes to the system as itself, or to the program named
+// with its path as one argument, spaces and all; the run log says which.
+TEST(RecordOpening, TheRecordOrTheProgramNamedWithTheRecordAsItsOneArgument) {
+  struct Case {
+    const char* program;
+    const char* record;
+    const char* file;
+    const char* parameters;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"", "C:\\游戏\\vxmr-history.csv", "C:\\游戏\\vxmr-history.csv", "",
+       "history: opening the record of runs: C:\\游戏\\vxmr-history.csv"},
+      {"editor.exe", "C:\\Program Files\\vxmr\\vxmr-history.csv", "editor.exe",
+       "\"C:\\Program Files\\vxmr\\vxmr-history.csv\"",
+       "history: opening the record of runs: editor.exe \"C:\\Program Files\\vxmr\\vxmr-history.csv\""},
+  };
+  for (const Case& c : cases) {
+    const RecordOpening o = record_opening(c.program, c.record);
+    EXPECT_EQ(o.file, c.file) << c.program;
+    EXPECT_EQ(o.parameters, c.parameters) << c.program;
+    EXPECT_EQ(record_opening_line(o), c.line) << c.program;
   }
 }
 

@@ -8,7 +8,7 @@ namespace vxmr::app {
 namespace {
 
 TEST(WindowLayout, ThirteenControlsWithUniqueIdsInsideTheWindow) {
-  auto controls = control_layout(Deployment{"host.example", "", "mail@host.example", ""});
+  auto controls = control_layout(Deployment{"host.example", "", "mail@host.example", "", ""});
   ASSERT_EQ(controls.size(), 13u);
   std::set<int> ids;
   for (const auto& c : controls) {
