@@ -2,6 +2,9 @@
 // started by the assistant as its browser at start-up.
 #include <windows.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -110,16 +113,22 @@ TEST(Background, StartUpOpensTheGameAsBrowserAndTheTrayBringsItBack) {
 
 // Presses Ctrl+Alt+F12 (or another F key) as a keyboard would: the system
 // hands it to whoever registered it, whichever window is in front.
-void press_stop_key(WORD f_key = VK_F12) {
-  const WORD keys[] = {VK_CONTROL, VK_MENU, f_key};
-  INPUT in[6] = {};
-  for (int i = 0; i < 3; ++i) {
-    in[i].type = in[5 - i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = in[5 - i].ki.wVk = keys[i];
-    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+// Presses the keys in order and lets them go in reverse.
+void press_keys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in(2 * keys.size());
+  std::size_t i = 0;
+  for (WORD key : keys) {
+    INPUT& down = in[i];
+    INPUT& up = in[in.size() - 1 - i];
+    down.type = up.type = INPUT_KEYBOARD;
+    down.ki.wVk = up.ki.wVk = key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    ++i;
   }
-  SendInput(6, in, sizeof(INPUT));
+  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
 }
+
+void press_stop_key() { press_keys({VK_CONTROL, VK_MENU, VK_F12}); }
 
 // The stop key stops the tasks while another program's window is in front
 // and the assistant is hidden in the tray, and the run log says so. It also
@@ -172,14 +181,18 @@ TEST(Background, AStopKeyEditedInTheSettingsFileTakesEffectAtTheNextStart) {
   std::string text = wintest::read_file(ini);
   ASSERT_NE(text.find("[option]"), std::string::npos);
   if (!text.empty() && text.back() != '\n') text += "\r\n";
-  wintest::write_file(ini, text + utf8_to_cp936("停止热键").value() + "=Ctrl+Alt+F11\r\n");
+  // A letter, not another function key: an X server may keep Ctrl+Alt with
+  // a function key for itself.
+  wintest::write_file(ini, text + utf8_to_cp936("停止热键").value() + "=Ctrl+Shift+K\r\n");
 
   s.click(按钮_开始任务);
   ASSERT_EQ(s.caption(按钮_开始任务), widen(kStopCaption));
   EXPECT_TRUE(wintest::wait_until(
-      [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key: Ctrl+Alt+F11") != std::string::npos; },
-      5s));
-  press_stop_key(VK_F11);
+      [&] { return wintest::read_file(s.dir() / L"vxmr.log").find("stop key: Ctrl+Shift+K\r") != std::string::npos ||
+                   wintest::read_file(s.dir() / L"vxmr.log").find("stop key: Ctrl+Shift+K\n") != std::string::npos; },
+      5s))
+      << "the edited key was not taken up whole\n" << s.log_tails();
+  press_keys({VK_CONTROL, VK_SHIFT, 'K'});
   EXPECT_TRUE(wintest::wait_until([&] { return s.caption(按钮_开始任务) == widen(kStartCaption); }, 5s))
       << "the edited key did not stop the tasks";
   EXPECT_EQ(s.close_assistant(15s), 0u);
