@@ -3,10 +3,10 @@
 # AddressSanitizer and UBSan, the threading tests also under
 # ThreadSanitizer), the two zoom tables in full in an optimised build (the
 # sanitizers' build runs a sample of them), then the Windows programs and
-# their tests under Wine on a virtual display. The Windows build comes first:
-# its tests wait on the practice game far more than they compute, so they run
-# beside the native stages, their output kept in build/windows-tests.log and
-# shown when they end. Ends with one line per stage (passed, failed or
+# their tests under Wine on a virtual display. The Windows build comes first;
+# its tests run once the native stages are done (they play the practice game
+# at five times real speed and must not fall behind it), their output kept in
+# build/windows-tests.log and shown when they end. Ends with one line per stage (passed, failed or
 # skipped, and its wall time) and exits non-zero on any failure, naming what
 # failed.
 set -uo pipefail
@@ -71,25 +71,33 @@ mkdir -p build
 wine_log=build/windows-tests.log
 wine_start=$SECONDS
 result[wine]=passed
+wine_built=
 if step wine cmake --preset windows >/dev/null && step wine cmake --build --preset windows -j "$jobs"; then
-  echo "== ctest --preset windows: under Wine beside the native stages, output in $wine_log"
-  set -m
-  wine_tests >"$wine_log" 2>&1 &
-  wine_pid=$!
-  set +m
-else
-  took[wine]=$((SECONDS - wine_start))
+  wine_built=1
 fi
+took[wine]=$((SECONDS - wine_start))
 
 run_stage native native native native -j "$jobs"
 run_stage tsan native-tsan native-tsan native-tsan -j "$jobs"
 run_stage tables native-release zoom-tables zoom-tables -j "$jobs"
 
+# The end-to-end tests play the practice game at five times real speed: on a
+# two-core machine busy with the sanitizers' tests they fall behind the
+# game's timers, so they run once the native stages are done.
+if [[ -n $wine_built ]]; then
+  wine_start=$((SECONDS - took[wine]))
+  echo "== ctest --preset windows: under Wine, output in $wine_log"
+  set -m
+  wine_tests >"$wine_log" 2>&1 &
+  wine_pid=$!
+  set +m
+fi
+
 if [[ -n $wine_pid ]]; then
   wait "$wine_pid"
   wine_rc=$?
   wine_pid=
-  echo "== ctest --preset windows (under Wine, beside the native stages): $wine_log"
+  echo "== ctest --preset windows (under Wine): $wine_log"
   cat "$wine_log"
   if ((wine_rc != 0)); then
     echo "vxmr tests: stage ${stage_name[wine]}: FAILED: ctest --preset windows (see $wine_log)" >&2
@@ -99,7 +107,7 @@ if [[ -n $wine_pid ]]; then
 fi
 
 status=0
-echo "vxmr tests, by stage (the Windows tests ran beside the native stages):"
+echo "vxmr tests, by stage:"
 for s in "${stages[@]}"; do
   printf '  %-32s %-8s %4d s\n' "${stage_name[$s]}" "${result[$s]:-skipped}" "${took[$s]:-0}"
   [[ ${result[$s]:-skipped} == passed ]] || status=1
