@@ -77,10 +77,11 @@ TEST(ScaleWithoutLandmark, ACoveredStartIsUncoveredAndPlayed) {
 // the HUD covered: nothing is clicked. The player revives; the landmark is
 // taken up at the next look, a few seconds of the world's clock later
 // however long the start's sweep took, and the quest is played.
-// Known to fail: the look comes in time (2 s after the revive), but takes
-// the quest button at 131 % (0.75 x 1.75, the likely scale tried before
-// 125 % for a window of this size, 5 % off and still passing), and a rough
-// fit is trusted. Kept, not run, until a fit must be exact.
+// Known to fail: the look comes in time (2 s after the revive), but a game
+// of a size never seen (1100 x 700, where the size known is 1000 x 650) is
+// not told exactly by one landmark: the quest button passes at 130 % too,
+// and 1058 x 673 at 130 % fills 1375 x 875 as well as 1100 x 700 at 125 %
+// does. Kept, not run, until a second landmark or the game's edges pin it.
 TEST(ScaleWithoutLandmark, DISABLED_ALandmarkShowingAgainIsTakenUpAtTheNextLook) {
   TimedLog log;
   SimGame game("size 1100 700\nzoom 125\ndeath at=0 hud=hidden\ndaily at=0 steps=shiyong\n", 5, VXMR_SOURCE_DIR);
