@@ -44,6 +44,8 @@ void remove_tray_icon(HWND owner);
 // shows; the run log has the give-up in any case, and the balloon shown).
 inline constexpr char kKeepsFailingTitle[] = "助手一小时来反复未能完成";
 inline constexpr char kTasksEndedTitle[] = "游戏没能恢复，任务已停止";
+// A game the screen cannot show whole: the assistant plays what shows.
+inline constexpr char kGameHiddenTitle[] = "游戏画面有一部分看不到";
 void post_give_up_balloon(HWND owner, std::string_view title_utf8, const std::string& text_utf8);
 void show_waiting_balloon(HWND owner);
 

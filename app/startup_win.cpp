@@ -128,7 +128,7 @@ void on_window_created(HWND window) {
   engine::set_give_up_notice([window](engine::GiveUp kind, const std::string& text) {
     post_give_up_balloon(window, kind == engine::GiveUp::kRecoveryFailed ? kTasksEndedTitle : kKeepsFailingTitle, text);
   });
-  engine::set_visibility_notice([window](const std::string& text) { post_give_up_balloon(window, kKeepsFailingTitle, text); });
+  engine::set_visibility_notice([window](const std::string& text) { post_give_up_balloon(window, kGameHiddenTitle, text); });
   // The Windows version decides which image set the engine will use.
   os_version_code = classify_os_version();
   // The screen's size and the task bar's height, for the docking below.

@@ -94,12 +94,10 @@ void expect_exact(const Piece& p, const Zoom& z, const scan::ScaleFit& fit) {
   EXPECT_EQ(fit.game, p.size()) << label(z) << ": taken for " << taken_for(fit);
 }
 
-// The game's size known from before, as the assistant knows it once it has
-// measured it (at first the usual size): the window's size says the scale,
-// and the landmark passing there settles it; where the searches cannot be
-// sure of that scale, the zoom is not recognised, not taken for a
-// neighbour that they can.
-TEST(ScaleTable, EveryZoomIsMeasuredExactlyWhereTheGamesSizeIsKnown) {
+// Measures every zoom of both looks on the piece round the landmark: with
+// the game's size known, a zoom the searches cannot be sure of must not be
+// recognised; with it unknown, nothing is asked of those.
+void measure_every_zoom(bool size_known) {
   for (const char* look : {"plain", "xp"}) {
     SCOPED_TRACE(look);
     const Piece p = piece_round_the_landmark(look);
@@ -108,14 +106,25 @@ TEST(ScaleTable, EveryZoomIsMeasuredExactlyWhereTheGamesSizeIsKnown) {
     for (const Zoom& z : every_zoom()) {
       ZoomedView view(p.game.width(), p.game.height(), z.percent / 100.0, z.filter);
       const scan::Image& shown = view.show(p.game);
-      const scan::ScaleFit fit = scan::find_scale(shown.view(), landmarks, 0.9, scan::ScaleSearch::kThorough, p.size());
+      const scan::ScaleFit fit =
+          size_known ? scan::find_scale(shown.view(), landmarks, 0.9, scan::ScaleSearch::kThorough, p.size())
+                     : scan::find_scale(shown.view(), landmarks, 0.9);
       print_row(z, shown, fit);
       if (searchable(p, shown, z))
         expect_exact(p, z, fit);
-      else
+      else if (size_known)
         EXPECT_FALSE(fit.found) << label(z) << ": taken for " << taken_for(fit);
     }
   }
+}
+
+// The game's size known from before, as the assistant knows it once it has
+// measured it (at first the usual size): the window's size says the scale,
+// and the landmark passing there settles it; where the searches cannot be
+// sure of that scale, the zoom is not recognised, not taken for a
+// neighbour that they can.
+TEST(ScaleTable, EveryZoomIsMeasuredExactlyWhereTheGamesSizeIsKnown) {
+  measure_every_zoom(true);
 }
 
 // A game of a size not seen before (the known size is the usual one): the
@@ -130,19 +139,7 @@ TEST(ScaleTable, EveryZoomIsMeasuredExactlyWhereTheGamesSizeIsKnown) {
 // lower), and 115 % and 119 % sharp are not found. Kept, not run, until a
 // second landmark or the game's edges tell the scale closer.
 TEST(ScaleTable, DISABLED_EveryZoomIsMeasuredExactlyInAGameOfASizeNotSeenBefore) {
-  for (const char* look : {"plain", "xp"}) {
-    SCOPED_TRACE(look);
-    const Piece p = piece_round_the_landmark(look);
-    ASSERT_TRUE(p.landmark);
-    const scan::PreparedImage* landmarks[] = {p.landmark.get()};
-    for (const Zoom& z : every_zoom()) {
-      ZoomedView view(p.game.width(), p.game.height(), z.percent / 100.0, z.filter);
-      const scan::Image& shown = view.show(p.game);
-      const scan::ScaleFit fit = scan::find_scale(shown.view(), landmarks, 0.9);
-      print_row(z, shown, fit);
-      if (searchable(p, shown, z)) expect_exact(p, z, fit);
-    }
-  }
+  measure_every_zoom(false);
 }
 
 // A scale explains a window only where a whole game size shows in it both
